@@ -3,7 +3,8 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 WINE_DIR=/usr/lib/wine
-KVRTC_PREFIX="${KVRTC_WINEPREFIX:-$ROOT/build/wine}"
+BUILD_ROOT="${KVRTC_BUILD_ROOT:-$ROOT/build}"
+KVRTC_PREFIX="${KVRTC_WINEPREFIX:-$BUILD_ROOT/wine}"
 
 BUILD_PACKAGES="cmake ninja-build g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 doctest-dev clang-format"
 RUN_PACKAGES="wine wine64 wine32:i386 qemu-user xvfb xauth fonts-liberation fonts-wine"
@@ -33,25 +34,31 @@ ensure_all_packages() {
     ensure_packages $BUILD_PACKAGES $RUN_PACKAGES $LOOK_PACKAGES
 }
 
-# build_preset NAME: configures when needed and builds one preset.
-build_preset() {
-    local preset=$1 dir
-    case $preset in
-        *-checked) dir="$ROOT/build/checked/${preset%-checked}" ;;
-        *) dir="$ROOT/build/$preset" ;;
+# The build folder of a preset: build/x86 and build/x64 for the optimised builds,
+# build/checked/WIDTH for the checked ones (under KVRTC_BUILD_ROOT when set).
+build_dir() {
+    case $1 in
+        *-checked) echo "$BUILD_ROOT/checked/${1%-checked}" ;;
+        *) echo "$BUILD_ROOT/$1" ;;
     esac
+}
+
+bin_dir() { echo "$(build_dir "$1")/bin"; }
+
+# build_preset NAME: configures when needed and builds one preset. The settings
+# are those of CMakePresets.json, given directly so that the folder can move.
+build_preset() {
+    local preset=$1 dir width toolchain type=Release checked=OFF
+    dir=$(build_dir "$preset")
+    width=${preset%-checked}
+    [ "$width" = x86 ] && toolchain=mingw-i686 || toolchain=mingw-x86_64
+    [ "$preset" != "$width" ] && { type=RelWithDebInfo; checked=ON; }
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake --preset "$preset" -S "$ROOT" >/dev/null || return 1
+        cmake -S "$ROOT" -B "$dir" -G Ninja --toolchain "$ROOT/cmake/$toolchain.cmake" \
+            -DCMAKE_BUILD_TYPE=$type -DKVRTC_CHECKED=$checked >/dev/null || return 1
     fi
     cmake --build "$dir" -- -k 0 | grep -v '^\[' || true
     [ "${PIPESTATUS[0]}" = 0 ]
-}
-
-bin_dir() {  # bin_dir PRESET
-    case $1 in
-        *-checked) echo "$ROOT/build/checked/${1%-checked}/bin" ;;
-        *) echo "$ROOT/build/$1/bin" ;;
-    esac
 }
 
 # --- Wine -------------------------------------------------------------------------
