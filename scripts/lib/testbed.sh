@@ -57,8 +57,11 @@ build_preset() {
         cmake -S "$ROOT" -B "$dir" -G Ninja --toolchain "$ROOT/cmake/$toolchain.cmake" \
             -DCMAKE_BUILD_TYPE=$type -DKVRTC_CHECKED=$checked >/dev/null || return 1
     fi
-    cmake --build "$dir" -- -k 0 | grep -v '^\[' || true
-    [ "${PIPESTATUS[0]}" = 0 ]
+    local status
+    cmake --build "$dir" -- -k 0 > "$dir/build.log" 2>&1
+    status=$?
+    grep -v '^\[' "$dir/build.log" >&2 || true
+    return $status
 }
 
 # --- Wine -------------------------------------------------------------------------

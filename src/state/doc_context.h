@@ -1,0 +1,71 @@
+// The content of one document: its font and colour tables, undo history, picture
+// handle lists, input-field table and the pools of line and run records.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "base/handle_lists.h"
+#include "store/block_room_set.h"
+#include "store/line_record.h"
+
+namespace kvrtc {
+
+class FontTable;
+class ColorTable;
+class UndoList;
+class ViewStateStack;
+class DynArray;
+
+struct DocContext {
+    DocContext();
+    ~DocContext();
+    DocContext(const DocContext&) = delete;
+    DocContext& operator=(const DocContext&) = delete;
+
+    std::unique_ptr<FontTable> Fonts;
+    std::unique_ptr<UndoList> Undo;  // null while undo is off
+    std::unique_ptr<ViewStateStack> ViewStates;
+    std::unique_ptr<MetafileList> Metafiles;
+    std::unique_ptr<DibList> Dibs;
+    std::unique_ptr<ObjectHandleList> ObjectHandles;
+    std::unique_ptr<DynArray> Objects;
+
+    // Pools of line and run slots: one entry per page-store block.
+    std::vector<BlockTableEntry> LineBlocks;
+    std::vector<BlockTableEntry> RunBlocks;
+    // The blocks of each pool that have a free slot.
+    BlockRoomSet LineBlocksWithRoom;
+    BlockRoomSet RunBlocksWithRoom;
+    // Counts every line inserted or removed; a line number remembered together with the
+    // count names the same line while the count is unchanged.
+    uint32_t LineEdits = 0;
+    struct NumberedLine {
+        uint32_t edits = 0;
+        uint32_t number = 0;
+        LineRef line{};
+        bool valid = false;
+    };
+    NumberedLine LastLengthQuery;  // the line VXM_GETLINELENGTH reached last
+
+    // Released once, at the first allocation failure, so the operation can retry.
+    std::vector<std::byte> Reserve;
+
+    std::unique_ptr<ColorTable> Colors;
+
+    // Input-field table: 10-byte entries in a movable global block; a pane uses
+    // its owner's and has none of its own.
+    HGLOBAL FieldTable = nullptr;
+    bool OwnsFieldTable = false;
+
+    // Scratch tables of line fitting.
+    std::vector<uint8_t> BreakTable;
+    std::vector<uint8_t> SpaceTable;
+};
+
+inline constexpr size_t MemoryReserveBytes = 8192;
+
+}  // namespace kvrtc

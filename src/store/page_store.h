@@ -1,0 +1,257 @@
+// The page store: the memory manager of one document. Blocks are carved out of
+// fixed-size pages and named by 32-bit handles; when too many pages are in memory, or memory
+// runs short, a page that nobody holds locked is written to a temporary swap file and its
+// memory reused, so that a document may be larger than the memory at hand.
+//
+// A pointer into a page is valid only while its handle is locked: take it through a PageLock,
+// whose destructor unlocks. Failures are results (0 or null); the two that the owner's parent
+// hears of go to the StoreEvents given at Open, once the store is whole again.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/page_blocks.h"
+#include "store/page_handle.h"
+#include "store/page_order.h"
+#include "store/store_services.h"
+
+namespace kvrtc {
+
+// The engine opens its stores with this block size: pages of 16,388 bytes.
+inline constexpr std::uint16_t EngineBlockSize = 16384;
+
+enum class PageState : std::uint16_t {
+    Resident = 1,  // in memory, not locked
+    Swapped = 2,   // in the swap file, no memory
+    Empty = 3,     // every block free, memory released
+    Locked = 4,    // in memory, lock count above 0
+    InSource = 5,  // no memory; read from the source file on demand
+};
+
+// What the engine reports to its parent: NoMemory as VXN_FAILED, SwapWriteFailed as
+// VXN_SWAPWRITEFAILED.
+enum class StoreFailure { NoMemory, SwapWriteFailed };
+
+class StoreEvents {
+public:
+    virtual void StoreFailed(StoreFailure failure) = 0;
+
+protected:
+    ~StoreEvents() = default;
+};
+
+// Replacements for the host's file and memory services; null members take the host's.
+struct StoreServices {
+    StoreFiles* files = nullptr;
+    PageMemory* memory = nullptr;
+};
+
+// A page as its descriptor describes it, for tests and checks.
+struct PageInfo {
+    std::uint16_t id;
+    PageState state;
+    std::uint16_t lockCount;
+    std::uint32_t swapOffset;
+    FreeListFigures free;
+    bool hasMemory;
+};
+
+class PageStore {
+public:
+    static constexpr std::uint16_t MaxResidentPages = 300;
+    static constexpr std::uint32_t FreeMemoryThreshold = 65536;
+    static constexpr std::uint32_t FirstSwapSlot = 128;  // the file's first bytes are never written
+    static constexpr std::uint32_t NoSwapSlot = 0xFFFFFFFF;
+    static constexpr std::uint16_t MaxPages = 0xFFFF;  // page ids are 16-bit
+    static constexpr std::uint16_t MaxLocks = 0xFFFF;  // lock counts are 16-bit
+    static constexpr std::uint16_t MaxBlockSize = 0xFFFF - BlockHeaderSize;
+    static constexpr std::size_t SwapNameCapacity = 256;
+
+    PageStore() = default;
+    ~PageStore() { Close(); }
+    PageStore(const PageStore&) = delete;
+    PageStore& operator=(const PageStore&) = delete;
+
+    // PageStoreOpen: sets up an empty store with pages of blockSize + 4 bytes and creates the
+    // swap file. True when the swap file is open; without it the store still works, in memory.
+    // False without change for an open store or a block size above MaxBlockSize.
+    bool Open(std::uint16_t blockSize, StoreEvents* events, StoreServices services = {});
+    // PageStoreClose: frees every page and deletes the swap file; false only when the delete failed.
+    bool Close();
+
+    PageHandle Alloc(std::uint32_t size);                          // PageStoreAlloc
+    PageHandle ReAlloc(PageHandle handle, std::uint32_t newSize);  // PageStoreReAlloc
+    PageHandle Free(PageHandle handle);                            // PageStoreFree: 0, or the handle kept
+    std::byte* Lock(PageHandle handle);                            // PageStoreLock
+    void Unlock(PageHandle handle);                                // PageStoreUnlock
+    void SetSource(HFILE file, const char* fileName);              // PageStoreSetSource
+    bool LoadSource();                                             // PageStoreLoadSource
+
+    bool IsOpen() const { return open_; }
+    bool HasSwapFile() const { return swapFile_ >= 0; }
+    const std::string& SwapFileName() const { return swapName_; }
+    const std::string& SourceFileName() const { return sourceName_; }
+    std::uint16_t PageSize() const { return pageSize_; }
+    std::uint16_t PageCount() const { return static_cast<std::uint16_t>(pages_.size()); }
+    std::uint16_t ResidentPages() const { return resident_; }
+    bool LowMemory() const { return lowMemory_; }
+    std::uint32_t NextSwapOffset() const { return nextSwapOffset_; }
+    std::optional<PageInfo> Page(std::uint16_t id) const;
+    std::vector<std::uint16_t> PageIdsInListOrder() const;
+    std::uint32_t OutstandingLocks() const;
+    // Walks every page in memory and the counters; false when anything disagrees.
+    bool Audit() const;
+
+private:
+    struct PageDescriptor {
+        std::unique_ptr<std::byte[]> memory;
+        std::uint32_t swapOffset = NoSwapSlot;
+        std::uint16_t lockCount = 0;
+        std::uint16_t id = 0;
+        FreeListFigures free;
+        PageState state = PageState::Resident;
+    };
+    using PageMemoryBlock = std::unique_ptr<std::byte[]>;
+
+    // Brackets each public operation; failures are delivered when the outermost one ends, so a
+    // parent that calls back into the store finds it consistent.
+    class Operation {
+    public:
+        explicit Operation(PageStore& store) : store_(store) { ++store_.depth_; }
+        ~Operation() {
+            if (--store_.depth_ == 0) store_.DeliverFailures();
+        }
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        PageStore& store_;
+    };
+    static constexpr std::size_t MaxPendingFailures = 8;
+
+    PageDescriptor* Descriptor(PageHandle handle);              // PageStoreDescriptor
+    PageDescriptor* FindPage(std::uint16_t need);               // PageStoreFindPage
+    PageDescriptor* NewPage();                                  // PageStoreNewPage
+    void ReleasePage(PageDescriptor& page);                     // PageStoreReleasePage
+    PageMemoryBlock GetMemory();                                // PageStoreGetMemory
+    PageDescriptor* FindVictim();                               // PageStoreFindVictim
+    PageMemoryBlock SwapOut(PageDescriptor& page);              // PageStoreSwapOut
+    bool SwapIn(PageDescriptor& page, PageMemoryBlock memory);  // PageStoreSwapIn
+    void MoveToFront(PageDescriptor& page);                     // PageStoreMoveToFront
+
+    bool BringIn(PageDescriptor& page);
+    bool Revive(PageDescriptor& page);
+    bool LockPage(PageDescriptor& page);
+    void UnlockPage(PageDescriptor& page);
+    PageHandle MoveBlock(PageDescriptor& page, PageHandle handle, std::uint32_t newSize);
+    bool AssignSlot(PageDescriptor& page);
+    bool ValidOffset(PageHandle handle) const;
+    PageBlocks Blocks(PageDescriptor& page) { return PageBlocks(page.memory.get(), pageSize_, page.free); }
+    void Sync(const PageDescriptor& page);
+    std::string MakeSwapFileName();
+    void Raise(StoreFailure failure);
+    void DeliverFailures();
+
+    std::deque<PageDescriptor> pages_;  // the page table, by page id - 1; entries never move
+    PageOrder order_;                   // the page list
+    std::string swapName_;
+    std::string sourceName_;
+    HFILE swapFile_ = NoFile;
+    HFILE sourceFile_ = NoFile;
+    std::uint32_t nextSwapOffset_ = FirstSwapSlot;
+    std::uint16_t resident_ = 0;  // pages holding memory: resident and locked
+    std::uint16_t pageSize_ = 0;
+    bool lowMemory_ = false;
+    bool open_ = false;
+    StoreEvents* events_ = nullptr;
+    StoreFiles* files_ = nullptr;
+    PageMemory* memory_ = nullptr;
+    std::uint32_t depth_ = 0;
+    std::array<StoreFailure, MaxPendingFailures> pending_{};
+    std::size_t pendingCount_ = 0;
+};
+
+// The operations as free functions, store first, under the names the rest of the engine uses.
+inline bool PageStoreOpen(PageStore& store, std::uint16_t blockSize, StoreEvents* events,
+                          StoreServices services = {}) {
+    return store.Open(blockSize, events, services);
+}
+inline bool PageStoreClose(PageStore& store) { return store.Close(); }
+inline PageHandle PageStoreAlloc(PageStore& store, std::uint32_t size) { return store.Alloc(size); }
+inline PageHandle PageStoreReAlloc(PageStore& store, PageHandle handle, std::uint32_t newSize) {
+    return store.ReAlloc(handle, newSize);
+}
+inline PageHandle PageStoreFree(PageStore& store, PageHandle handle) { return store.Free(handle); }
+inline std::byte* PageStoreLock(PageStore& store, PageHandle handle) { return store.Lock(handle); }
+inline void PageStoreUnlock(PageStore& store, PageHandle handle) { store.Unlock(handle); }
+inline void PageStoreSetSource(PageStore& store, HFILE file, const char* fileName) {
+    store.SetSource(file, fileName);
+}
+inline bool PageStoreLoadSource(PageStore& store) { return store.LoadSource(); }
+
+// One lock of a block, released by the destructor: a pointer into a page lives no longer
+// than its PageLock.
+class PageLock {
+public:
+    PageLock() = default;
+    PageLock(PageStore& store, PageHandle handle) : data_(store.Lock(handle)) {
+        if (data_) {
+            store_ = &store;
+            handle_ = handle;
+        }
+    }
+    ~PageLock() { Release(); }
+    PageLock(PageLock&& other) noexcept
+        : store_(std::exchange(other.store_, nullptr)),
+          handle_(other.handle_),
+          data_(std::exchange(other.data_, nullptr)) {}
+    PageLock& operator=(PageLock&& other) noexcept {
+        if (this != &other) {
+            Release();
+            store_ = std::exchange(other.store_, nullptr);
+            handle_ = other.handle_;
+            data_ = std::exchange(other.data_, nullptr);
+        }
+        return *this;
+    }
+    PageLock(const PageLock&) = delete;
+    PageLock& operator=(const PageLock&) = delete;
+
+    explicit operator bool() const { return data_ != nullptr; }
+    std::byte* Data() const { return data_; }
+    PageHandle Handle() const { return handle_; }
+
+    // Blocks begin at any byte, so only packed records may be laid over them.
+    template <class Record>
+    Record* As() const {
+        static_assert(alignof(Record) == 1, "records in pages must be packed");
+        return reinterpret_cast<Record*>(data_);
+    }
+
+    void Release() {
+        if (data_) store_->Unlock(handle_);
+        store_ = nullptr;
+        data_ = nullptr;
+    }
+
+private:
+    PageStore* store_ = nullptr;
+    PageHandle handle_ = NullPageHandle;
+    std::byte* data_ = nullptr;
+};
+
+[[nodiscard]] inline PageLock LockBlock(PageStore& store, PageHandle handle) {
+    return PageLock(store, handle);
+}
+
+}  // namespace kvrtc
