@@ -12,8 +12,8 @@ inline constexpr size_t NotifyTextSize = 80;  // status text and its terminator
 
 struct NotifySlots {
     char NotifyText[NotifyTextSize] = {};
-    HGLOBAL NotifyHandle = nullptr;          // text copy of the field notifications
-    const void* NotifyFieldData = nullptr;   // locked ruler-data block
+    HGLOBAL NotifyHandle = nullptr;         // text copy of the field notifications
+    const void* NotifyFieldData = nullptr;  // locked ruler-data block
     uint16_t NotifyRunType = 0;
     uint16_t NotifyWordC = 0;
     uint8_t NotifyByteB = 0;

@@ -9,7 +9,7 @@ namespace kvrtc {
 
 namespace {
 
-constexpr UINT TransferFailed = 0xFFFFFFFF;   // what _lread and _lwrite answer on error
+constexpr UINT TransferFailed = 0xFFFFFFFF;  // what _lread and _lwrite answer on error
 
 class HostFiles final : public StoreFiles {
 public:

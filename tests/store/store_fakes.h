@@ -21,17 +21,17 @@ namespace kvrtc::test {
 // really moves the first half of the bytes, as a full disk would.
 class FaultyFiles final : public StoreFiles {
 public:
-    bool failCreate = false;              // opening the swap file fails
-    bool failDelete = false;              // deleting it fails
+    bool failCreate = false;  // opening the swap file fails
+    bool failDelete = false;  // deleting it fails
     bool failSeeks = false;
     bool shortReads = false;
-    std::uint32_t shortWriteSize = 0;     // writes of exactly this many bytes come out short
-    bool shortWrites = false;             // every write comes out short
+    std::uint32_t shortWriteSize = 0;  // writes of exactly this many bytes come out short
+    bool shortWrites = false;          // every write comes out short
 
     std::uint32_t writes = 0;
     std::uint32_t reads = 0;
     std::vector<HFILE> closed;
-    std::string created;                  // the last name opened for creation
+    std::string created;  // the last name opened for creation
 
     HFILE Open(const char* fileName, UINT mode) override {
         if (mode & OF_DELETE) return failDelete ? -1 : real_.Open(fileName, mode);
@@ -66,7 +66,7 @@ public:
             for (auto it = files_.begin(); it != files_.end(); ++it)
                 if (it->second.name == fileName) {
                     files_.erase(it);
-                    DeleteFileA(fileName);   // the empty file GetTempFileNameA made
+                    DeleteFileA(fileName);  // the empty file GetTempFileNameA made
                     return 0;
                 }
             return DeleteFileA(fileName) ? 0 : -1;
@@ -151,6 +151,8 @@ inline bool BlockHolds(PageStore& store, PageHandle handle, std::uint32_t size, 
     return true;
 }
 
-inline PageState StateOf(const PageStore& store, PageHandle handle) { return store.Page(PageIdOf(handle))->state; }
+inline PageState StateOf(const PageStore& store, PageHandle handle) {
+    return store.Page(PageIdOf(handle))->state;
+}
 
 }  // namespace kvrtc::test

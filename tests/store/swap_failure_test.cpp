@@ -19,7 +19,7 @@ struct FailingStore {
     BudgetMemory memory;
     RecordedFailures events;
     PageStore store;
-    std::vector<PageHandle> pages;   // one whole-page block each, seeds 1, 2, ...
+    std::vector<PageHandle> pages;  // one whole-page block each, seeds 1, 2, ...
 
     explicit FailingStore(std::size_t pageCount = PageStore::MaxResidentPages) {
         REQUIRE(store.Open(EngineBlockSize, &events, {&files, &memory}));
@@ -71,7 +71,7 @@ TEST_CASE("swap failure: with no memory to spare, the request fails after the re
     CHECK(s.store.PageCount() == PageStore::MaxResidentPages);
 
     SUBCASE("a resize that must move fails and keeps the old block") {
-        const PageHandle small = s.store.Alloc(1);   // no page has room: needs a new one
+        const PageHandle small = s.store.Alloc(1);  // no page has room: needs a new one
         CHECK(small == NullPageHandle);
         CHECK(s.store.ReAlloc(s.pages[5], EngineBlockSize) == s.pages[5]);
     }
@@ -114,7 +114,7 @@ TEST_CASE("swap failure: an allocation whose page cannot be read back fails, try
     RecordedFailures events;
     PageStore store;
     REQUIRE(store.Open(EngineBlockSize, &events, {&files, nullptr}));
-    const PageHandle roomy = store.Alloc(10000);   // page 1 keeps 6,384 bytes free
+    const PageHandle roomy = store.Alloc(10000);  // page 1 keeps 6,384 bytes free
     REQUIRE(FillBlock(store, roomy, 10000, 77));
     for (int i = 0; i < PageStore::MaxResidentPages; ++i) REQUIRE(store.Alloc(EngineBlockSize));
     REQUIRE(StateOf(store, roomy) == PageState::Swapped);
