@@ -1,0 +1,72 @@
+#include "store/run_objects.h"
+
+#include "store/line_access.h"
+
+namespace kvrtc {
+namespace {
+
+// A chain longer than the store can hold blocks is broken; stop rather than loop.
+constexpr uint32_t MaxSegments = 0xFFFF * (EngineBlockSize / sizeof(SegmentHead));
+
+void ReleasePictureHandles(DocContext& doc, PageStore& store, PageHandle record) {
+    if (!doc.Metafiles && !doc.Dibs) return;
+    const PageLock lock = LockBlock(store, record);
+    if (!lock) return;
+    const auto* picture = lock.As<PictureHandles>();
+    if (doc.Metafiles && picture->metafile != NullHandleToken) {
+        doc.Metafiles->Remove(HandleFor<HMETAFILE>(picture->metafile));
+        ForgetHandleToken(picture->metafile);
+    }
+    if (doc.Dibs && picture->dib != NullHandleToken) {
+        doc.Dibs->Remove(HandleFor<HGLOBAL>(picture->dib));
+        ForgetHandleToken(picture->dib);
+    }
+}
+
+void ReleaseObjectValue(DocContext& doc, PageStore& store, PageHandle record) {
+    if (!doc.ObjectHandles) return;
+    const PageLock lock = LockBlock(store, record);
+    if (!lock) return;
+    const HandleToken value = lock.As<EmbeddedObjectRecord>()->value;
+    if (value == NullHandleToken) return;
+    doc.ObjectHandles->Remove(HandleForToken(value));
+    ForgetHandleToken(value);
+}
+
+void FreeSegmentChain(PageStore& store, PageHandle record) {
+    PageHandle segment = NullPageHandle;
+    if (const PageLock lock = LockBlock(store, record)) segment = lock.As<SegmentObjectHead>()->firstSegment;
+    for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegments; ++count) {
+        PageHandle next = NullPageHandle;
+        if (const PageLock lock = LockBlock(store, segment)) next = lock.As<SegmentHead>()->next;
+        store.Free(segment);
+        segment = next;
+    }
+}
+
+}  // namespace
+
+void RunReleaseObject(DocContext& doc, PageStore& store, StyleRun& run) {
+    if (!run.IsObject() || run.object == NullPageHandle) return;
+    if (run.type == RUN_PICTURE)
+        ReleasePictureHandles(doc, store, run.object);
+    else if (run.type == RUN_OBJECT)
+        ReleaseObjectValue(doc, store, run.object);
+    else if (run.type == RUN_SEGMENT)
+        FreeSegmentChain(store, run.object);
+    store.Free(run.object);
+    run.object = NullPageHandle;
+}
+
+bool RunAttributes(PageStore& store, const StyleRun& run, ObjectHead& attributes) {
+    if (!run.IsObject()) {
+        attributes = {run.text.style, run.text.color, run.text.font, 0};
+        return true;
+    }
+    const PageLock lock = LockBlock(store, run.object);
+    if (!lock) return false;
+    attributes = *lock.As<ObjectHead>();
+    return true;
+}
+
+}  // namespace kvrtc

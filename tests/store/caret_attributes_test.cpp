@@ -1,0 +1,79 @@
+// The attributes the caret takes from the text around it, and what the parent hears.
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "kvrtc/engine_notifications.h"
+#include "store/caret_attributes.h"
+#include "store/line_access.h"
+#include "support/doc_fixture.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+void ReadCaret(DocFixture& doc, bool objects = true, bool keep = false) {
+    const auto line = LockLine(doc.e, doc.rec.CaretLineRef);
+    REQUIRE(line);
+    RunGetCaretAttributes(doc.e, *line, doc.rec.CaretLineRef, objects, keep);
+}
+
+}  // namespace
+
+TEST_CASE("between a bold and a plain run the caret is bold, unless a backward selection ends there") {
+    DocFixture doc;
+    doc.AppendLine("abcd", {Text(2, Bold, 3, 0), Text(2, 0, 0, 0)});
+    doc.PlaceCaret(0, 2);
+    ReadCaret(doc);
+    CHECK(doc.rec.CaretStyle == Bold);
+    CHECK(doc.rec.CaretColor == 3);
+    CHECK(doc.rec.CaretRunType == RUN_TEXT);
+    CHECK(doc.rec.CaretWidth == 2);
+
+    doc.rec.States.Set(State::HasSelection);
+    doc.rec.Selection.first = {4, 0};
+    doc.rec.Selection.second = {2, 0};
+    ReadCaret(doc);
+    CHECK(doc.rec.CaretStyle == 0);
+    CHECK(doc.rec.CaretColor == 0);
+}
+
+TEST_CASE("on a picture the caret takes its attributes and width; the same byte in text is a character") {
+    DocFixture doc;
+    doc.AppendLine(std::string("a") + PictureByte, {Text(1, Bold), Picture(Italic, 2, 0, 33)});
+    doc.AppendLine(std::string("a") + PictureByte + "b", {Text(3, Bold)});
+    doc.PlaceCaret(0, 1);
+    ReadCaret(doc);
+    CHECK(doc.rec.CaretRunType == RUN_PICTURE);
+    CHECK(doc.rec.CaretStyle == Italic);
+    CHECK(doc.rec.CaretWidth == 33);
+    doc.PlaceCaret(1, 1);
+    ReadCaret(doc);
+    CHECK(doc.rec.CaretRunType == RUN_TEXT);
+    CHECK(doc.rec.CaretStyle == Bold);
+    CHECK(doc.rec.CaretWidth == 2);
+}
+
+TEST_CASE("on the empty last line the caret shows the end of the line above") {
+    DocFixture doc;
+    doc.AppendLine("ab", {Text(1), Text(1, Italic)});
+    ReadCaret(doc);  // the caret stands on the last line
+    CHECK(doc.rec.CaretStyle == Italic);
+    CHECK(doc.rec.CaretRunType == RUN_TEXT);
+    CHECK(doc.rec.CaretLineHeight == 0);  // the last line's own height
+}
+
+TEST_CASE("the parent hears of a changed style and alignment once each, and of nothing that stayed") {
+    DocFixture doc({.window = true});
+    doc.AppendLine("ab", {Text(2, Bold)}, ParagraphEnd | 0x0002);
+    doc.AppendLine("cd", {Text(2, Bold)}, ParagraphEnd | 0x0002);
+    doc.PlaceCaret(0, 1);
+    ReadCaret(doc);
+    CHECK(doc.Notifications() == std::vector<WORD>{VXN_STYLECHANGED, VXN_ALIGNCHANGED});
+    CHECK(doc.rec.CaretAlign == 2);
+    doc.ClearNotifications();
+    doc.PlaceCaret(1, 1);
+    ReadCaret(doc);
+    CHECK(doc.Notifications().empty());
+}
