@@ -2,7 +2,20 @@
 // control is set up on process attach and taken down on detach.
 #include "control/module_entry.h"
 
+#include <kvrtc/button_group.h>
+#include <kvrtc/rtf_converter.h>
+#include <kvrtc/ruler.h>
+#include <kvrtc/status_bar.h>
+#include <kvrtc/tab_bar.h>
+
 #include "base/module_instance.h"
+#include "engine/engine_classes.h"
+#include "formats/rtf/converter_window.h"
+#include "tools/button_group.h"
+#include "tools/ruler.h"
+#include "tools/status_bar.h"
+#include "tools/tab_bar.h"
+#include "tools/tool_window.h"
 
 namespace {
 
@@ -16,10 +29,18 @@ struct ClassEntry {
     int stockBrush;  // a GetStockObject index, or -1 for none
 };
 
-// TODO: the control, converter and tool-window classes register here once their
-// window procedures exist; the engine's classes come from VXRegisterClasses.
+constexpr UINT ToolClassStyle = CS_GLOBALCLASS;
+constexpr UINT ClickToolClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;
+
+// TODO: the control (KVRTC70), icon bar and splitter pane classes take their places in
+// this table once their window procedures exist. The engine's classes come from
+// VXRegisterClasses.
 constexpr ClassEntry ModuleClasses[] = {
-    {nullptr, 0, nullptr, 0, false, -1},
+    {RTF_CONVERTER_CLASS, ToolClassStyle, RTFWndFn, kvrtc::ConverterWindowExtraBytes, false, -1},
+    {RULER_CLASS, ClickToolClassStyle, RulerWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {BUTTON3_CLASS, ToolClassStyle, Button3WndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
 };
 
 HCURSOR g_splitCursor = nullptr;
@@ -31,7 +52,7 @@ void RegisterModuleClass(const ClassEntry& entry, HINSTANCE instance) {
     wc.lpfnWndProc = entry.procedure;
     wc.cbWndExtra = entry.windowExtra;
     wc.hInstance = instance;
-    wc.hCursor = entry.arrowCursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)) : nullptr;
+    wc.hCursor = entry.arrowCursor ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
     wc.hbrBackground =
         entry.stockBrush >= 0 ? static_cast<HBRUSH>(GetStockObject(entry.stockBrush)) : nullptr;
     wc.lpszClassName = entry.name;
@@ -44,6 +65,7 @@ extern "C" BOOL WINAPI RTC_RegisterClasses(HINSTANCE instance) {
     for (const ClassEntry& entry : ModuleClasses)
         if (entry.name) RegisterModuleClass(entry, instance);
     kvrtc::SetModuleInstance(instance);
+    kvrtc::VXRegisterClasses(instance);
     return TRUE;
 }
 
@@ -60,6 +82,7 @@ extern "C" void WINAPI RTC_LibExit() {
         if (entry.name) UnregisterClassA(entry.name, kvrtc::ModuleInstance());
     if (g_splitCursor) DestroyCursor(g_splitCursor);
     g_splitCursor = nullptr;
+    kvrtc::VXUnregisterClasses();
 }
 
 extern "C" BOOL WINAPI RTC_LibEntry(HINSTANCE instance, DWORD reason, LPVOID) {

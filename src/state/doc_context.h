@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct DocContext {
     ~DocContext();
     DocContext(const DocContext&) = delete;
     DocContext& operator=(const DocContext&) = delete;
+    // A document's contents can change hands whole, as when a window replaces its document
+    // while an outer message still uses the old one.
+    DocContext(DocContext&&) noexcept;
+    DocContext& operator=(DocContext&&) noexcept;
 
     std::unique_ptr<FontTable> Fonts;
     std::unique_ptr<UndoList> Undo;  // null while undo is off
@@ -67,5 +72,9 @@ struct DocContext {
 };
 
 inline constexpr size_t MemoryReserveBytes = 8192;
+
+// The input-field table holds 10-byte entries, its size in bytes a 16-bit count.
+inline constexpr uint16_t FieldTableEntryBytes = 10;
+inline constexpr uint16_t MaxFieldTableBytes = 6553 * FieldTableEntryBytes;
 
 }  // namespace kvrtc

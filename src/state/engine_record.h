@@ -21,6 +21,12 @@ namespace kvrtc {
 class PageStore;
 struct FindContext;
 
+enum class PgnFlag : uint16_t {
+    ReportPaginated = 0x0001,  // report VXN_PAGINATED at the end of the step
+    RestartAtPage = 0x0002,    // resume at the first line of the mark's page
+    Complete = 0x0004,         // every page has been found
+};
+
 struct EngineRecord {
     EngineRecord();
     ~EngineRecord();
@@ -63,6 +69,17 @@ struct EngineRecord {
     LineRef PageViewLineRef{};
     Pos64 CaretDocY{};
     int16_t PageViewTopOffset = 0;
+
+    // Where pagination resumes: the first line whose layout changed since it last ran.
+    uint32_t PgnMarkLine = 0;
+    uint16_t PgnPage = 0;
+    LineRef PgnMarkRef{};
+    int32_t PgnRepaintLine = -1;
+    uint16_t PgnFlags = 0;         // PgnFlag bits
+    uint16_t PgnReportedPage = 0;  // the PgnPage last reported to the parent
+    int32_t PgnBodyHeight = 0;     // printer px of a page's body
+    int32_t PgnUsedHeight = 0;     // printer px used on the page at the mark
+    uint32_t PgnProgressStep = 1;
     uint16_t ColorCount = 0;
     uint16_t Pt12Height = 0;
 
@@ -123,7 +140,8 @@ struct EngineRecord {
 
     uint16_t FieldTableSize = 0;
     uint16_t PrinterSlot = 0;
-    uint32_t PrinterSerial = 0;  // the change of the printer entry this window last applied
+    uint16_t LowResourcesLevel = 0xFFFF;  // the last free-resources low reported; 0xFFFF: none
+    uint32_t PrinterSerial = 0;           // the change of the printer entry this window last applied
     uint16_t TypeAheadCount = 0;
     uint32_t LastRulerTable = 0;  // all bits set force the next report
     void* EditedObject = nullptr;
@@ -146,6 +164,9 @@ struct EngineRecord {
     // Set when the window is destroyed while one of its messages still runs: the
     // record lives on until that message returns, but sends nothing more.
     bool WindowGone = false;
+    // Counts the documents built in this window, so that a build can tell that a newer
+    // one replaced it while the parent was being notified.
+    uint32_t DocumentSerial = 0;
 };
 
 }  // namespace kvrtc

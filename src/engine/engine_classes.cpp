@@ -1,0 +1,76 @@
+#include "engine/engine_classes.h"
+
+#include <array>
+
+#include "engine/engine_window.h"
+#include "resource_ids.h"
+#include "store/printer_table.h"
+
+namespace kvrtc {
+
+namespace {
+
+// Class styles: global, each window keeps its own DC, double clicks arrive.
+constexpr UINT EngineClassStyle = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS;
+
+constexpr size_t PrintTextSize = 64;
+
+HINSTANCE g_instance = nullptr;
+std::array<std::array<char, PrintTextSize>, 3> g_printTexts{};
+
+constexpr UINT PrintTextId(PrintText text) {
+    switch (text) {
+        case PrintText::PageOf:
+            return IDS_PRINTPAGEOF;
+        case PrintText::DocName:
+            return IDS_PRINTDOCNAME;
+        case PrintText::ToPrinter:
+            return IDS_PRINTTO;
+    }
+    return 0;
+}
+
+void LoadPrintTexts(HINSTANCE instance) {
+    for (PrintText text : {PrintText::PageOf, PrintText::DocName, PrintText::ToPrinter}) {
+        auto& buffer = g_printTexts[static_cast<size_t>(text)];
+        if (LoadStringA(instance, PrintTextId(text), buffer.data(), static_cast<int>(buffer.size())) <= 0)
+            buffer[0] = '\0';
+    }
+}
+
+bool RegisterEngineClass(HINSTANCE instance) {
+    WNDCLASSA wc{};
+    wc.style = EngineClassStyle;
+    wc.lpfnWndProc = VellumixWndFn;
+    wc.cbWndExtra = EngineWindowExtraBytes;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = EngineClassName;
+    return RegisterClassA(&wc) != 0;
+}
+
+}  // namespace
+
+BOOL VXRegisterClasses(HINSTANCE instance) {
+    g_instance = instance;
+    RegisterEngineClass(instance);
+    // TODO: register DU70Preview, DU70PreviewMonitor and DU70ProtectEdit here once their
+    // window procedures exist.
+    LoadPrintTexts(instance);
+    // Without a table no window can be initialised; each reports that when it is created.
+    PrnTableInit();
+    return TRUE;
+}
+
+BOOL VXUnregisterClasses() {
+    UnregisterClassA(EngineClassName, g_instance);
+    PrnTableFree();
+    return TRUE;
+}
+
+HINSTANCE EngineInstance() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
+
+const char* PrintTextOf(PrintText text) { return g_printTexts[static_cast<size_t>(text)].data(); }
+
+}  // namespace kvrtc

@@ -1,0 +1,15 @@
+// Bringing the screen up to date after a change of the view's options or geometry.
+#pragma once
+
+#include "state/engine.h"
+
+namespace kvrtc {
+
+// Repaints the view: the whole client area erased, or the text area over what it shows.
+// With an output DC attached, the window is asked to repaint into it instead.
+void ViewRepaint(Engine& e, bool whole);
+
+// Whether a point in client coordinates lies in the text area; the point becomes logical.
+bool ViewPtInTextArea(Engine& e, POINT& point);
+
+}  // namespace kvrtc

@@ -1,0 +1,129 @@
+// Creating an engine window, giving it a new document and destroying it, with and
+// without a printer, and what the parent hears meanwhile.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "kvrtc/char_format.h"
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "kvrtc/engine_styles.h"
+#include "support/default_printer.h"
+#include "support/editor.h"
+#include "support/engine_probes.h"
+#include "support/gdi_tracker.h"
+
+using namespace kvrtc::test;
+
+namespace {
+
+struct PrinterCase {
+    const char* name;
+    bool printer;
+};
+constexpr PrinterCase PrinterCases[] = {{"with the default printer", true}, {"without a printer", false}};
+
+// The caret line's text as the engine hands it out, end mark included.
+std::string LineText(const Editor& editor) {
+    char text[64] = {};
+    editor.Send(VXM_GETLINETEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("a new engine window holds one line with the end mark, and its parent hears the document built") {
+    for (const PrinterCase& c : PrinterCases) {
+        CAPTURE(c.name);
+        std::optional<DefaultPrinterOverride> absent;
+        if (!c.printer) absent.emplace();
+        Editor editor;
+        REQUIRE(editor.Alive());
+        const auto codes = editor.Parent().Codes(editor.Handle());
+        CHECK(CountOf(codes, VXN_INITFAILED) == 0);
+        CHECK(InOrder(codes, {VXN_FONTCHANGED, VXN_STYLECHANGED, VXN_DOCREADY, VXN_LAYOUTCHANGED}));
+        if (c.printer)
+            CHECK(CountOf(codes, VXN_NOPRINTER) == 0);
+        else
+            CHECK(InOrder(codes, {VXN_NOPRINTER, VXN_DOCREADY}));
+        for (const Notification& n : editor.Parent().Notifications()) CHECK(n.id == EditorId);
+
+        CHECK(editor.Send(VXM_GETLINECOUNT) == 1);
+        CHECK(HIWORD(editor.Send(VXM_GETPAGEINFO)) == 1);
+        CHECK(editor.Send(VXM_GETMODIFY) == 0);
+        CHECK(editor.Send(VXM_GETENDCHAR) == 0xA4);
+        CHECK(LineText(editor) == "\xA4");
+    }
+}
+
+TEST_CASE("a form-mode window ends its text with a space") {
+    Editor editor(VXS_FORMMODE);
+    REQUIRE(editor.Alive());
+    CHECK(editor.Send(VXM_GETENDCHAR) == ' ');
+    CHECK(LineText(editor) == " ");
+}
+
+TEST_CASE("a new document replaces a modified one and is announced like the first") {
+    for (const PrinterCase& c : PrinterCases) {
+        CAPTURE(c.name);
+        std::optional<DefaultPrinterOverride> absent;
+        if (!c.printer) absent.emplace();
+        Editor editor;
+        REQUIRE(editor.Alive());
+        editor.Send(VXM_SETMODIFY, 1);
+        REQUIRE(editor.Send(VXM_GETMODIFY) == 1);
+        editor.Parent().Clear();
+
+        CHECK(editor.Send(VXM_NEWDOCUMENT) == 0);
+        const auto codes = editor.Parent().Codes();
+        CHECK(InOrder(codes, {VXN_FONTCHANGED, VXN_STYLECHANGED, VXN_DOCREADY, VXN_LAYOUTCHANGED}));
+        CHECK(CountOf(codes, VXN_INITFAILED) == 0);
+        CHECK(editor.Send(VXM_GETMODIFY) == 0);
+        CHECK(editor.Send(VXM_GETLINECOUNT) == 1);
+        CHECK(LineText(editor) == "\xA4");
+    }
+}
+
+TEST_CASE("the parent reads the low 16 bits of the engine's control id") {
+    constexpr int WideId = 0x10000 + EditorId;
+    Editor editor(0, WideId);
+    REQUIRE(editor.Alive());
+    REQUIRE_FALSE(editor.Parent().Notifications().empty());
+    for (const Notification& n : editor.Parent().Notifications()) CHECK(n.id == EditorId);
+}
+
+TEST_CASE("creating, renewing and destroying a window 50 times leaks no GDI object, atom or swap file") {
+    for (const PrinterCase& c : PrinterCases) {
+        CAPTURE(c.name);
+        std::optional<DefaultPrinterOverride> absent;
+        if (!c.printer) absent.emplace();
+        LoadedLibrary library;
+        REQUIRE(library);
+        GdiTracker gdi{library.Handle(), GetModuleHandleA("kvvm70.dll")};
+        REQUIRE(gdi.Watching());
+        RecordingParent parent;
+        const size_t swapFiles = SwapFileCount();
+        std::string face;
+
+        for (int round = 0; round < 50; ++round) {
+            CAPTURE(round);
+            {
+                Editor editor(parent);
+                REQUIRE(editor.Alive());
+                CHECK(editor.Send(VXM_NEWDOCUMENT) == 0);
+                CharFormat format{};
+                if (editor.Send(VXM_GETCHARFORMAT, 0xFFFF, reinterpret_cast<LPARAM>(&format)))
+                    face = format.font.lfFaceName;
+                CHECK(SwapFileCount() > swapFiles);
+            }
+            // Gone with the window: everything it made, its store's swap file.
+            CHECK(gdi.Live() == 0);
+            CHECK(SwapFileCount() == swapFiles);
+        }
+        REQUIRE_FALSE(face.empty());
+        CHECK(FindAtomA(face.c_str()) == 0);
+    }
+}

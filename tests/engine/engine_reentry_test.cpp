@@ -1,0 +1,132 @@
+// The parent runs inside every notification: it may destroy the engine window there, or
+// give it a new document, while the engine's own code is still under way.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "kvrtc/engine_styles.h"
+#include "support/editor.h"
+#include "support/engine_probes.h"
+#include "support/gdi_tracker.h"
+
+using namespace kvrtc::test;
+
+namespace {
+
+struct Reentry {
+    const char* name;
+    DWORD styles;
+    WORD code;                                   // the notification the parent acts in
+    std::function<void(const Editor&)> trigger;  // what makes the engine send it
+};
+
+void Send(const Editor& editor, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+    editor.Send(msg, wParam, lParam);
+}
+
+const Reentry Reentries[] = {
+    {"a new document, at document ready", 0, VXN_DOCREADY, [](const Editor& e) { Send(e, VXM_NEWDOCUMENT); }},
+    {"a new document, at the font change", 0, VXN_FONTCHANGED,
+     [](const Editor& e) { Send(e, VXM_NEWDOCUMENT); }},
+    {"a new document, at the layout change", 0, VXN_LAYOUTCHANGED,
+     [](const Editor& e) { Send(e, VXM_NEWDOCUMENT); }},
+    {"the focus", 0, VXN_SETFOCUS, [](const Editor& e) { Send(e, WM_SETFOCUS); }},
+    {"a key", VXS_INPUTEVENTS, VXN_KEYDOWN, [](const Editor& e) { Send(e, WM_KEYDOWN, 'A', 1); }},
+    {"a key released", VXS_INPUTEVENTS, VXN_KEYUP, [](const Editor& e) { Send(e, WM_KEYUP, 'A', 1); }},
+    {"a button released", VXS_INPUTEVENTS, VXN_LBUTTONUP,
+     [](const Editor& e) { Send(e, WM_LBUTTONUP, 0, MAKELPARAM(10, 10)); }},
+    {"the first change", VXS_INPUTEVENTS, VXN_MODIFIED, [](const Editor& e) { Send(e, VXM_SETMODIFY, 1); }},
+    {"the ruler of a resized window", 0, VXN_RULERDATA,
+     [](const Editor& e) {
+         Send(e, VXM_NEWDOCUMENT);
+         SetWindowPos(e.Handle(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+     }},
+    {"the status text of a closing window", 0, VXN_STATUSTEXT, [](const Editor& e) { Send(e, WM_CLOSE); }},
+};
+
+std::string LineText(const Editor& editor) {
+    char text[16] = {};
+    editor.Send(VXM_GETLINETEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("a parent that destroys the engine inside a notification leaves nothing behind") {
+    for (const Reentry& r : Reentries) {
+        CAPTURE(r.name);
+        LoadedLibrary library;
+        GdiTracker gdi{library.Handle(), GetModuleHandleA("kvvm70.dll")};
+        const size_t swapFiles = SwapFileCount();
+        RecordingParent parent;
+        Editor editor(parent, r.styles);
+        REQUIRE(editor.Alive());
+        const HWND engine = editor.Handle();
+        bool acted = false;
+        parent.OnNext(r.code, [&](HWND sender) -> LRESULT {
+            acted = true;
+            DestroyWindow(sender);
+            return 0;
+        });
+        r.trigger(editor);
+        if (!acted) {
+            // A window shows no status text until it reports one; the rest must act.
+            CHECK(r.code == VXN_STATUSTEXT);
+            continue;
+        }
+        CHECK_FALSE(IsWindow(engine));
+        CHECK(gdi.Live() == 0);
+        CHECK(SwapFileCount() == swapFiles);
+    }
+}
+
+TEST_CASE("a parent that destroys the engine while it is being created gets no window") {
+    LoadedLibrary library;
+    GdiTracker gdi{library.Handle(), GetModuleHandleA("kvvm70.dll")};
+    const size_t swapFiles = SwapFileCount();
+    RecordingParent parent;
+    parent.OnNext(VXN_DOCREADY, [](HWND sender) -> LRESULT {
+        DestroyWindow(sender);
+        return 0;
+    });
+    {
+        Editor editor(parent);
+        CHECK_FALSE(editor.Alive());
+    }
+    CHECK(gdi.Live() == 0);
+    CHECK(SwapFileCount() == swapFiles);
+}
+
+TEST_CASE("a parent that gives the engine a new document inside a notification leaves a sound one") {
+    for (WORD code : {VXN_FONTCHANGED, VXN_DOCREADY, VXN_LAYOUTCHANGED}) {
+        CAPTURE(code);
+        LoadedLibrary library;
+        const size_t swapFiles = SwapFileCount();
+        RecordingParent parent;
+        {
+            Editor editor(parent);
+            REQUIRE(editor.Alive());
+            editor.Send(VXM_SETMODIFY, 1);
+            int renewed = 0;
+            parent.OnNext(code, [&](HWND sender) -> LRESULT {
+                ++renewed;
+                SendMessageA(sender, VXM_NEWDOCUMENT, 0, 0);
+                return 0;
+            });
+            editor.Send(VXM_NEWDOCUMENT);
+            CHECK(renewed == 1);
+            REQUIRE(editor.Alive());
+            CHECK(editor.Send(VXM_GETLINECOUNT) == 1);
+            CHECK(editor.Send(VXM_GETMODIFY) == 0);
+            CHECK(LineText(editor) == "\xA4");
+            // The replaced document's store is gone once the outer message returned.
+            CHECK(SwapFileCount() == swapFiles + 1);
+        }
+        CHECK(SwapFileCount() == swapFiles);
+    }
+}
