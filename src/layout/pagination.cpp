@@ -1,0 +1,379 @@
+#include "layout/pagination.h"
+
+#include <cstdio>
+
+#include "base/flags.h"
+#include "base/wait_cursor.h"
+#include "engine/notify.h"
+#include "engine/view_refresh.h"
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_position.h"
+#include "layout/line_height.h"
+#include "layout/status_line.h"
+#include "layout/view_freeze.h"
+#include "state/engine_record.h"
+#include "state/state_hooks.h"
+#include "store/caret_attributes.h"
+#include "store/line_access.h"
+#include "store/line_walk.h"
+
+namespace kvrtc {
+
+namespace {
+
+// Traffic that may wait in the queue without stopping background pagination.
+constexpr UINT WmSysTimer = 0x0118;
+
+bool Has(const LineRecord& line, LineFlag flag) { return Flags<LineFlag>::FromWord(line.flags).Has(flag); }
+
+void SetLineFlag(LineRecord& line, LineFlag flag, bool on) {
+    auto flags = Flags<LineFlag>::FromWord(line.flags);
+    flags.Set(flag, on);
+    line.flags = flags.Value();
+}
+
+bool PgnHas(const EngineRecord& rec, PgnFlag flag) {
+    return (rec.PgnFlags & static_cast<uint16_t>(flag)) != 0;
+}
+void PgnSet(EngineRecord& rec, PgnFlag flag, bool on) {
+    const auto bit = static_cast<uint16_t>(flag);
+    rec.PgnFlags = static_cast<uint16_t>(on ? rec.PgnFlags | bit : rec.PgnFlags & ~bit);
+}
+
+// A page ends after `line`, whose successor is line number `nextNumber`. A line keeps at
+// most one of the two break flags, and PageCount counts the lines that carry one.
+void SetSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t nextNumber) {
+    if (Has(line, LineFlag::PageBreak) || Has(line, LineFlag::SoftPageBreak)) return;
+    SetLineFlag(line, LineFlag::SoftPageBreak, true);
+    if (rec.PageCount < UINT16_MAX) ++rec.PageCount;
+    if (nextNumber <= rec.CaretLine && rec.CaretPage < UINT16_MAX) ++rec.CaretPage;
+}
+
+void ClearSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t number) {
+    if (!Has(line, LineFlag::SoftPageBreak)) return;
+    SetLineFlag(line, LineFlag::SoftPageBreak, false);
+    if (Has(line, LineFlag::PageBreak)) return;
+    if (rec.PageCount > 1) --rec.PageCount;
+    if (number < rec.CaretLine && rec.CaretPage > 0) --rec.CaretPage;
+}
+
+void NextPage(EngineRecord& rec) {
+    if (rec.PgnPage < UINT16_MAX) ++rec.PgnPage;
+}
+
+// Whether a line of height h that does not fit on the rest of the page would fit on an
+// empty one: then it begins the next page.
+bool BeginsNextPage(const EngineRecord& rec, int64_t h) {
+    return rec.PgnUsedHeight + h > rec.PgnBodyHeight && h <= rec.PgnBodyHeight;
+}
+
+// Ends the page before the line at `ref` (number `number`): its predecessor gets the break.
+void BreakBefore(Engine& e, LineRef ref, uint32_t number) {
+    LineRef prev{};
+    {
+        auto line = LockLine(e, ref);
+        if (!line) return;
+        prev = line->Prev();
+    }
+    if (auto before = LockLine(e, prev)) SetSoftBreak(e.rec, *before, number);
+    NextPage(e.rec);
+}
+
+// The fit test of one line; the mark stays where it is.
+void PlaceLine(Engine& e, LineRef ref, uint32_t number) {
+    EngineRecord& rec = e.rec;
+    int64_t h = 0;
+    bool first = false;
+    {
+        auto line = LockLine(e, ref);
+        if (!line) return;
+        h = LayoutLineHeight(e, *line).height;
+        first = line->Prev() == LastLineRef;
+    }
+    const bool breaksBefore = !first && BeginsNextPage(rec, h);
+    if (breaksBefore) BreakBefore(e, ref, number);
+    auto line = LockLine(e, ref);
+    if (!line) return;
+    if (Has(*line, LineFlag::PageBreak)) {
+        SetLineFlag(*line, LineFlag::SoftPageBreak, false);
+        rec.PgnUsedHeight = 0;
+        NextPage(rec);
+        return;
+    }
+    ClearSoftBreak(rec, *line, number);
+    const int64_t used = breaksBefore ? h : rec.PgnUsedHeight + h;
+    rec.PgnUsedHeight = static_cast<int32_t>(used > INT32_MAX ? INT32_MAX : used);
+}
+
+// The document's last line ends the last page. It holds the end mark and may hold text
+// too; then it gets the same fit test as every other line, so that the page count and
+// printing agree on where it goes.
+void FinishAtLastLine(Engine& e) {
+    EngineRecord& rec = e.rec;
+    bool measure = false;
+    {
+        auto last = LockLine(e, LastLineRef);
+        if (last) {
+            measure = last->usedLen > 1 && last->Prev() != LastLineRef;
+            if (!measure) ClearSoftBreak(rec, *last, rec.PgnMarkLine);
+        }
+    }
+    if (measure) PlaceLine(e, LastLineRef, rec.PgnMarkLine);
+    rec.PgnMarkRef = LastLineRef;
+    PgnSet(rec, PgnFlag::Complete, true);
+}
+
+// Input waits, or a message other than timer and mouse-move traffic: the background pass
+// gives way and resumes only when the step is sent again.
+bool ShouldYield(Engine& e) {
+    if (e.rec.Views.Has(View::InputBusy)) return true;
+    MSG msg{};
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    switch (msg.message) {
+        case WmSysTimer:
+        case WM_MOUSEMOVE:
+        case WM_SETCURSOR:
+        case WM_NCMOUSEMOVE:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void ReportPage(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (rec.PgnPage == rec.PgnReportedPage) return;
+    rec.PgnReportedPage = rec.PgnPage;
+    NotifyParent(e.hwnd, rec, VXN_PAGECOUNT, rec.PgnPage);
+}
+
+void ShowLineInStatus(Engine& e) {
+    if (!e.rec.States.Has(State::Redraw)) return;
+    char text[32];
+    const int length =
+        std::snprintf(text, sizeof text, "Zeile: %lu", static_cast<unsigned long>(e.rec.PgnMarkLine));
+    NotifyParent(e.hwnd, e.rec, VXN_STATUSTEXT, text, length < 0 ? 0 : length);
+}
+
+// A background pass repaints the view once, when it has passed the lines on screen.
+void NoteRepaintLine(Engine& e, uint32_t stepLine) {
+    EngineRecord& rec = e.rec;
+    if (stepLine != rec.CaretLine) return;
+    LineStep step;
+    PosStepLines(e, rec.TextRect.bottom - rec.CaretY, step, false);
+    rec.PgnRepaintLine = static_cast<int32_t>(rec.CaretLine + static_cast<uint32_t>(step.lines));
+}
+
+void RepaintWhenPassed(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (rec.PgnRepaintLine < 0) return;
+    const auto target = static_cast<uint32_t>(rec.PgnRepaintLine);
+    if (rec.PgnMarkLine == target || (rec.PgnMarkLine > target && PgnHas(rec, PgnFlag::Complete))) {
+        rec.PgnRepaintLine = -1;
+        ViewRepaint(e, false);
+        ViewUpdateStatusLine(e);
+    }
+}
+
+}  // namespace
+
+PageStart PgnFindPageStart(Engine& e, PageStart from) {
+    LineWalker walk(e, from.line);
+    while (walk && !walk.IsFirst()) {
+        const LineRef here = walk.Ref();
+        if (!walk.Prev()) break;
+        if (LineEndsPage(*walk)) return {here, from.number};
+        if (from.number > 0) --from.number;
+        from.line = walk.Ref();
+    }
+    return from;
+}
+
+void PgnCalcPageMetrics(Engine& e, int32_t headerHeight, int32_t footerHeight) {
+    EngineRecord& rec = e.rec;
+    rec.PgnBodyHeight = rec.TextHeightPx - headerHeight - footerHeight;
+    rec.PgnProgressStep = rec.LineCount / 100 > 0 ? rec.LineCount / 100 : 1;
+}
+
+void PgnStep(Engine& e, bool background, bool report) {
+    EngineRecord& rec = e.rec;
+    if (PgnHas(rec, PgnFlag::Complete)) return;
+    if (background) {
+        if (ShouldYield(e) || rec.WindowGone) return;
+        ShowLineInStatus(e);
+        if (rec.WindowGone) return;
+    } else if (report) {
+        ReportPage(e);
+        if (rec.WindowGone) return;
+    }
+    if (PgnHas(rec, PgnFlag::RestartAtPage)) {
+        const PageStart start = PgnFindPageStart(e, {rec.PgnMarkRef, rec.PgnMarkLine});
+        rec.PgnMarkRef = start.line;
+        rec.PgnMarkLine = start.number;
+        PgnSet(rec, PgnFlag::RestartAtPage, false);
+        rec.PgnUsedHeight = 0;
+    }
+
+    const uint32_t stepLine = rec.PgnMarkLine;
+    if (rec.PgnMarkRef == LastLineRef) {
+        FinishAtLastLine(e);
+    } else {
+        PlaceLine(e, rec.PgnMarkRef, rec.PgnMarkLine);
+        LineRef next = LastLineRef;
+        if (auto line = LockLine(e, rec.PgnMarkRef)) next = line->Next();
+        rec.PgnMarkRef = next;
+        ++rec.PgnMarkLine;
+        if (next == LastLineRef) FinishAtLastLine(e);
+    }
+    if (PgnHas(rec, PgnFlag::ReportPaginated) && rec.PgnPage != rec.PgnReportedPage) {
+        PgnSet(rec, PgnFlag::ReportPaginated, false);
+        NotifyParent(e.hwnd, rec, VXN_PAGINATED, rec.PgnPage);
+        if (rec.WindowGone) return;
+    }
+    if (!background) return;
+    NoteRepaintLine(e, stepLine);
+    RepaintWhenPassed(e);
+    if (!PgnHas(rec, PgnFlag::Complete)) PostMessageA(e.hwnd, VXM_PAGINATESTEP, 0, 0);
+}
+
+void PgnPaginateAll(Engine& e, int32_t headerHeight, int32_t footerHeight) {
+    EngineRecord& rec = e.rec;
+    WaitCursor wait;
+    PgnCalcPageMetrics(e, headerHeight, footerHeight);
+    rec.PgnReportedPage = 0;
+    {
+        auto last = LockLine(e, LastLineRef);
+        if (!last) return;
+        rec.PgnMarkRef = last->Next();
+    }
+    rec.PgnMarkLine = 0;
+    rec.PgnPage = 0;
+    rec.PgnRepaintLine = -1;
+    rec.PgnUsedHeight = 0;
+    PgnSet(rec, PgnFlag::Complete, false);
+    PgnSet(rec, PgnFlag::RestartAtPage, false);
+    // Each step moves the mark one line on or completes; the bound guards a broken ring.
+    for (uint64_t steps = 0; !PgnHas(rec, PgnFlag::Complete) && steps <= uint64_t{rec.LineCount} + 1;
+         ++steps) {
+        PgnStep(e, false, true);
+        if (rec.WindowGone) return;
+    }
+    if (!rec.States.Has(State::Redraw)) return;
+    ViewRepaint(e, false);
+    NotifyStateHook(e);
+    ViewUpdateStatusLine(e);
+}
+
+namespace {
+
+// Paginates until the page flags of line `number` are settled: a line's computed break is
+// found when the line after it is placed.
+bool PaginateThrough(Engine& e, uint32_t number) {
+    EngineRecord& rec = e.rec;
+    while (!PgnHas(rec, PgnFlag::Complete) && rec.PgnMarkLine <= number + 1) {
+        const uint32_t before = rec.PgnMarkLine;
+        const LineRef mark = rec.PgnMarkRef;
+        PgnStep(e, false, true);
+        if (rec.WindowGone) return false;
+        if (rec.PgnMarkLine == before && rec.PgnMarkRef == mark && !PgnHas(rec, PgnFlag::Complete))
+            return false;
+    }
+    return true;
+}
+
+void CaretToLineStart(Engine& e) {
+    EngineRecord& rec = e.rec;
+    auto line = LockLine(e, rec.CaretLineRef);
+    if (!line) return;
+    rec.CaretColumn = 0;
+    rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, 0);
+    RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);
+}
+
+}  // namespace
+
+bool PgnNextPage(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (rec.CaretLineRef == LastLineRef) return false;
+    if (!PaginateThrough(e, rec.CaretLine) || rec.PageCount < 2) return false;
+    LineRef ref = rec.CaretLineRef;
+    uint32_t number = rec.CaretLine;
+    while (ref != LastLineRef) {
+        if (!PaginateThrough(e, number)) return false;
+        bool ends = false;
+        LineRef next{};
+        {
+            auto line = LockLine(e, ref);
+            if (!line) return false;
+            ends = LineEndsPage(*line);
+            next = line->Next();
+        }
+        ref = next;
+        ++number;
+        if (ends) {
+            rec.CaretLineRef = ref;
+            rec.CaretLine = number;
+            if (rec.CaretPage < UINT16_MAX) ++rec.CaretPage;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PgnGoToPage(Engine& e, uint16_t page) {
+    EngineRecord& rec = e.rec;
+    WaitCursor wait;
+    ViewSetRedraw(e, false);
+    // Back page by page: to the line before the first line of the caret's page, then to the
+    // first line of that page.
+    while (page < rec.CaretPage + 1 && rec.CaretLine > 0 && rec.CaretPage > 0) {
+        const PageStart start = PgnFindPageStart(e, {rec.CaretLineRef, rec.CaretLine});
+        if (start.number == 0) break;
+        LineRef prev{};
+        {
+            auto line = LockLine(e, start.line);
+            if (!line) break;
+            prev = line->Prev();
+        }
+        const PageStart before = PgnFindPageStart(e, {prev, start.number - 1});
+        rec.CaretLineRef = before.line;
+        rec.CaretLine = before.number;
+        --rec.CaretPage;
+    }
+    while (page > rec.CaretPage + 1 && PgnNextPage(e)) {
+    }
+    if (rec.WindowGone) return;
+    CaretToLineStart(e);
+    ViewSetRedraw(e, true);
+}
+
+LRESULT PgnGoToPageMessage(Engine& e, WPARAM page, LPARAM) {
+    PgnGoToPage(e, static_cast<uint16_t>(page));
+    return 0;
+}
+
+LRESULT PgnPaginateMessage(Engine& e, WPARAM, LPARAM panes) {
+    HWND header = e.rec.HeaderPane;
+    HWND footer = e.rec.FooterPane;
+    if (panes) {
+        const auto* given = reinterpret_cast<const HWND*>(panes);
+        header = given[0];
+        footer = given[1];
+    }
+    const auto heightOf = [](HWND pane) {
+        return pane && IsWindow(pane) ? static_cast<int32_t>(SendMessageA(pane, VXM_GETTEXTHEIGHT, 0, 0)) : 0;
+    };
+    const int32_t headerHeight = heightOf(header);
+    const int32_t footerHeight = heightOf(footer);
+    if (e.rec.WindowGone) return 0;
+    PgnPaginateAll(e, headerHeight, footerHeight);
+    return 0;
+}
+
+LRESULT PgnStepMessage(Engine& e, WPARAM, LPARAM) {
+    PgnStep(e, true, true);
+    return 0;
+}
+
+}  // namespace kvrtc

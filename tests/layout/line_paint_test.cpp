@@ -1,0 +1,106 @@
+#include <doctest/doctest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kvrtc/engine_messages.h"
+#include "state/engine_record.h"
+#include "support/painted_view.h"
+#include "support/test_output.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr uint16_t Right = 0x0001, Centre = 0x0002, Justify = 0x0003;
+constexpr uint16_t WrappedLine = 0x000C;  // displayed, LINE_LINEBREAK alone
+constexpr uint16_t OneAndHalf = 0x0100, Double = 0x0200;
+constexpr uint16_t HardPageBreak = 0x0020, SoftPageBreak = 0x0800;
+constexpr uint8_t Red = 5, Blue = 1, Green = 3;
+constexpr uint8_t Underline = 0x02, Raised = 0x20, Lowered = 0x10;
+
+// A page of mixed text: fonts, sizes, styles, colours, alignments, spacings, tabs.
+void BuildSample(PaintedView& view) {
+    const uint16_t body = view.Font("Arial", 11);
+    const uint16_t bold = view.Font("Arial", 11, Bold);
+    const uint16_t underlined = view.Font("Arial", 11, Underline);
+    const uint16_t heading = view.Font("Times New Roman", 20, Bold);
+    const uint16_t mono = view.Font("Courier New", 10, Italic);
+    const uint16_t small = view.Font("Arial", 8);
+    view.Line("A heading in Times", {Text(18, Bold, 0, heading)});
+    view.Line("Plain, bold and red text", {Text(7, 0, 0, body), Text(4, Bold, 0, bold), Text(5, 0, 0, body),
+                                           Text(3, 0, Red, body), Text(5, 0, 0, body)});
+    view.Line("Blue underlined mono",
+              {Text(5, 0, Blue, body), Text(11, Underline, 0, underlined), Text(4, Italic, Green, mono)});
+    view.Line("x2 and H2O", {Text(1, 0, 0, body), Text(1, Raised, 0, body), Text(6, 0, 0, body),
+                             Text(1, Lowered, 0, body), Text(1, 0, 0, body)});
+    view.Line("col\tumn\ttabs",
+              {Text(3, 0, 0, body), Tab(), Text(3, 0, 0, body), Tab(), Text(4, 0, 0, body)});
+    view.Line("Right aligned", {Text(13, 0, 0, body)}, ParagraphEnd | Right);
+    view.Line("Centred line", {Text(12, 0, 0, body)}, ParagraphEnd | Centre);
+    view.Line("A justified line that wraps at a word ", {Text(38, 0, 0, body)}, WrappedLine | Justify);
+    view.Line("Justified but short", {Text(19, 0, 0, body)}, ParagraphEnd | Justify);
+    view.Line("One and a half spacing", {Text(22, 0, 0, small)}, ParagraphEnd | OneAndHalf);
+    view.Line("Double spacing", {Text(14, 0, 0, small)}, ParagraphEnd | Double);
+    view.Line("", {Text(0, 0, 0, body)});
+    view.Line("Ends its page", {Text(13, 0, 0, body)}, ParagraphEnd | HardPageBreak);
+    view.Line("Last on a page by pagination", {Text(28, 0, 0, body)}, ParagraphEnd | SoftPageBreak);
+    view.Line("On the next page", {Text(16, 0, 0, body)});
+}
+
+int Differences(const WindowImage& a, const WindowImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) count += a.At(x, y) != b.At(x, y);
+    return count;
+}
+
+void Screenshot(PaintedView& view, const char* name) {
+    const WindowImage image = SaveScreenshot(view.Handle(), name);
+    MESSAGE("screenshot " << OutputPath(name) << (image.Empty() ? " failed" : ""));
+}
+
+}  // namespace
+
+TEST_CASE("the view paints mixed text, marks and the selection") {
+    PaintedView view(760, 420);
+    BuildSample(view);
+    view.Show();
+    const WindowImage plain = view.FullRepaint();
+    REQUIRE_FALSE(plain.Empty());
+    Screenshot(view, "view_plain.bmp");
+
+    // Marks and a selection from the middle of line 1 to the middle of line 4.
+    view.Send(VXM_SETSHOWTABS, 1);
+    view.Send(VXM_SETSHOWRETURNS, 1);
+    view.Send(VXM_SETSHOWSPACES, 1);
+    view.Rec().Selection.first = {3, 1};
+    view.Rec().Selection.second = {5, 4};
+    view.Rec().States.Set(State::HasSelection);
+    const WindowImage marked = view.FullRepaint();
+    Screenshot(view, "view_marks_selection.bmp");
+    CHECK(Differences(plain, marked) > 0);
+
+    SUBCASE("a repaint of any part equals the full repaint") {
+        // Bands that cut lines and runs at odd places, the selection's ends among them.
+        for (const RECT area : {RECT{0, 0, 760, 420}, RECT{13, 7, 211, 95}, RECT{37, 40, 38, 300},
+                                RECT{100, 60, 760, 61}, RECT{250, 0, 620, 420}, RECT{0, 200, 760, 420}}) {
+            CAPTURE(area.left);
+            CAPTURE(area.top);
+            CHECK(Differences(view.RepaintArea(area), marked) == 0);
+        }
+    }
+    SUBCASE("an edit repaints its line and the view below as a full repaint does") {
+        view.PlaceCaret(2);
+        const WindowImage before = CaptureClient(view.Handle());
+        CHECK(view.Send(VXM_TOGGLEPAGEBREAK) == 1);
+        const WindowImage incremental = CaptureClient(view.Handle());
+        CHECK(Differences(before, incremental) > 0);
+        CHECK(Differences(incremental, view.FullRepaint()) == 0);
+    }
+    SUBCASE("shown spaces leave the stored text as it was") {
+        CHECK(view.Text(view.LineAt(1)) == "Plain, bold and red text");
+    }
+}

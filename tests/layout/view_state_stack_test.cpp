@@ -1,0 +1,132 @@
+#include <doctest/doctest.h>
+
+#include "kvrtc/engine_messages.h"
+#include "layout/view_state_stack.h"
+#include "store/line_access.h"
+#include "support/doc_fixture.h"
+#include "support/linked_engine.h"
+
+using namespace kvrtc;
+using kvrtc::test::DocFixture;
+using kvrtc::test::LinkedEngine;
+
+namespace {
+
+constexpr uint16_t PageBreakEnd = kvrtc::test::ParagraphEnd | 0x0020;  // LINE_PAGEBREAK
+
+void MoveEverything(EngineRecord& rec) {
+    rec.CaretColumn = 9;
+    rec.CaretX = 321;
+    rec.CaretY = 44;
+    rec.CaretStyle = 0x05;
+    rec.CaretFont = 3;
+    rec.HScrollPos = 77;
+    rec.ViewTopY = Pos64{5000};
+    rec.CaretDocY = Pos64{-12};
+    rec.Selection.first = {1, 0};
+    rec.Selection.second = {0, 0};
+    rec.States.Set(State::HasSelection);
+    rec.States.Set(State::Modified);
+    rec.GoalX = 55;
+}
+
+}  // namespace
+
+TEST_CASE("a pop brings back what the push saw and nothing else") {
+    LinkedEngine engine;
+    EngineRecord& rec = *engine.Record();
+    rec.CaretX = 12;
+    rec.HScrollPos = 3;
+    rec.GoalX = 8;
+
+    SUBCASE("a pop before any push leaves the window as it is") {
+        MoveEverything(rec);
+        engine.Send(VXM_POPVIEWSTATE);
+        CHECK(rec.CaretX == 321);
+        CHECK(rec.States.Has(State::Modified));
+    }
+    SUBCASE("push, move, pop") {
+        engine.Send(VXM_PUSHVIEWSTATE);
+        MoveEverything(rec);
+        rec.Modes.Set(Mode::PageView);
+        engine.Send(VXM_POPVIEWSTATE);
+        CHECK(rec.CaretX == 12);
+        CHECK(rec.HScrollPos == 3);
+        CHECK(rec.CaretY == 0);
+        CHECK(rec.CaretStyle == 0);
+        CHECK(rec.CaretFont == 0);
+        CHECK(rec.ViewTopY == Pos64{0});
+        CHECK(rec.CaretDocY == Pos64{0});
+        CHECK(rec.CaretColumn == 0);
+        CHECK(rec.Selection.Empty());
+        CHECK_FALSE(rec.States.Has(State::HasSelection));
+        CHECK_FALSE(rec.States.Has(State::Modified));
+        // Outside the snapshot: the goal x and the page view stay as they are now.
+        CHECK(rec.GoalX == 55);
+        CHECK(rec.Modes.Has(Mode::PageView));
+        SUBCASE("the stack is empty again") {
+            MoveEverything(rec);
+            engine.Send(VXM_POPVIEWSTATE);
+            CHECK(rec.CaretX == 321);
+        }
+    }
+    SUBCASE("two pushes come back last first") {
+        engine.Send(VXM_PUSHVIEWSTATE);
+        rec.CaretX = 40;
+        engine.Send(VXM_SETMODIFY, 1);
+        engine.Send(VXM_PUSHVIEWSTATE);
+        rec.CaretX = 90;
+        engine.Send(VXM_SETMODIFY, 0);
+        engine.Send(VXM_POPVIEWSTATE);
+        CHECK(rec.CaretX == 40);
+        CHECK(rec.States.Has(State::Modified));
+        engine.Send(VXM_POPVIEWSTATE);
+        CHECK(rec.CaretX == 12);
+        CHECK_FALSE(rec.States.Has(State::Modified));
+    }
+}
+
+TEST_CASE("a snapshot restored into a shorter document is kept inside it") {
+    // Taken where the caret stood on the fourth line; the lines were removed since.
+    DocFixture before;
+    for (const char* text : {"alpha", "beta", "gamma", "delta epsilon"}) before.AppendLine(text);
+    before.PlaceCaret(3, 12);
+    before.rec.PageViewLine = 2;
+    before.rec.PageViewLineRef = before.LineAt(2);
+    before.rec.PageViewTopOffset = 6;
+    before.e.sel.first = {2, 1};
+    before.e.sel.second = {11, 3};
+    before.rec.States.Set(State::HasSelection);
+    const ViewState saved = ViewStateTake(before.e);
+
+    DocFixture after;
+    after.AppendLine("one", {}, PageBreakEnd);
+    after.AppendLine("two");
+    after.PlaceCaret(0, 0);
+    ViewStateRestore(after.e, saved);
+
+    // Three lines now: "one", "two" and the last line with its end mark alone.
+    const LineRef last = after.LineAt(2);
+    CHECK(after.rec.CaretLine == 2);
+    CHECK(after.rec.CaretLineRef == last);
+    CHECK(after.rec.CaretColumn == 0);  // never past the end mark
+    CHECK(after.rec.CaretPage == 1);    // the hard break after "one" lies before it
+    CHECK(after.rec.PageViewLine == 2);
+    CHECK(after.rec.PageViewLineRef == after.LineAt(2));
+    CHECK(after.rec.PageViewTopOffset == 6);  // the same line number still stands
+    CHECK(after.e.sel.first == TextPos{2, 1});
+    CHECK(after.e.sel.second == TextPos{0, 2});
+    CHECK(after.rec.States.Has(State::HasSelection));
+
+    SUBCASE("a selection wholly beyond the document ends") {
+        DocFixture tiny;
+        ViewState beyond = saved;
+        beyond.selectionFirst = {1, 5};
+        beyond.selectionSecond = {2, 6};
+        ViewStateRestore(tiny.e, beyond);
+        CHECK(tiny.e.sel.Empty());
+        CHECK_FALSE(tiny.rec.States.Has(State::HasSelection));
+        CHECK(tiny.rec.CaretLineRef == LastLineRef);
+        CHECK(tiny.rec.PageViewTopOffset == 0);  // another line than the saved one
+    }
+}
