@@ -113,7 +113,11 @@ void ApplyCreateStyles(EngineRecord& rec, DWORD style) {
 bool SetUpWindow(Engine& e, const CREATESTRUCTA& create) {
     EngineRecord& rec = e.rec;
     const auto style = static_cast<DWORD>(create.style);
-    PrnAttachWindow(e, create.hInstance);
+    // Without a printer entry nothing can be measured: the window has no document.
+    if (!PrnAttachWindow(e, create.hInstance)) {
+        NotifyParent(e.hwnd, rec, VXN_INITFAILED);
+        return false;
+    }
     rec.Modes.Clear(Mode::CutOnReplace);
     rec.Panes.Set(Pane::TypingReplaces);
     rec.Panes.Set(Pane::ScrollTip);
