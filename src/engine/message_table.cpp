@@ -14,6 +14,7 @@
 #include "store/font_table.h"
 #include "store/line_messages.h"
 #include "store/printer_messages.h"
+#include "store/tab_insert.h"
 #include "store/tab_operations.h"
 #include "layout/layout_messages.h"
 #include "layout/caret_chars.h"
@@ -43,6 +44,7 @@ constexpr MessageRow Rows[] = {
     {VXM_GETLINELENGTH, R::Pane, G::Document, LineGetLength},
     {VXM_OVERWRITETEXT, R::Pane, G::Editable, LineOverwrite},
     {VXM_GETPAGEBREAK, R::Pane, G::Editable, LineGetFlag},
+    {VXM_INSERTTAB, R::Pane, G::Document, TabInsert},
     {VXM_NEWDOCUMENT, R::Own, G::None, NewDocument},
     {VXM_GETLINECOUNT, R::Pane, G::None, GetRecordField<&Rec::LineCount>},
     {VXM_SETLINEEDITABLE, R::Pane, G::Document, SetLineEditable},

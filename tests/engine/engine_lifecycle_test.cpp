@@ -127,3 +127,12 @@ TEST_CASE("creating, renewing and destroying a window 50 times leaks no GDI obje
         CHECK(FindAtomA(face.c_str()) == 0);
     }
 }
+
+TEST_CASE("VXM_INSERTTAB puts a TAB before the caret and marks the document modified") {
+    Editor editor;
+    REQUIRE(editor.Alive());
+    CHECK(editor.Send(VXM_GETMODIFY) == 0);
+    CHECK(editor.Send(VXM_INSERTTAB) == 1);
+    CHECK(LineText(editor) == "\t\xA4");
+    CHECK(editor.Send(VXM_GETMODIFY) == 1);
+}
