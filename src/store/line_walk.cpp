@@ -1,6 +1,7 @@
 #include "store/line_walk.h"
 
 #include "store/line_access.h"
+#include "store/line_level.h"
 
 namespace kvrtc {
 namespace {
@@ -9,11 +10,9 @@ namespace {
 size_t StepLimit(const DocContext& doc) { return doc.LineBlocks.size() * LineSlotsPerBlock; }
 
 // Whether the outline filter ends a walk at this line.
-bool FilterStops(const Engine& e, bool filter, const LineRecord&) {
+bool FilterStops(const Engine& e, bool filter, const LineRecord& line) {
     if (!filter || !e.rec.Views.Has(View::LevelFilter)) return false;
-    // TODO: stop where LineTestLevel at level 0 answers other than 0 and 2, once the outline
-    // classifier exists; until then no line is an outline boundary.
-    return false;
+    return !OutlineWalkGoesOn(LineTestLevel(line, 0));
 }
 
 int Height(const EngineRecord& rec, const LineRecord& line) {

@@ -8,25 +8,18 @@
 #include "store/doc_settings.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/line_level.h"
 #include "store/line_text.h"
 #include "store/style_runs.h"
 #include "layout/scroll_view.h"
 
 namespace kvrtc {
 
-namespace {
-
-// Outline kinds of heading lines, which hold no TAB outside a span.
-constexpr uint8_t OutlineHeading = 1;
-constexpr uint8_t OutlineHeadingAlt = 6;
-
-}  // namespace
-
 LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
     EngineRecord& rec = e.rec;
     auto line = LockLine(e, rec.CaretLineRef);
     if (!line) return 0;
-    if (check && (line->outlineKind == OutlineHeading || line->outlineKind == OutlineHeadingAlt) &&
+    if (check && (line->outlineKind == OUTLINE_HEADING || line->outlineKind == OUTLINE_HEADING6) &&
         rec.CaretRunType != RUN_TEXT2) {
         MessageBeep(0);
         return 1;

@@ -1,6 +1,8 @@
 // Walking over lines by distance, by count and to the next shown line.
 #include <doctest/doctest.h>
 
+#include "store/line_access.h"
+#include "store/line_level.h"
 #include "store/line_walk.h"
 #include "support/doc_fixture.h"
 
@@ -122,4 +124,44 @@ TEST_CASE("the neighbouring shown line is found past hidden lines, counting line
     w.doc.PlaceCaret(5);
     CHECK(PosStepVisibleLine(w.doc.e, line, number, page, true));  // from the caret line
     CHECK(line == LastLineRef);
+}
+
+TEST_CASE("the outline classifier answers by kind and level") {
+    struct Case {
+        uint8_t kind;
+        uint8_t lineLevel;
+        uint8_t askedLevel;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {0, 3, 0, 0}, {9, 0, 0, 9},                // no outline, and kinds it does not know
+        {1, 0, 0, 1}, {1, 3, 2, 0}, {1, 2, 2, 1},  // a heading deeper than asked drops out
+        {2, 5, 1, 2}, {3, 0, 4, 3},                // kinds 2 and 3 answer themselves
+        {4, 2, 2, 0}, {5, 1, 2, 5}, {7, 0, 0, 7},  // at or below the level asked: 0
+        {6, 3, 2, 0}, {6, 2, 2, 1}, {6, 9, 0, 1},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(int{c.kind});
+        CAPTURE(int{c.lineLevel});
+        CAPTURE(int{c.askedLevel});
+        LineRecord line{};
+        line.outlineKind = c.kind;
+        line.outlineLevel = c.lineLevel;
+        uint8_t level = 0xFF;
+        CHECK(LineTestLevel(line, c.askedLevel, &level) == c.answer);
+        CHECK(level == c.lineLevel);
+    }
+}
+
+TEST_CASE("with the outline filter a walk stops at a heading and goes on past kind 2") {
+    Walks w;
+    w.doc.rec.Views.Set(View::LevelFilter);
+    if (auto line = LockLine(w.doc.e, w.lines[1])) line->outlineKind = OUTLINE_KIND2;
+    if (auto line = LockLine(w.doc.e, w.lines[3])) line->outlineKind = OUTLINE_HEADING;
+    LineStep step;
+    CHECK(PosStepLines(w.doc.e, w.lines[0], 1000, step, true));
+    CHECK(step.line == w.lines[3]);
+    // Without the filter the same walk runs to the end of the document.
+    CHECK_FALSE(PosStepLines(w.doc.e, w.lines[0], 1000, step, false));
+    CHECK(step.line == LastLineRef);
 }
