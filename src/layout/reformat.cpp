@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/notify.h"
+#include "store/doc_settings.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/line_fit.h"
@@ -252,17 +253,10 @@ void FinishCaret(Engine& e, const SavedCaretAttributes& saved) {
     RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
 }
 
-void MarkModified(Engine& e) {
-    EngineRecord& rec = e.rec;
-    if (rec.Modes.Has(Mode::InputEvents) && !rec.States.Has(State::Modified))
-        NotifyParent(e.hwnd, rec, VXN_MODIFIED);
-    rec.States.Set(State::Modified);
-}
-
 int32_t Finish(Engine& e, const Pass& pass, const SavedCaretAttributes& saved, Driver driver) {
     FinishCaret(e, saved);
     if (!pass.Changed()) return 0;
-    MarkModified(e);
+    DocMarkModified(e);
     EngineRecord& rec = e.rec;
     if (driver == Driver::All) {
         rec.States.Clear(State::HighlightFlag);

@@ -9,6 +9,7 @@
 #include "base/gdi_objects.h"
 #include "base/wait_cursor.h"
 #include "engine/notify.h"
+#include "store/doc_settings.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "store/color_table.h"
@@ -47,11 +48,6 @@ void CopyStyleFields(LOGFONTA& to, const LOGFONTA& from) {
 // The LOGFONT whose height is in the request's unit: the screen's for screen pixels.
 const LOGFONTA& FontInUnit(const FontRecord& record, unsigned unit) {
     return unit == VXCF_UNIT_SCREEN ? record.screen.font : record.printer.font;
-}
-
-void MarkModified(Engine& e) {
-    if (!e.rec.States.Has(State::Modified)) NotifyParent(e.hwnd, e.rec, VXN_MODIFIED);
-    e.rec.States.Set(State::Modified);
 }
 
 std::array<char, FontFaceSize> FaceOnDevice(Engine& e, HDC dc, const LOGFONTA& font) {
@@ -438,7 +434,7 @@ bool CharFormatSet(Engine& e, unsigned mask, const CharFormat& format) {
     if (!e.rec.States.Has(State::DocUsable) || e.rec.States.Has(State::FieldEditorOpen) ||
         e.rec.Modes.Has(Mode::EditingObject) || !(mask & VXCF_ATTRIBUTES))
         return false;
-    MarkModified(e);
+    DocMarkModified(e);
 
     const unsigned unit = mask & VXCF_UNITMASK;
     const FontRequest given = FontRequestFrom(format);

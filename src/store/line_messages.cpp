@@ -6,6 +6,7 @@
 
 #include "base/wait_cursor.h"
 #include "engine/notify.h"
+#include "store/doc_settings.h"
 #include "kvrtc/engine_notifications.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
@@ -16,12 +17,6 @@
 
 namespace kvrtc {
 namespace {
-
-// The first change of a document tells the parent (with input events on).
-void MarkModified(Engine& e) {
-    if (!e.rec.States.Has(State::Modified)) NotifyParent(e.hwnd, e.rec, VXN_MODIFIED);
-    e.rec.States.Set(State::Modified);
-}
 
 // The bytes of a line that text may be written over: on the last line all but the end mark.
 uint32_t WritableLength(const LineRecord& line, LineRef ref) {
@@ -85,7 +80,7 @@ LRESULT LineOverwrite(Engine& e, WPARAM length, LPARAM text) {
         std::memcpy(bytes.data() + column, source, length);
     }
     ScrollViewLine(e, ref, false);
-    MarkModified(e);
+    DocMarkModified(e);
     return 1;
 }
 
@@ -107,7 +102,7 @@ LRESULT LineTogglePageBreak(Engine& e, WPARAM, LPARAM) {
     {
         auto line = LockLine(e, ref);
         if (!line) return 0;
-        MarkModified(e);
+        DocMarkModified(e);
         auto flags = Flags<LineFlag>::FromWord(line->flags);
         if (flags.Has(LineFlag::PageBreak)) {
             flags.Clear(LineFlag::PageBreak);
@@ -135,7 +130,7 @@ LRESULT LineTogglePageBreak(Engine& e, WPARAM, LPARAM) {
 }
 
 LRESULT DocSetAllLineEnds(Engine& e, WPARAM paragraphEnds, LPARAM) {
-    MarkModified(e);
+    DocMarkModified(e);
     LineRef first{};
     if (const auto last = LockLine(e, LastLineRef)) first = last->Next();
     for (LineWalker walk(e, first); walk && !walk.IsLast(); walk.Next()) {
