@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "base/units.h"
 #include "state/engine.h"
 #include "store/printer_table.h"
 
 namespace kvrtc {
 
 // Ratio X is printer dpi * 1000 div screen dpi; without a printer the two are taken alike.
-inline constexpr uint32_t RatioScale = 1000;
+inline constexpr uint32_t RatioScale = static_cast<uint32_t>(ResolutionRatioScale);
 
 // The caller's settings, or a copy of the window's entry. Copying names the entry's
 // DEVMODE without taking it, and allocates nothing.
