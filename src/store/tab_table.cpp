@@ -116,29 +116,35 @@ PageHandle TabCopyForWriter(PageStore& store, const LineRecord& line, bool& owne
     return copy;
 }
 
-void TabTableRescale(PageStore& store, PageHandle table, uint16_t dpiX, uint16_t unitsPerInch) {
-    // Both pixels and units are this table's own values; no other table changes.
+namespace {
+
+// Rewrites each entry of a table in place after `update` changed it.
+template <class Update>
+void TabTableUpdateEntries(PageStore& store, PageHandle table, Update update) {
     TabList list;
     if (!table || !TabTableRead(store, table, list)) return;
     PageLock block(store, table);
     if (!block) return;
     for (size_t i = 0; i < list.entries.size(); ++i) {
         TabEntry& t = list.entries[i];
-        t.position = Saturate<int32_t>(UnitsToPixels(t.positionUnits, dpiX, unitsPerInch));
+        update(t);
         std::memcpy(block.Data() + TableBytes(i), &t, sizeof t);
     }
 }
 
+}  // namespace
+
+void TabTableRescale(PageStore& store, PageHandle table, uint16_t dpiX, uint16_t unitsPerInch) {
+    // Both pixels and units are this table's own values; no other table changes.
+    TabTableUpdateEntries(store, table, [&](TabEntry& t) {
+        t.position = Saturate<int32_t>(UnitsToPixels(t.positionUnits, dpiX, unitsPerInch));
+    });
+}
+
 void TabTableRecomputeUnits(PageStore& store, PageHandle table, uint16_t dpiX, uint16_t unitsPerInch) {
-    TabList list;
-    if (!table || !TabTableRead(store, table, list)) return;
-    PageLock block(store, table);
-    if (!block) return;
-    for (size_t i = 0; i < list.entries.size(); ++i) {
-        TabEntry& t = list.entries[i];
+    TabTableUpdateEntries(store, table, [&](TabEntry& t) {
         t.positionUnits = Saturate<int32_t>(PixelsToUnits(t.position, unitsPerInch, dpiX));
-        std::memcpy(block.Data() + TableBytes(i), &t, sizeof t);
-    }
+    });
 }
 
 TabIndents TabListIndents(const TabList& list, const EngineRecord& rec, bool units) {
