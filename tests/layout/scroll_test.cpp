@@ -12,14 +12,6 @@ using namespace kvrtc::test;
 
 namespace {
 
-bool Same(const WindowImage& a, const WindowImage& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.At(x, y) != b.At(x, y)) return false;
-    return true;
-}
-
 struct ScrolledView {
     explicit ScrolledView(bool pageView) {
         const uint16_t body = view.Font("Arial", 12);
@@ -75,7 +67,7 @@ TEST_CASE("page-view line steps move at most 32 pixels and paint as a full repai
         CHECK(rec.PageViewTopOffset == step.hidden);
         CHECK(rec.ViewTopY.value == step.viewTop);
         const WindowImage incremental = CaptureClient(s.view.Handle());
-        CHECK(Same(incremental, s.view.FullRepaint()));
+        CHECK((incremental == s.view.FullRepaint()));
     }
 }
 
@@ -101,7 +93,7 @@ TEST_CASE("horizontal steps, pages and thumb positions") {
             s.Scroll(WM_HSCROLL, step.code, step.position);
             CHECK(rec.HScrollPos == step.offset);
             const WindowImage incremental = CaptureClient(s.view.Handle());
-            CHECK(Same(incremental, s.view.FullRepaint()));
+            CHECK((incremental == s.view.FullRepaint()));
         }
     }
 }

@@ -9,14 +9,6 @@ using namespace kvrtc::test;
 
 namespace {
 
-bool Same(const WindowImage& a, const WindowImage& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.At(x, y) != b.At(x, y)) return false;
-    return true;
-}
-
 struct FrozenView {
     FrozenView() {
         const uint16_t font = view.Font("Arial", 12);
@@ -40,7 +32,7 @@ TEST_CASE("a frozen view shows its snapshot until it is released") {
     CHECK(rec.Snapshot != nullptr);
     rec.Options.Set(Option::ShowReturns);
     rec.HScrollPos = 0;
-    CHECK(Same(f.view.FullRepaint(), f.before));
+    CHECK((f.view.FullRepaint() == f.before));
 
     SUBCASE("released with a repaint, the change shows") {
         f.view.Send(VXM_VIEWSNAPSHOT, 1, MAKELPARAM(1, 0));
@@ -48,14 +40,14 @@ TEST_CASE("a frozen view shows its snapshot until it is released") {
         CHECK(rec.States.Has(State::Redraw));
         CHECK_FALSE(rec.States.Has(State::NotifyDeferred));
         const WindowImage after = CaptureClient(f.view.Handle());
-        CHECK_FALSE(Same(after, f.before));
-        CHECK(Same(after, f.view.FullRepaint()));
+        CHECK_FALSE((after == f.before));
+        CHECK((after == f.view.FullRepaint()));
     }
     SUBCASE("released without one, the screen and the deferral stay") {
         f.view.Send(VXM_VIEWSNAPSHOT, 1, 0);
         CHECK(rec.States.Has(State::Redraw));
         CHECK(rec.States.Has(State::NotifyDeferred));
-        CHECK(Same(CaptureClient(f.view.Handle()), f.before));
+        CHECK((CaptureClient(f.view.Handle()) == f.before));
     }
 }
 
@@ -70,6 +62,6 @@ TEST_CASE("WM_SETREDRAW freezes without a snapshot and repaints when switched on
     SendMessageA(f.view.Handle(), WM_SETREDRAW, TRUE, 0);
     CHECK(rec.States.Has(State::Redraw));
     const WindowImage after = CaptureClient(f.view.Handle());
-    CHECK_FALSE(Same(after, f.before));
-    CHECK(Same(after, f.view.FullRepaint()));
+    CHECK_FALSE((after == f.before));
+    CHECK((after == f.view.FullRepaint()));
 }

@@ -22,6 +22,8 @@ public:
     COLORREF At(int x, int y) const;
     // Writes the picture as a BMP; false when the file cannot be written.
     bool Save(const std::string& path) const;
+    // The same size and the same pixels.
+    bool operator==(const WindowImage&) const = default;
 
 private:
     int width_ = 0;
