@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "engine/inline_messages.h"
 #include "kvrtc/engine_messages.h"
@@ -232,13 +233,30 @@ constexpr MessageRow Rows[] = {
 
 constexpr size_t EngineMessageCount = LastEngineMessage - FirstEngineMessage + 1;
 
+// The table is the union of its sections: these rows, and one section for each subject
+// that brings messages of its own.
+const std::array<std::span<const MessageRow>, 8>& Sections() {
+    static const std::array<std::span<const MessageRow>, 8> sections = {
+        std::span<const MessageRow>(Rows),
+        EditingMessageRows(),
+        SelectionMessageRows(),
+        ClipboardMessageRows(),
+        ObjectMessageRows(),
+        FileMessageRows(),
+        PrintMessageRows(),
+        DialogMessageRows(),
+    };
+    return sections;
+}
+
 // The row of each message number, found by its offset from the first engine message.
 struct RowIndex {
     std::array<const MessageRow*, EngineMessageCount> rows{};
     RowIndex() {
-        for (const MessageRow& row : Rows)
-            if (row.message >= FirstEngineMessage && row.message <= LastEngineMessage)
-                rows[row.message - FirstEngineMessage] = &row;
+        for (std::span<const MessageRow> section : Sections())
+            for (const MessageRow& row : section)
+                if (row.message >= FirstEngineMessage && row.message <= LastEngineMessage)
+                    rows[row.message - FirstEngineMessage] = &row;
     }
 };
 
@@ -249,7 +267,12 @@ const RowIndex& Index() {
 
 }  // namespace
 
-std::span<const MessageRow> EngineMessageRows() { return Rows; }
+std::vector<const MessageRow*> EngineMessageRows() {
+    std::vector<const MessageRow*> rows;
+    for (std::span<const MessageRow> section : Sections())
+        for (const MessageRow& row : section) rows.push_back(&row);
+    return rows;
+}
 
 const MessageRow* FindMessageRow(UINT message) {
     if (message < FirstEngineMessage || message > LastEngineMessage) return nullptr;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <span>
+#include <vector>
 
 #include "state/engine.h"
 
@@ -41,7 +42,18 @@ struct MessageRow {
 inline constexpr UINT FirstEngineMessage = WM_USER + 20;
 inline constexpr UINT LastEngineMessage = WM_USER + 999;
 
-std::span<const MessageRow> EngineMessageRows();
+// Every row of the table, section by section.
+std::vector<const MessageRow*> EngineMessageRows();
+
+// The sections that subjects add to the table, each defined beside its handlers. A
+// section without messages yet answers an empty span.
+std::span<const MessageRow> EditingMessageRows();    // typing, deletion, insertion, undo, window text
+std::span<const MessageRow> SelectionMessageRows();  // caret movement, mouse, selection commands
+std::span<const MessageRow> ClipboardMessageRows();  // clipboard, find, packets, header and footer panes
+std::span<const MessageRow> ObjectMessageRows();     // pictures, input fields, field editor, frames
+std::span<const MessageRow> FileMessageRows();       // native and text files, RTF import and export
+std::span<const MessageRow> PrintMessageRows();      // printing and preview
+std::span<const MessageRow> DialogMessageRows();     // the engine's dialogs
 // The row of an engine message, null for a number without one.
 const MessageRow* FindMessageRow(UINT message);
 

@@ -55,7 +55,8 @@ TEST_CASE("every engine message is routed as the protocol lists it") {
     REQUIRE(Count(Forwarded) == 170);
     REQUIRE(Count(Broadcast) == 38);
     std::set<UINT> seen;
-    for (const MessageRow& row : EngineMessageRows()) {
+    for (const MessageRow* entry : EngineMessageRows()) {
+        const MessageRow& row = *entry;
         CAPTURE(row.message);
         CHECK(seen.insert(row.message).second);
         CHECK(row.message >= FirstEngineMessage);
