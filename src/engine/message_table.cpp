@@ -235,8 +235,8 @@ constexpr size_t EngineMessageCount = LastEngineMessage - FirstEngineMessage + 1
 
 // The table is the union of its sections: these rows, and one section for each subject
 // that brings messages of its own.
-const std::array<std::span<const MessageRow>, 8>& Sections() {
-    static const std::array<std::span<const MessageRow>, 8> sections = {
+const std::array<std::span<const MessageRow>, 9>& Sections() {
+    static const std::array<std::span<const MessageRow>, 9> sections = {
         std::span<const MessageRow>(Rows),
         EditingMessageRows(),
         SelectionMessageRows(),
@@ -245,6 +245,7 @@ const std::array<std::span<const MessageRow>, 8>& Sections() {
         FileMessageRows(),
         PrintMessageRows(),
         DialogMessageRows(),
+        RtfMessageRows(),
     };
     return sections;
 }

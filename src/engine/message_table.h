@@ -54,6 +54,7 @@ std::span<const MessageRow> ObjectMessageRows();     // pictures, input fields, 
 std::span<const MessageRow> FileMessageRows();       // native and text files, RTF import and export
 std::span<const MessageRow> PrintMessageRows();      // printing and preview
 std::span<const MessageRow> DialogMessageRows();     // the engine's dialogs
+std::span<const MessageRow> RtfMessageRows();        // RTF import and export
 // The row of an engine message, null for a number without one.
 const MessageRow* FindMessageRow(UINT message);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/child_ids.h"
 #include "engine/window_lifecycle.h"
+#include "formats/rtf/rtf_events.h"
 #include "layout/scroll.h"
 #include "layout/view_freeze.h"
 #include "store/char_format.h"
@@ -42,9 +44,10 @@ LRESULT OnPaste(Engine&, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT OnCommand(Engine&, UINT, WPARAM, LPARAM) {
-    // TODO: events of the converter window, of the clipboard-rendering child and of the
-    // panes go to their handlers once those exist.
+LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM) {
+    if (LOWORD(wParam) == ConverterId) return RtfReaderEvent(e, HIWORD(wParam));
+    // TODO: events of the clipboard-rendering child and of the panes go to their handlers
+    // once those exist.
     return 0;
 }
 

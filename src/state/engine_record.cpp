@@ -4,6 +4,7 @@
 #include "base/dyn_array.h"
 #include "engine/find_context.h"
 #include "engine/undo_list.h"
+#include "formats/rtf/rtf_conversion.h"
 #include "layout/view_state_stack.h"
 #include "store/color_table.h"
 #include "store/font_table.h"

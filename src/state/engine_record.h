@@ -20,6 +20,7 @@ namespace kvrtc {
 
 class PageStore;
 struct FindContext;
+struct RtfConversion;
 
 enum class PgnFlag : uint16_t {
     ReportPaginated = 0x0001,  // report VXN_PAGINATED at the end of the step
@@ -146,6 +147,8 @@ struct EngineRecord {
     uint32_t LastRulerTable = 0;  // all bits set force the next report
     void* EditedObject = nullptr;
     PageStore* PageStoreInUse = nullptr;
+    // The RTF conversion in progress, from its converter's creation to its destruction.
+    std::unique_ptr<RtfConversion> Conversion;
 
     NotifySlots Notify;
     RECT HeaderRect{};

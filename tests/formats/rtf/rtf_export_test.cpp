@@ -1,0 +1,219 @@
+// Writing a document as RTF: what the engine hands the converter for paragraphs, runs,
+// tabs, breaks and the selection, read back from the RTF the converter produced.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <kvrtc/rtf_converter.h>
+
+#include <string>
+
+#include "engine/child_ids.h"
+#include "formats/rtf/rtf_events.h"
+#include "formats/rtf/rtf_export.h"
+#include "store/color_table.h"
+#include "store/font_table.h"
+#include "store/line_access.h"
+#include "store/tab_table.h"
+#include "support/doc_fixture.h"
+#include "support/library.h"
+#include "support/test_output.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr char HostClass[] = "KvRtfExportHost";
+constexpr uint16_t LineEnd = 0x0018 | 0x0004;  // a hard line break inside the paragraph
+
+// The window the converter reports to: it hands the notifications to the engine's handler,
+// as an engine window does.
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == ConverterId) {
+        if (auto* e = reinterpret_cast<Engine*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)))
+            return RtfReaderEvent(*e, HIWORD(wParam));
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class ExportBed {
+public:
+    ExportBed() {
+        static const ATOM atom = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = HostProc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = HostClass;
+            return RegisterClassA(&wc);
+        }();
+        REQUIRE(atom != 0);
+        REQUIRE(library);
+        host_ = CreateWindowA(HostClass, "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+        REQUIRE(host_);
+        SetWindowLongPtrA(host_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&doc.e));
+        doc.e.hwnd = host_;
+        REQUIRE(FontTableInit(doc.rec.Doc));
+        REQUIRE(FontTableAdd(*doc.rec.Doc.Fonts, "Arial", 40, 0) == 0);
+        REQUIRE(FontTableAdd(*doc.rec.Doc.Fonts, "Courier New", 48, 0) == 1);
+        REQUIRE(ColorTableInit(doc.rec.Doc, doc.rec));
+        doc.rec.UnitsPerInch = 1000;
+        doc.rec.Doc.Fonts->realize = false;
+    }
+    ~ExportBed() {
+        doc.e.hwnd = nullptr;
+        DestroyWindow(host_);
+    }
+
+    // The whole document, or the selection, as the memory sink writes it.
+    std::string Rtf(bool selectionOnly = false) {
+        RtfSaveOptions options;
+        options.memory = true;
+        options.selectionOnly = selectionOnly;
+        HGLOBAL block = nullptr;
+        const uint32_t result = RtfSaveDocument(doc.e, options, &block);
+        REQUIRE(LOWORD(result) == RtfSaveDone);
+        REQUIRE(block);
+        std::string text(static_cast<const char*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        GlobalFree(block);
+        return text;
+    }
+
+    void Select(TextPos from, TextPos to) {
+        doc.rec.Selection.first = from;
+        doc.rec.Selection.second = to;
+        doc.rec.States.Set(State::HasSelection);
+    }
+
+    LoadedLibrary library;
+    DocFixture doc;
+
+private:
+    HWND host_ = nullptr;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The body after the information and page groups: from the first paragraph reset.
+std::string Body(const std::string& rtf) {
+    const size_t pard = rtf.find("\\pard");
+    return pard == std::string::npos ? std::string() : rtf.substr(pard);
+}
+
+}  // namespace
+
+TEST_CASE("paragraphs, runs, tabs and breaks reach the RTF in document order") {
+    ExportBed bed;
+    auto& doc = bed.doc;
+    doc.AppendLine("Hello world", {Text(6), Text(5, Bold, 5, 1)});
+    doc.AppendLine("a\tb", {Text(1), Tab(), Text(1, Italic)}, 0x0014 | 0x0001);  // right-aligned
+    doc.AppendLine("", {}, ParagraphEnd);
+    doc.AppendLine("line", {}, LineEnd);
+    doc.AppendLine("page", {}, ParagraphEnd | 0x0020);
+
+    const std::string rtf = bed.Rtf();
+    CAPTURE(rtf);
+    CHECK(rtf.rfind("{\\rtf1", 0) == 0);
+    CHECK(Contains(rtf, "{\\fonttbl"));
+    CHECK(Contains(rtf, "Arial;"));
+    CHECK(Contains(rtf, "Courier New;"));
+    CHECK(Contains(rtf, "{\\colortbl"));
+    const std::string body = Body(rtf);
+    const size_t hello = body.find("Hello ");
+    const size_t world = body.find("world");
+    const size_t tab = body.find("\\tab");
+    const size_t line = body.find("line");
+    const size_t page = body.find("\\page");
+    REQUIRE(hello != std::string::npos);
+    REQUIRE(world != std::string::npos);
+    CHECK(hello < world);
+    CHECK(world < tab);
+    CHECK(tab < line);
+    CHECK(line < page);
+    // The bold run in red and the second font; the italic one after the tab.
+    CHECK(Contains(body.substr(hello, world - hello), "\\b"));
+    CHECK(Contains(body.substr(hello, world - hello), "\\f1"));
+    CHECK(Contains(body.substr(hello, world - hello), "\\cf5"));
+    CHECK(Contains(body, "\\qr"));
+    CHECK(Contains(body, "\\line"));
+    // The end mark is no text.
+    CHECK_FALSE(Contains(rtf, "\xA4"));
+}
+
+TEST_CASE("a selection writes only its part of the lines and no closing paragraph mark") {
+    ExportBed bed;
+    auto& doc = bed.doc;
+    doc.AppendLine("first line");
+    doc.AppendLine("second line");
+    doc.AppendLine("third");
+
+    bed.Select({6, 0}, {6, 1});
+    const std::string body = Body(bed.Rtf(true));
+    CAPTURE(body);
+    CHECK(Contains(body, "line"));
+    CHECK(Contains(body, "second"));
+    CHECK_FALSE(Contains(body, "first"));
+    CHECK_FALSE(Contains(body, " line\\par}"));
+    // The selection ends inside line 1: no paragraph mark after its last written text.
+    const size_t second = body.find("second");
+    CHECK(body.find("\\par ", second) == std::string::npos);
+    CHECK_FALSE(Contains(body, "third"));
+}
+
+TEST_CASE("a tab table is written again after every paragraph reset") {
+    ExportBed bed;
+    auto& doc = bed.doc;
+    TabList tabs;
+    REQUIRE(tabs.InsertSorted(TabEntry{1200, 1000, TAB_RIGHT, 0}));
+    bool failed = false;
+    const PageHandle table = TabTableWrite(doc.store, tabs, failed);
+    REQUIRE_FALSE(failed);
+    for (const char* text : {"one", "two"}) {
+        const LineRef line = doc.AppendLine(text, {}, ParagraphEnd | 0x0080);
+        auto locked = LockLine(doc.e, line);
+        REQUIRE(locked);
+        locked->tabTable = table;
+    }
+    const std::string body = Body(bed.Rtf());
+    CAPTURE(body);
+    const size_t first = body.find("\\tqr\\tx1440");
+    REQUIRE(first != std::string::npos);
+    CHECK(body.find("\\tqr\\tx1440", first + 1) != std::string::npos);
+}
+
+TEST_CASE("information dates are read field by field") {
+    RtfDate date{};
+    CHECK(RtfParseInfoDate("2026-12-29-07.05.09", date));
+    CHECK(date.year == 2026);
+    CHECK(date.month == 12);
+    CHECK(date.day == 29);
+    CHECK(date.hour == 7);
+    CHECK(date.minute == 5);
+    CHECK(date.second == 9);
+    CHECK_FALSE(RtfParseInfoDate("2026-12-29", date));
+    CHECK(date.year == 0);
+    CHECK(RtfParseInfoDate("20x6-12-29-07.05.09", date));
+    CHECK(date.year == 0);
+    CHECK(date.month == 12);
+}
+
+TEST_CASE("a file in use by another process is refused as such, and an unwritable target as a failure") {
+    ExportBed bed;
+    bed.doc.AppendLine("text");
+    const std::string path = OutputPath("export-in-use.rtf");
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(held != INVALID_HANDLE_VALUE);
+    RtfSaveOptions options;
+    options.fileName = path.c_str();
+    CHECK(LOWORD(RtfSaveDocument(bed.doc.e, options)) == RtfSaveInUse);
+    CloseHandle(held);
+
+    CHECK(LOWORD(RtfSaveDocument(bed.doc.e, options)) == RtfSaveDone);
+    const std::string missing = OutputPath("no-such-folder\\x.rtf");
+    options.fileName = missing.c_str();
+    CHECK(LOWORD(RtfSaveDocument(bed.doc.e, options)) == RtfSaveFailed);
+}
