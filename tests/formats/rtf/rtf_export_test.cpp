@@ -6,6 +6,10 @@
 
 #include <kvrtc/rtf_converter.h>
 
+#include <richedit.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/child_ids.h"
@@ -216,4 +220,81 @@ TEST_CASE("a file in use by another process is refused as such, and an unwritabl
     const std::string missing = OutputPath("no-such-folder\\x.rtf");
     options.fileName = missing.c_str();
     CHECK(LOWORD(RtfSaveDocument(bed.doc.e, options)) == RtfSaveFailed);
+}
+
+namespace {
+
+struct StreamSource {
+    const std::string* text;
+    size_t at = 0;
+};
+
+DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
+    auto* source = reinterpret_cast<StreamSource*>(cookie);
+    const size_t left = source->text->size() - source->at;
+    const size_t n = std::min<size_t>(left, static_cast<size_t>(wanted));
+    std::memcpy(buffer, source->text->data() + source->at, n);
+    source->at += n;
+    *got = static_cast<LONG>(n);
+    return 0;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_CASE("the platform's rich edit control reads what we write with the same text and formats") {
+    HMODULE richEdit = LoadLibraryA("riched20.dll");
+    REQUIRE(richEdit);
+    ExportBed bed;
+    bed.doc.AppendLine("Plain and bold", {Text(10), Text(4, Bold)});
+    bed.doc.AppendLine("Second paragraph");
+    // The file form: the memory form leaves the colour table's last entry open, which this
+    // reader refuses.
+    const std::string path = OutputPath("rich-edit.rtf");
+    RtfSaveOptions options;
+    options.fileName = path.c_str();
+    REQUIRE(LOWORD(RtfSaveDocument(bed.doc.e, options)) == RtfSaveDone);
+    const std::string rtf = ReadWholeFile(path);
+
+    HWND edit = CreateWindowExA(0, "RichEdit20A", "", WS_POPUP | ES_MULTILINE, 0, 0, 300, 200, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    REQUIRE(edit);
+    StreamSource source{&rtf};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStream};
+    SendMessageA(edit, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    char text[256] = {};
+    GETTEXTEX get{sizeof text, GT_USECRLF, CP_ACP, nullptr, nullptr};
+    SendMessageA(edit, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text));
+    CHECK(std::string(text) == "Plain and bold\r\nSecond paragraph");
+
+    // The look of a range as the control reports it.
+    auto lookOf = [edit](int from, int to) {
+        CHARFORMAT2A format{};
+        format.cbSize = sizeof format;
+        SendMessageA(edit, EM_SETSEL, from, to);
+        SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return format;
+    };
+    const CHARFORMAT2A plain = lookOf(0, 5);
+    const CHARFORMAT2A bold = lookOf(10, 14);
+    // The control's default format is the bold system font, and a run without \\b keeps
+    // it, so only the bold run's weight tells anything here.
+    CHECK((bold.dwEffects & CFE_BOLD) != 0);
+    CHECK(plain.yHeight == 200);
+    CHECK(bold.yHeight == 200);
+    CHECK(std::string(plain.szFaceName) == "Arial");
+    CHECK(std::string(bold.szFaceName) == "Arial");
+    DestroyWindow(edit);
+    FreeLibrary(richEdit);
 }
