@@ -9,6 +9,7 @@ KVRTC_PREFIX="${KVRTC_WINEPREFIX:-$BUILD_ROOT/wine}"
 BUILD_PACKAGES="cmake ninja-build g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 doctest-dev clang-format"
 RUN_PACKAGES="wine wine64 wine32:i386 qemu-user xvfb xauth fonts-liberation fonts-wine"
 LOOK_PACKAGES="xdotool imagemagick ghostscript poppler-utils"
+FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 log() { printf '%s\n' "$*" >&2; }
 
