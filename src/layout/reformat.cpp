@@ -8,6 +8,8 @@
 #include "layout/caret_position.h"
 #include "layout/line_fit.h"
 #include "layout/line_measure.h"
+#include "layout/view_progress.h"
+#include "resource_ids.h"
 #include "state/caret_clamp.h"
 #include "store/caret_attributes.h"
 #include "store/line_access.h"
@@ -45,6 +47,12 @@ struct SavedCaretAttributes {
 class Pass {
 public:
     Pass(Engine& e, Driver driver, FmtCaretMode mode) : e_(e), driver_(driver), mode_(mode) {}
+
+    // Shows the share of lines passed, about a hundred times in the pass.
+    void ShowProgress(ViewProgress& progress) {
+        progress_ = &progress;
+        progressStep_ = std::max<uint32_t>(1, e_.rec.LineCount / 100);
+    }
 
     // Runs the loop from `start`; false when memory ran out.
     bool Run(LineRef start, uint32_t lineNo, uint16_t page, uint32_t rangeLast);
@@ -103,6 +111,9 @@ private:
     uint32_t firstLine_ = 0;
     uint16_t firstPage_ = 0;
     LineRef firstRef_{};
+    ViewProgress* progress_ = nullptr;
+    uint32_t progressStep_ = 1;
+    uint32_t linesPassed_ = 0;
 };
 
 Pass::Step Pass::Break(const LineRecord& line) {
@@ -220,6 +231,7 @@ bool Pass::Run(LineRef start, uint32_t lineNo, uint16_t page, uint32_t rangeLast
     rangeLast_ = rangeLast;
     bool indentsRead = false;
     for (;;) {
+        if (progress_) progress_->Count(linesPassed_++, e_.rec.LineCount, progressStep_);
         auto line = LockLine(e_, current_);
         if (!line) return false;
         if (driver_ != Driver::Caret || !indentsRead) {
@@ -356,7 +368,9 @@ int32_t FmtReformatAll(Engine& e) {
     if (!last) return FmtAllFailed;
     const LineRef first = last->Next();
     last.Release();
+    ViewProgress progress(e, IDS_PROGRESSFORMAT);
     Pass pass(e, Driver::All, FmtCaretMode::Around);
+    pass.ShowProgress(progress);
     if (!pass.Run(first, 0, 0, 0)) {
         saved.Restore(e.rec);
         return FmtAllFailed;

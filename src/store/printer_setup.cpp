@@ -16,6 +16,8 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvvm70/kvvm70.h"
+#include "layout/view_progress.h"
+#include "resource_ids.h"
 #include "store/engine_window_list.h"
 #include "store/font_devices.h"
 #include "store/font_table.h"
@@ -334,13 +336,14 @@ void PrnBroadcastChange(HWND sender) {
 }
 
 void PrnRescaleObjects(Engine& e, const PrinterSettings& settings) {
-    // TODO: show the progress of the walk ("Printeradjustment: ") once the progress
-    // display exists.
+    ViewProgress progress(e, IDS_PROGRESSPRINTER);
+    uint32_t passed = 0;
     // TODO: rescale the width of every input-field run by RatioX / PrevRatioX once the
     // field records exist.
     LineWalker walk(e, LastLineRef);
     if (walk) walk.StepNext();
     for (; walk; walk.Next()) {
+        progress.Count(passed++, e.rec.LineCount, 0);
         const auto flags = Flags<LineFlag>::FromWord(walk->flags);
         if (!flags.Has(LineFlag::Tabs) || !flags.Has(LineFlag::HardEnd) || flags.Has(LineFlag::LineBreak))
             continue;

@@ -50,6 +50,8 @@ void RecordingParent::OnNext(WORD code, Action action) { pending_.push_back({cod
 
 void RecordingParent::Answer(WORD code, LRESULT answer) { answers_.push_back({code, answer}); }
 
+void RecordingParent::OnEvery(WORD code, Action action) { every_.push_back({code, std::move(action)}); }
+
 LRESULT RecordingParent::Command(WPARAM wParam, LPARAM lParam) {
     const WORD code = HIWORD(wParam);
     const auto sender = reinterpret_cast<HWND>(lParam);
@@ -61,6 +63,8 @@ LRESULT RecordingParent::Command(WPARAM wParam, LPARAM lParam) {
         pending_.erase(pending);
         return action(sender);
     }
+    for (const Pending& watch : every_)
+        if (watch.code == code) return watch.action(sender);
     for (const Answering& a : answers_)
         if (a.code == code) return a.answer;
     return 0;

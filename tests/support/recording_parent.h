@@ -36,6 +36,8 @@ public:
 
     // Runs `action` inside the next notification with `code`, once.
     void OnNext(WORD code, Action action);
+    // Runs `action` inside every notification with `code`.
+    void OnEvery(WORD code, Action action);
     // Answers every notification with `code` so.
     void Answer(WORD code, LRESULT answer);
 
@@ -55,6 +57,7 @@ private:
     HWND hwnd_ = nullptr;
     std::vector<Notification> received_;
     std::vector<Pending> pending_;
+    std::vector<Pending> every_;
     std::vector<Answering> answers_;
 };
 

@@ -15,6 +15,8 @@
 #include "engine/child_ids.h"
 #include "engine/notify.h"
 #include "formats/rtf/rtf_conversion.h"
+#include "layout/view_progress.h"
+#include "resource_ids.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/rtf_values.h"
@@ -282,6 +284,7 @@ public:
         for (; walk && number < start.line; walk.Next()) ++number;
         for (; walk; walk.Next(), ++number) {
             if (selection && number > end.line) break;
+            if (c_.progress) c_.progress->Count(number, e_.rec.LineCount, c_.progressStep);
             const LineRecord line = *walk;
             const bool endLine = selection && number == end.line;
             // A selection ending at column 0 takes nothing of its last line.
@@ -536,7 +539,8 @@ uint32_t RtfSaveDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memo
     }
 
     const HWND c = context.converter;
-    // TODO: show "Save: " and the progress while writing, once the progress display exists.
+    ViewProgress progress(e, IDS_PROGRESSSAVE);
+    context.progress = &progress;
     FontList fonts;
     bool ok = Write(c, sink, IXM_BEGINDOC, reinterpret_cast<LPARAM>(options.fileName)) &&
               Write(c, sink, IXM_DEFF, 0) && Write(c, sink, IXM_FONTTBLBEGIN) &&

@@ -13,6 +13,8 @@
 
 namespace kvrtc {
 
+class ViewProgress;
+
 // Low words of RtfSaveDocument's result.
 inline constexpr uint16_t RtfSaveDone = 0;
 inline constexpr uint16_t RtfSaveFailed = 0xFFFE;
@@ -31,7 +33,8 @@ struct RtfWriteContext {
     // document's, starting at fontOffset.
     std::vector<uint16_t> fontNumbers;
     size_t fontOffset = 0;
-    uint32_t progressStep = 0;
+    uint32_t progressStep = 0;  // lines between updates of the progress; 0 counts as 1
+    ViewProgress* progress = nullptr;
     WORD sink = IX_SINK_FILE;
     uint8_t flags = 0;  // RtfWriteFlag bits
     TextPos selectionStart{};
@@ -44,7 +47,8 @@ struct RtfSaveOptions {
     const char* fileName = nullptr;  // the file sink's target
     bool includeHidden = false;
     bool selectionOnly = false;
-    uint32_t progressStep = 0;
+    uint32_t progressStep = 0;  // lines between updates of the progress; 0 counts as 1
+    ViewProgress* progress = nullptr;
     bool memory = false;
 };
 

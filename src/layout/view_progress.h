@@ -1,0 +1,47 @@
+// The progress of a long operation (loading, saving, formatting, paginating, copying) as a
+// prefix and a percentage: drawn into the progress field of the status window attached to
+// the engine, or handed to the parent as VXN_STATUSTEXT when none is attached. The display
+// lasts as long as the object; while it lasts the status window's DC stays taken.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "kvrtc/status_fields.h"
+#include "state/engine.h"
+
+namespace kvrtc {
+
+class ViewProgress {
+public:
+    // ViewProgressBegin: the prefix is the string resource `prefixId`; without a status
+    // window 0 % is reported at once.
+    ViewProgress(Engine& e, UINT prefixId);
+    // ViewProgressEnd.
+    ~ViewProgress();
+    ViewProgress(const ViewProgress&) = delete;
+    ViewProgress& operator=(const ViewProgress&) = delete;
+
+    // ViewProgressStep.
+    void Step(unsigned percent);
+
+    // Every `step` of `total` items, the share done; a step of 0 updates about a hundred
+    // times in all.
+    void Count(uint64_t done, uint64_t total, uint64_t step);
+
+private:
+    static constexpr size_t TextSize = 32;
+    static constexpr size_t PrefixSize = 80;
+
+    HWND hwnd_;
+    EngineRecord& rec_;
+    HWND status_ = nullptr;  // the status window drawn into; null: the parent is told
+    HDC dc_ = nullptr;
+    HGDIOBJ oldFont_ = nullptr;
+    RECT field_{};  // the progress field, its left edge right of the prefix while it lasts
+    RECT whole_{};  // the field as the status window laid it out
+    char prefix_[PrefixSize] = {};
+};
+
+}  // namespace kvrtc
