@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "kvrtc/tab_bar.h"
 #include "kvrtc/tab_records.h"
 #include "layout/layout_printer.h"
+#include "store/line_access.h"
 #include "store/page_store.h"
 #include "store/tab_table.h"
 
@@ -178,23 +180,95 @@ const JustifyEntry* JustifyTable::At(uint16_t position) const {
     return cursor_ < entries.size() && entries[cursor_].position == position ? &entries[cursor_] : nullptr;
 }
 
-int32_t LayoutNextTabStop(Engine& e, const LineRecord& line, int32_t printerX) {
-    if (const PageHandle table = LineTabTable(line); table != NullPageHandle) {
-        if (const PageLock block = LockBlock(e.store, table)) {
+namespace {
+
+// The text after a tab, up to the next tab or the end of the line: its printer width, and
+// with `decimal` the printer width up to its decimal anchor (the whole width without one).
+struct SegmentWidths {
+    int32_t text = 0;
+    int32_t anchor = 0;
+    bool anchored = false;
+};
+
+SegmentWidths MeasureToNextTab(const MeasureLine& m, const StyleRun& tab, RunStartAt at, bool decimal) {
+    SegmentWidths w;
+    if (!tab.HasNext()) return w;
+    RunStartAt next{static_cast<uint16_t>(at.offset + tab.length), at.screenX, at.printerX};
+    for (RunWalker run(m.e.doc, m.e.store, tab.Next()); run && run->type != RUN_TAB; run.Next()) {
+        if (size_t{next.offset} >= m.text.size()) break;
+        const StyleRun current = *run;
+        const RunMeasureResult r = RunMeasure(m, current, next, current.length, 0,
+                                              decimal ? MeasureMode::Decimal : MeasureMode::Plain);
+        if (decimal && !w.anchored && !r.object && r.breakPos != NoDecimalPosition) {
+            w.anchored = true;
+            w.anchor = w.text + r.decimalPrinter;
+        }
+        w.text += r.printer;
+        next.offset = static_cast<uint16_t>(next.offset + current.length);
+        next.printerX += r.printer;
+        next.screenX += r.screen;
+    }
+    if (!w.anchored) w.anchor = w.text;
+    return w;
+}
+
+// The TABs of the line up to and with the one at `offset`.
+int TabOrdinal(const MeasureLine& m, uint16_t offset) {
+    int count = 0;
+    for (size_t i = 0; i <= offset && i < m.text.size(); ++i)
+        if (m.text[i] == MARK_TAB) ++count;
+    return count;
+}
+
+}  // namespace
+
+int32_t TabMeasureSegment(const MeasureLine& m, const StyleRun& tab, RunStartAt at) {
+    const int32_t x = at.printerX;
+    if (const PageHandle table = LineTabTable(m.line); table != NullPageHandle) {
+        if (const PageLock block = LockBlock(m.e.store, table)) {
             TabTableHeader header;
             std::memcpy(&header, block.Data(), sizeof header);
+            std::optional<int32_t> margin;
+            int columnStops = 0;
+            const uint8_t marker = size_t{at.offset} < m.text.size() ? m.text[at.offset] : 0;
             for (uint8_t i = 0; i < header.count; ++i) {
                 TabEntry entry;
                 std::memcpy(&entry, block.Data() + sizeof header + size_t{i} * sizeof entry, sizeof entry);
-                // TODO(tabs): right, centre and decimal stops are reached like left ones
-                // until the text after them is aligned.
-                if (IsStopKind(entry.kind) && entry.position > printerX) return entry.position;
+                const int32_t stop = entry.position;
+                if (entry.kind == TAB_INDENT_LEFT) margin = stop;
+                if (margin && x < *margin) return *margin - x;
+                switch (entry.kind) {
+                    case TAB_LEFT:
+                        if (stop > x) return stop - x;
+                        break;
+                    case TAB_RIGHT:
+                    case TAB_CENTER:
+                    case TAB_DECIMAL: {
+                        if (stop <= x) break;
+                        const SegmentWidths w = MeasureToNextTab(m, tab, at, entry.kind == TAB_DECIMAL);
+                        const int32_t text = entry.kind == TAB_RIGHT    ? w.text
+                                             : entry.kind == TAB_CENTER ? w.text / 2
+                                                                        : w.anchor;
+                        return std::max(0, stop - text - x);
+                    }
+                    case TAB_COLUMN:
+                        if (++columnStops == TabOrdinal(m, at.offset)) return std::max(0, stop - x);
+                        break;
+                    case TAB_BOUND_LEFT:
+                        if (marker == MARK_SPANOPEN) return std::max(0, stop - x);
+                        break;
+                    case TAB_BOUND_RIGHT:
+                        if (marker == MARK_SPANCLOSE) return std::max(0, stop - x);
+                        break;
+                    default:
+                        break;
+                }
             }
         }
     }
-    const int32_t step = e.rec.DefTabPx > 0 ? e.rec.DefTabPx : 1;
-    const int64_t next = (int64_t{std::max(printerX, 0)} / step + 1) * step;
-    return static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
+    const int32_t step = m.e.rec.DefTabPx > 0 ? m.e.rec.DefTabPx : 1;
+    const int64_t next = (int64_t{std::max(x, 0)} / step + 1) * step;
+    return static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()) - x);
 }
 
 Widths RunWidthObject(Engine& e, uint32_t ratioX, const StyleRun& run) {
@@ -236,8 +310,8 @@ RunMeasureResult RunMeasure(const MeasureLine& m, const StyleRun& run, RunStartA
             return r;
         case RUN_TAB: {
             r.bytes = 1;
-            const int32_t stop = LayoutNextTabStop(m.e, m.line, at.printerX);
-            r.printer = stop - at.printerX;
+            r.printer = TabMeasureSegment(m, run, at);
+            const int32_t stop = at.printerX + r.printer;
             r.screen = std::max(0, ScreenFromPrinterX(stop, m.ratioX) - at.screenX);
             if (IsBreakSearch(mode)) r.breakPos = 1;
             return r;

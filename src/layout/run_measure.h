@@ -92,8 +92,10 @@ struct RunMeasureResult {
 RunMeasureResult RunMeasure(const MeasureLine& m, const StyleRun& run, RunStartAt at, uint16_t maxBytes,
                             int32_t limit, MeasureMode mode);
 
-// The printer x of the tab stop after `printerX` in the line's paragraph.
-int32_t LayoutNextTabStop(Engine& e, const LineRecord& line, int32_t printerX);
+// The printer width of the tab run `tab` that starts at `at`: to the next stop of the
+// paragraph (right, centre and decimal stops align the text after the tab), or to the
+// default grid.
+int32_t TabMeasureSegment(const MeasureLine& m, const StyleRun& tab, RunStartAt at);
 
 struct Widths {
     int32_t screen = 0;

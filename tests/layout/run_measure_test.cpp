@@ -2,12 +2,15 @@
 // of several lines.
 #include <doctest/doctest.h>
 
+#include <kvrtc/tab_bar.h>
+
 #include <string>
 #include <vector>
 
 #include "layout/run_measure.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
+#include "store/tab_table.h"
 #include "support/layout_bed.h"
 
 namespace kvrtc {
@@ -87,6 +90,58 @@ TEST_CASE("a text of several lines: CR ends a line, LF is skipped, every line ta
     CHECK(wrapped.widestPrinter == bed.PrinterWidth(0, "aa "));
     // The count stops at 255.
     CHECK(LayoutWrapTextMeasure(font, Bytes(std::string(300, '\r')), 0, 0).lines == 255);
+}
+
+TEST_CASE("a tab reaches a left stop, or aligns the text after it on a right, centre or decimal stop") {
+    struct Case {
+        uint8_t kind;
+        const char* after;    // the text that follows the tab
+        const char* aligned;  // the part of it that stands left of the stop
+        bool centred;
+    };
+    constexpr int32_t Stop = 2000;
+    for (const Case& c : {Case{TAB_LEFT, "12,5", "", false}, Case{TAB_RIGHT, "12,5", "12,5", false},
+                          Case{TAB_CENTER, "1234", "1234", true}, Case{TAB_DECIMAL, "12,5", "12", false},
+                          Case{TAB_DECIMAL, "abc", "abc", false}}) {
+        CAPTURE(int{c.kind});
+        CAPTURE(c.after);
+        LayoutBed bed;
+        bed.doc.rec.DecimalSep = ',';
+        const std::string text = std::string("ab\t") + c.after;
+        const uint16_t after = static_cast<uint16_t>(std::string(c.after).size());
+        const LineRef ref =
+            bed.doc.AppendLine(text, {Text(2), test::Tab(), Text(after)}, test::ParagraphEnd | 0x0080);
+        TabList list;
+        REQUIRE(list.InsertSorted(TabEntry{Stop, 0, c.kind, 0}));
+        bool failed = false;
+        const PageHandle table = TabTableWrite(bed.doc.store, list, failed);
+        REQUIRE_FALSE(failed);
+        auto line = LockLine(bed.e(), ref);
+        REQUIRE(line);
+        line->tabTable = table;
+        const TextLock bytes = LockLineText(bed.e(), *line);
+        RunWalker run(bed.e(), *line);
+        REQUIRE(run.Next());
+        const MeasureLine m{bed.e(), test::BedRatioX, *line, bytes.Bytes()};
+        const int32_t x = bed.PrinterWidth(0, "ab");
+        const int32_t aligned = bed.PrinterWidth(0, c.aligned);
+        const int32_t expected = Stop - (c.centred ? aligned / 2 : aligned) - x;
+        CHECK(TabMeasureSegment(m, *run, {2, 0, x}) == expected);
+    }
+}
+
+TEST_CASE("without a stop beyond it a tab goes to the default grid") {
+    LayoutBed bed;
+    bed.doc.rec.DefTabPx = 500;
+    const LineRef ref = bed.doc.AppendLine("ab\tc", {Text(2), test::Tab(), Text(1)});
+    auto line = LockLine(bed.e(), ref);
+    REQUIRE(line);
+    const TextLock bytes = LockLineText(bed.e(), *line);
+    RunWalker run(bed.e(), *line);
+    REQUIRE(run.Next());
+    const MeasureLine m{bed.e(), test::BedRatioX, *line, bytes.Bytes()};
+    CHECK(TabMeasureSegment(m, *run, {2, 0, 120}) == 380);
+    CHECK(TabMeasureSegment(m, *run, {2, 0, 500}) == 500);
 }
 
 }  // namespace
