@@ -7,12 +7,16 @@
 #include "engine/notify.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_notifications.h"
+#include "engine/view_refresh.h"
+#include "layout/caret_position.h"
+#include "layout/caret_update.h"
 #include "store/caret_attributes.h"
 #include "store/color_table.h"
 #include "store/font_devices.h"
 #include "store/font_table.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/line_walk.h"
 #include "store/printer_setup.h"
 #include "store/tab_operations.h"
 #include "store/tab_table.h"
@@ -20,6 +24,33 @@
 namespace kvrtc {
 
 namespace {
+
+// A caret on a line that is no longer shown moves to the nearest shown line, the next
+// one first; the caret row and the system caret follow.
+void MoveCaretToShownLine(Engine& e) {
+    EngineRecord& rec = e.rec;
+    {
+        auto caret = LockLine(e, rec.CaretLineRef);
+        if (!caret || LineIsShown(rec, *caret)) return;
+    }
+    LineRef line{};
+    uint32_t number = rec.CaretLine;
+    uint16_t page = rec.CaretPage;
+    if (!PosStepVisibleLine(e, line, number, page, true)) {
+        number = rec.CaretLine;
+        page = rec.CaretPage;
+        if (!PosStepVisibleLine(e, line, number, page, false)) return;
+    }
+    rec.CaretLineRef = line;
+    rec.CaretLine = number;
+    rec.CaretPage = page;
+    rec.CaretColumn = 0;
+    if (auto caret = LockLine(e, line)) {
+        rec.CaretX = LayoutColumnToX(e, line, *caret, 0);
+        RunGetCaretAttributes(e, *caret, line, true, false);
+    }
+    CaretUpdate(e);
+}
 
 // A new document's default tab distance: 0.59 inch.
 constexpr uint16_t DefaultTabUnits = 1500;
@@ -289,23 +320,22 @@ LRESULT ViewSetFlag100(Engine& e, WPARAM wParam, LPARAM) {
         if (auto line = LockLine(e, e.rec.CaretLineRef))
             RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
     }
-    // TODO: repaint the view (layout).
+    ViewRepaint(e, false);
     return 0;
 }
 
 LRESULT ViewSetFlag200(Engine& e, WPARAM wParam, LPARAM) {
     if (DocEditingElsewhere(e.rec)) return 0;
     e.rec.Options.Set(Option::ShowCollapsed, wParam & 1);
-    // TODO: move the caret off a line that can no longer hold it, and compute the view's
-    // top line and caret row again (caret movement).
-    // TODO: repaint the view (layout).
+    MoveCaretToShownLine(e);
+    ViewRepaint(e, false);
     return 0;
 }
 
 LRESULT ViewSetGrayBkgnd(Engine& e, WPARAM wParam, LPARAM) {
     e.rec.Options.Set(Option::GreyBackground, wParam & 1);
     SetClassBrush(e.hwnd, wParam ? LTGRAY_BRUSH : WHITE_BRUSH);
-    // TODO: repaint the view (layout).
+    ViewRepaint(e, true);
     return 0;
 }
 
@@ -316,7 +346,7 @@ LRESULT DocSetFieldBackColor(Engine& e, WPARAM, LPARAM lParam) {
     ScreenDC screen(e);
     e.rec.FieldBackColor = screen ? GetNearestColor(screen.get(), requested) : requested;
     e.rec.FieldBackBrush = CreateSolidBrush(e.rec.FieldBackColor);
-    // TODO: repaint the view (layout).
+    ViewRepaint(e, false);
     return 0;
 }
 

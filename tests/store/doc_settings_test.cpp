@@ -197,3 +197,20 @@ TEST_CASE("date stamps run on the 24-hour clock in 19 characters") {
     REQUIRE(MakeDateTimeText(doc.store, text));
     doc.store.Free(text);
 }
+
+TEST_CASE("hiding collapsed lines moves a caret off them to the nearest shown line") {
+    SettingsDoc s;
+    constexpr uint16_t collapsed = ParagraphEnd | static_cast<uint16_t>(LineFlag::Collapsed);
+    s.doc.AppendLine("shown");
+    s.doc.AppendLine("folded", {}, collapsed);
+    s.doc.AppendLine("after");
+    s.rec().Options.Set(Option::ShowCollapsed);
+    s.doc.PlaceCaret(1, 3);
+    ViewSetFlag200(s.doc.e, 1, 0);
+    CHECK(s.rec().CaretLine == 1);
+
+    ViewSetFlag200(s.doc.e, 0, 0);
+    CHECK(s.rec().CaretLine == 2);
+    CHECK(s.rec().CaretLineRef == s.doc.LineAt(2));
+    CHECK(s.rec().CaretColumn == 0);
+}
