@@ -19,6 +19,7 @@
 #include "store/tab_operations.h"
 #include "layout/layout_messages.h"
 #include "layout/caret_chars.h"
+#include "layout/char_attributes.h"
 #include "layout/pagination.h"
 #include "layout/scroll.h"
 #include "layout/view_freeze.h"
@@ -81,6 +82,7 @@ constexpr MessageRow Rows[] = {
     {VXM_GETFONTHANDLE, R::Pane, G::Document, FontOnGetFontHandle},
     {VXM_GETCHARFORMAT, R::Pane, G::Document, CharFormatOnGet},
     {VXM_SETCHARFORMAT, R::Pane, G::Document, CharFormatOnSet},
+    {VXM_SETCHARATTR, R::Pane, G::Document, SelSetCharAttr},
     {VXM_GETCOLORENTRY, R::Pane, G::ObjectValue, ColorGetEntryHandler},
     {VXM_SETDEFAULTFONT, R::Pane, G::Document, FontOnSetDefaultFont},
     {VXM_SETSCREENFONTS, R::Own, G::Document, FontOnSetScreenFonts},

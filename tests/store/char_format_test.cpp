@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kvrtc/engine_notifications.h"
+#include "layout/char_attributes.h"
 #include "store/char_format.h"
 #include "store/color_table.h"
 #include "store/font_devices.h"
@@ -529,6 +530,41 @@ TEST_CASE("a new input language switches the face to its character set's name") 
     CHECK(bed.Face(cyrillic) == "Arial CYR");
     CHECK(bed.Entry(cyrillic).size == Tens);
     CHECK(FontTableGet(doc.e, cyrillic)->printer.font.lfCharSet == RUSSIAN_CHARSET);
+}
+
+
+TEST_CASE("style bits and a colour reach the selection, or the caret alone without one") {
+    FormatBed bed(true);
+    DocFixture& doc = bed.doc;
+    SUBCASE("over a selection the runs change and the parent hears of it") {
+        const LineRef line = doc.AppendLine("abcdef");
+        doc.PlaceCaret(0, 6);
+        doc.rec.Selection.first = {2, 0};
+        doc.rec.Selection.second = {4, 0};
+        doc.rec.States.Set(State::HasSelection);
+        CHECK(SelSetCharAttr(doc.e, Bold, 0x0000FF) == 1);
+        const std::vector<RunSpec> runs = doc.Runs(line);
+        REQUIRE(runs.size() == 3);
+        CHECK(runs[1] == Text(2, Bold, 5, 1));
+        CHECK(runs[0] == Text(2));
+        CHECK(doc.Notifications().back() == VXN_STYLECHANGED);
+        CHECK_DOC_SOUND(doc.e);
+    }
+    SUBCASE("without a selection only the caret changes, and 255 keeps the style") {
+        doc.AppendLine("abc");
+        doc.PlaceCaret(0, 1);
+        CHECK(SelSetCharAttr(doc.e, 0x10 | 0x20 | Bold, static_cast<LPARAM>(-1)) == 1);
+        CHECK(doc.rec.CaretStyle == (Bold | 0x10));  // lowering wins over raising
+        CHECK(SelSetCharAttr(doc.e, 255, static_cast<LPARAM>(-1)) == 1);
+        CHECK(doc.rec.CaretStyle == (Bold | 0x10));
+        CHECK(doc.rec.States.Has(State::Modified));
+        CHECK(std::count(doc.Notifications().begin(), doc.Notifications().end(), VXN_STYLECHANGED) == 0);
+    }
+    SUBCASE("refused while the field editor is open") {
+        doc.rec.States.Set(State::FieldEditorOpen);
+        CHECK(SelSetCharAttr(doc.e, Bold, 0) == 0);
+        CHECK(doc.rec.CaretStyle == 0);
+    }
 }
 
 }  // namespace kvrtc
