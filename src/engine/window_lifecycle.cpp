@@ -162,6 +162,8 @@ void TearDown(EngineWindow* window) {
     DeleteOwned(rec.TextRegion);
     DeleteOwned(rec.BackBrush);
     DeleteOwned(rec.FieldBackBrush);
+    for (HandedOutFont& font : rec.HandedOutFonts) DeleteOwned(font.handle);
+    rec.HandedOutFonts.clear();
     EngineWindowDestroyed();
 }
 

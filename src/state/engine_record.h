@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/pos64.h"
 #include "state/doc_context.h"
@@ -26,6 +27,15 @@ enum class PgnFlag : uint16_t {
     ReportPaginated = 0x0001,  // report VXN_PAGINATED at the end of the step
     RestartAtPage = 0x0002,    // resume at the first line of the mark's page
     Complete = 0x0004,         // every page has been found
+};
+
+// A font the window answered WM_GETFONT with, and the entry it was made for.
+struct HandedOutFont {
+    HFONT handle;
+    uint16_t index;
+    ATOM face;
+    uint16_t size;
+    uint8_t style;
 };
 
 struct EngineRecord {
@@ -138,6 +148,7 @@ struct EngineRecord {
     COLORREF FieldBackColor = 0;
     uint8_t TabMarkWidth = 0, TabMarkHeight = 0;
     uint8_t BreakMarkWidth = 0, BreakMarkHeight = 0;
+    std::vector<HandedOutFont> HandedOutFonts;
 
     uint16_t FieldTableSize = 0;
     uint16_t PrinterSlot = 0;

@@ -571,7 +571,19 @@ bool FontIsAsRequested(Engine& e, uint16_t index) {
 }
 
 LRESULT FontOnGetFont(Engine& e, WPARAM, LPARAM) {
-    return reinterpret_cast<LRESULT>(FontGetHandle(e, CaretFontIndex, FontHalfKind::Screen));
+    // The caller of WM_GETFONT never deletes the answer, so the window keeps one handle per
+    // entry asked for and gives the same one again; they go with the window.
+    const FontEntry* entry = FontTableEntry(e, CaretFontIndex);
+    if (!entry) return 0;
+    const auto index = static_cast<uint16_t>(entry - e.doc.Fonts->entries.data());
+    for (const HandedOutFont& font : e.rec.HandedOutFonts)
+        if (font.index == index && font.size == entry->size && font.face == entry->face &&
+            font.style == entry->style)
+            return reinterpret_cast<LRESULT>(font.handle);
+    HFONT handle = FontGetHandle(e, index, FontHalfKind::Screen);
+    if (!handle) return 0;
+    e.rec.HandedOutFonts.push_back({handle, index, entry->face, entry->size, entry->style});
+    return reinterpret_cast<LRESULT>(handle);
 }
 
 LRESULT FontOnGetFontHandle(Engine& e, WPARAM wParam, LPARAM lParam) {

@@ -117,6 +117,10 @@ TEST_CASE("creating, renewing and destroying a window 50 times leaks no GDI obje
                 CharFormat format{};
                 if (editor.Send(VXM_GETCHARFORMAT, 0xFFFF, reinterpret_cast<LPARAM>(&format)))
                     face = format.font.lfFaceName;
+                // WM_GETFONT hands out the window's own font, the same one each time.
+                const LRESULT font = editor.Send(WM_GETFONT);
+                CHECK(font != 0);
+                CHECK(editor.Send(WM_GETFONT) == font);
                 CHECK(SwapFileCount() > swapFiles);
             }
             // Gone with the window: everything it made, its store's swap file.
