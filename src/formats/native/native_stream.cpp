@@ -79,6 +79,7 @@ bool NativeStream::Refill() {
 
 bool NativeStream::Read(void* dest, uint32_t count) {
     if (failed_ || (writing_ && !memory_)) return Fail();
+    if (count == 0) return true;
     auto* out = static_cast<uint8_t*>(dest);
     if (memory_) {
         if (count > fill_ - pos_) return Fail();
@@ -108,7 +109,7 @@ bool NativeStream::Read(void* dest, uint32_t count) {
 }
 
 uint32_t NativeStream::ReadSome(void* dest, uint32_t count) {
-    if (failed_) return 0;
+    if (failed_ || count == 0) return 0;
     if (memory_)
         count = std::min(count, fill_ - pos_);
     else if (pos_ >= fill_ && !Refill())
