@@ -327,3 +327,42 @@ TEST_CASE("legacy field records replace the document's values, also with \"??\""
     CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->name) == "TOWN");
     CHECK_FALSE(FieldTableFind(e, 99));
 }
+
+TEST_CASE("the writer lays out its records as the format says, the same on both widths") {
+    LinkedEngine engine;
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    AddLine(e, {"ab", {Text(2, Bold, 3)}, 0x0014, {{120, 40, 0, 7}}});
+    e.rec.LeftMargin = 1234;
+    e.rec.TopMargin = 567;
+    e.rec.TextWidth = 8000;
+    e.rec.TextHeight = 9000;
+    e.rec.DefTab = 250;
+    const uint16_t units = e.rec.UnitsPerInch;
+    const uint32_t counter = e.rec.Info.SaveCounter;
+    const std::vector<FramedRecord> records = Records(SaveImage(engine));
+    std::vector<FramedRecord> pinned;
+    for (const FramedRecord& r : records)
+        if (r.tag != NTAG_FONT && r.tag != NTAG_SCREENFONT && r.tag != NTAG_FONTCOUNT &&
+            r.tag != NTAG_PRINTERRES && r.tag != NTAG_SCREENRES && r.tag != NTAG_COLORS &&
+            !(r.tag >= NTAG_TITLE && r.tag <= NTAG_PRINTIM))
+            pinned.push_back(r);
+    const std::vector<FramedRecord> expected = {
+        {NTAG_HEADER, U32s({2, EngineNativeVersion, counter})},
+        {NTAG_UNIT, U16s({units})},
+        {NTAG_PAGE, U16s({1234, 567, 8000, 9000, 250})},
+        {NTAG_LINE, Concat({U16s({0x0094}), Chars("ab")})},
+        {NTAG_RUN, Concat({U16s({RUN_TEXT, 2}), ByteString{1, 3}, U16s({0})})},
+        {NTAG_TABS, Concat({ByteString{1, 0}, U32s({120, 40}), ByteString{0, 7}})},
+        {NTAG_LINEEND, {}},
+        // The last line goes without its end mark, its run one byte shorter.
+        {NTAG_LINE, U16s({DocumentImage(e).back().flags})},
+        {NTAG_RUN, Concat({U16s({RUN_TEXT, 0}), ByteString{0, 0}, U16s({0})})},
+        {NTAG_LINEEND, {}},
+        {NTAG_END, {}},
+    };
+    REQUIRE(pinned.size() == expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        CAPTURE(i);
+        CHECK(pinned[i] == expected[i]);
+    }
+}
