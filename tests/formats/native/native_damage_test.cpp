@@ -166,3 +166,15 @@ TEST_CASE("a file save and load go through the host's files, and the parent may 
     CHECK(reader.Parent().Received(VXN_OPENFAILED));
     DeleteFileA(path.c_str());
 }
+
+TEST_CASE("saving over a file that another program holds open notifies that it is in use") {
+    const std::string path = TempPath("kvrtc_in_use.vxt");
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(held != INVALID_HANDLE_VALUE);
+    LinkedEngine engine;
+    CHECK(engine.Send(VXM_SAVENATIVECREATE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 0);
+    CHECK(engine.Parent().Received(VXN_FILEINUSE));
+    CloseHandle(held);
+    DeleteFileA(path.c_str());
+}
