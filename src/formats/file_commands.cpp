@@ -137,8 +137,11 @@ LRESULT FileLoadCmd(Engine& caller, FileFormat format, WPARAM wParam, LPARAM lPa
     } else if (!settled) {
         NotifyParent(after.hwnd, after.rec, VXN_FAILED);
     }
-    // Re-breaking marks lines changed; a loaded document is as its file, not modified.
+    // Re-breaking marks lines changed; a loaded document, panes included, is as its file.
     after.rec.States.Clear(State::Modified);
+    for (HWND pane : {after.rec.HeaderPane, after.rec.FooterPane})
+        if (EngineRecord* record = pane ? EngineRecordOf(pane) : nullptr)
+            record->States.Clear(State::Modified);
     ShowDocument(after);
     return settled ? 1 : 0;
 }
