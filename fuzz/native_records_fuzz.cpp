@@ -43,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PictureBytesArray picture;
     DecodePicture(in, size % 2 ? OldPictureBytes : PictureBytes, picture);
     DibExpectedBytes(payload);
+    ByteReader legacy{payload};
+    uint8_t slot = 0;
+    StoredBitmap bitmap;
+    if (DecodeLegacyPictureHead(legacy, picture, slot) && DecodeBitmap(legacy, bitmap)) {
+        volatile uint32_t bytes = bitmap.BitsBytes();
+        (void)bytes;
+    }
     TabsRecord tabs;
     DecodeTabs(payload, true, tabs);
     DecodeTabs(payload, false, tabs);

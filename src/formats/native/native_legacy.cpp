@@ -187,6 +187,79 @@ bool NativeReader::LegacyObject(uint16_t tag) {
     return MakeFieldRun(type, style, color, fileFont, width, flags, OldObjectLines, text, docFont);
 }
 
+namespace {
+
+// A packed DIB of the same depth from the bits of a device-dependent bitmap.
+HGLOBAL DibFromBitmapBits(const StoredBitmap& bitmap, const std::vector<uint8_t>& bits) {
+    // CreateBitmap takes rows padded to 16 bits, as the stream's rows may be wider.
+    const auto rowBytes = static_cast<size_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 15) / 16 * 2);
+    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(bitmap.height));
+    for (int32_t y = 0; y < bitmap.height; ++y)
+        std::memcpy(rows.data() + rowBytes * static_cast<size_t>(y),
+                    bits.data() + static_cast<size_t>(bitmap.widthBytes) * static_cast<size_t>(y), rowBytes);
+    HBITMAP ddb = CreateBitmap(bitmap.width, bitmap.height, 1, bitmap.bitsPixel, rows.data());
+    if (!ddb) return nullptr;
+    const uint32_t palette = DibPaletteBytes(sizeof(BITMAPINFOHEADER), bitmap.bitsPixel, 0, BI_RGB);
+    const auto stride = static_cast<uint32_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 31) / 32 * 4);
+    const uint32_t size = sizeof(BITMAPINFOHEADER) + palette + stride * static_cast<uint32_t>(bitmap.height);
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    bool made = false;
+    if (auto* data = dib ? static_cast<uint8_t*>(GlobalLock(dib)) : nullptr) {
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = bitmap.width;
+        header.biHeight = bitmap.height;
+        header.biPlanes = 1;
+        header.biBitCount = bitmap.bitsPixel;
+        header.biCompression = BI_RGB;
+        std::memcpy(data, &header, sizeof header);
+        if (HDC screen = GetDC(nullptr)) {
+            made = GetDIBits(screen, ddb, 0, static_cast<UINT>(bitmap.height), data + sizeof header + palette,
+                             reinterpret_cast<BITMAPINFO*>(data), DIB_RGB_COLORS) == bitmap.height;
+            ReleaseDC(nullptr, screen);
+        }
+        GlobalUnlock(dib);
+    }
+    DeleteObject(ddb);
+    if (!made && dib) {
+        GlobalFree(dib);
+        dib = nullptr;
+    }
+    return dib;
+}
+
+}  // namespace
+
+bool NativeReader::OldBitmap(const Frame& frame) {
+    if (!line_) return false;
+    ByteReader in{payload_};
+    PictureBytesArray record;
+    std::optional<uint16_t> docFont;
+    if (legacy_ && Before(NativeVersion(1, 10))) {
+        uint8_t slot = 0;
+        if (!DecodeLegacyPictureHead(in, record, slot)) return false;
+        docFont = SlotFont(e_, fontSlots_[slot], record[0]);
+    } else {
+        if (!DecodePicture(in, OldPictureBytes, record)) return false;
+        record[PictureSizeModeOffset] = record[PictureSizeModeOffset + 1] = 0;
+    }
+    StoredBitmap bitmap;
+    if (!DecodeBitmap(in, bitmap)) return false;
+    std::vector<uint8_t> bits;
+    if (frame.tag == NTAG_OLDBITMAPSPLIT) {
+        if (!ReadSplitData(frame, in.Offset(), bitmap.BitsBytes(), NTAG_OLDBITMAPSPLIT, NTAG_OLDBITMAPSPLIT,
+                           bits))
+            return false;
+    } else {
+        const Bytes rest = in.Bytes(in.Remaining());
+        if (rest.size() < bitmap.BitsBytes()) return false;
+        bits.assign(rest.begin(), rest.begin() + bitmap.BitsBytes());
+    }
+    HGLOBAL dib = DibFromBitmapBits(bitmap, bits);
+    if (!dib) return false;
+    return PictureRun(record, docFont, dib, nullptr);
+}
+
 bool NativeReader::LegacyFieldRecord(const Frame& frame) {
     ByteReader in{payload_};
     switch (frame.tag) {

@@ -717,11 +717,7 @@ bool NativeReader::PictureRun(const PictureBytesArray& source, std::optional<uin
 
 bool NativeReader::Bitmap(const Frame& frame) {
     if (!line_) return false;
-    if (frame.tag == NTAG_OLDBITMAP || frame.tag == NTAG_OLDBITMAPSPLIT) {
-        // TODO: pictures stored as device-dependent bitmaps need a DIB made from their bits
-        // (DibFromBitmap); until the picture code offers it they are refused as unreadable.
-        return false;
-    }
+    if (frame.tag == NTAG_OLDBITMAP || frame.tag == NTAG_OLDBITMAPSPLIT) return OldBitmap(frame);
     const bool wide = !(VersionMajor(version_) == 1 && Before(PictureRecord48Since));
     const size_t stored = wide ? PictureBytes : OldPictureBytes;
     ByteReader in{payload_};

@@ -80,6 +80,7 @@ private:
     bool Object7();
     bool Bitmap(const Frame& frame);
     bool Metafile(const Frame& frame);
+    bool OldBitmap(const Frame& frame);
     bool Tabs();
     bool LineEnd();
     bool Finish();

@@ -274,6 +274,58 @@ uint64_t DibExpectedBytes(Bytes dib) {
     return headerSize + DibPaletteBytes(headerSize, bitCount, colorsUsed, compression) + bits;
 }
 
+bool DecodeBitmap(ByteReader& in, StoredBitmap& out) {
+    in.U32();  // the bitmap type, always 0
+    out.width = in.I32();
+    out.height = in.I32();
+    out.widthBytes = in.I32();
+    out.planes = in.U16();
+    out.bitsPixel = in.U16();
+    in.U32();
+    if (!in || out.width <= 0 || out.height <= 0 || out.width > int32_t{MaxDibSide} ||
+        out.height > int32_t{MaxDibSide})
+        return false;
+    switch (out.bitsPixel) {
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
+    }
+    // Rows of a device-dependent bitmap are padded to 16 bits.
+    const int64_t rowBytes = (int64_t{out.width} * out.bitsPixel + 15) / 16 * 2;
+    return out.planes == 1 && out.widthBytes >= rowBytes && out.widthBytes <= rowBytes + 16;
+}
+
+bool DecodeLegacyPictureHead(ByteReader& in, PictureBytesArray& out, uint8_t& fontSlot) {
+    constexpr uint8_t StyleBits = 0x3F;
+    out.fill(0);
+    const uint8_t packed = in.U8();
+    const uint8_t color = in.U8();
+    const uint16_t width = in.U16();
+    const uint8_t above = in.U8();
+    const uint8_t below = in.U8();
+    in.Skip(4);
+    const uint16_t fields[] = {in.U16(), in.U16(), in.U16(), in.U16()};  // natural size, crop offsets
+    if (!in) return false;
+    fontSlot = packed >> 6;
+    out[0] = packed & StyleBits;
+    out[1] = color;
+    const auto put = [&](size_t at, uint16_t v) {
+        out[at] = static_cast<uint8_t>(v);
+        out[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    put(4, width);
+    put(6, above);
+    put(8, below);
+    for (size_t i = 0; i < 4; ++i) put(14 + 2 * i, fields[i]);
+    return true;
+}
+
 bool DecodeTabs(Bytes payload, bool wide, TabsRecord& out) {
     ByteReader in{payload};
     const uint8_t count = in.U8();

@@ -148,6 +148,27 @@ uint64_t DibExpectedBytes(Bytes dib);
 // The colour table of a BITMAPINFOHEADER, in bytes.
 uint32_t DibPaletteBytes(uint32_t headerSize, uint16_t bitCount, uint32_t colorsUsed, uint32_t compression);
 
+// The BITMAP structure of a device-dependent picture (24 bytes; its bits pointer means
+// nothing) and the bytes of its bits. Refuses sizes no bitmap has, and depths other than
+// 1, 4, 8, 16, 24 and 32 bits on one plane.
+struct StoredBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t widthBytes = 0;
+    uint16_t planes = 0;
+    uint16_t bitsPixel = 0;
+    uint32_t BitsBytes() const {
+        return static_cast<uint32_t>(widthBytes) * static_cast<uint32_t>(height) * planes;
+    }
+};
+inline constexpr uint16_t StoredBitmapBytes = 24;
+bool DecodeBitmap(ByteReader& in, StoredBitmap& out);
+
+// The 18-byte picture head of streams before 1.10, into the fields of a picture record; the
+// font slot number comes apart from the style bits.
+inline constexpr uint16_t LegacyPictureHeadBytes = 18;
+bool DecodeLegacyPictureHead(ByteReader& in, PictureBytesArray& out, uint8_t& fontSlot);
+
 struct StoredTab {
     int32_t pixels = 0;
     int32_t units = 0;

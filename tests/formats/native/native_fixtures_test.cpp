@@ -366,3 +366,44 @@ TEST_CASE("the writer lays out its records as the format says, the same on both 
         CHECK(pinned[i] == expected[i]);
     }
 }
+
+TEST_CASE("device-dependent pictures of older streams become DIBs of the same depth") {
+    const ByteString bitmap = Concat({U32s({0, 8, 2, 2}), U16s({1, 1}), U32s({0xDEADBEEF})});
+    const ByteString bits = {0xF0, 0x00, 0x0F, 0x00};
+    const ByteString head18 =
+        Concat({ByteString{0x01, 2}, U16s({40}), ByteString{20, 3}, U32s({0}), U16s({8, 2, 0, 0})});
+    const ByteString head24 =
+        Concat({ByteString{0, 2}, U16s({0, 40, 20, 3}), U32s({0x11111111}), U16s({8, 2, 0, 0, 5})});
+    struct Case {
+        uint32_t version;
+        uint16_t lineTag;
+        ByteString head;
+    };
+    const Case cases[] = {{NativeVersion(1, 5), NTAG_OLDLINE, head18},
+                          {NativeVersion(1, 20), NTAG_LINE, head24}};
+    for (const Case& c : cases) {
+        CAPTURE(c.version);
+        const ByteString stream = Fixture{}
+                                      .Record(NTAG_HEADER, U32s({1, c.version, 0}))
+                                      .Record(c.lineTag, Concat({U16s({0x14}), ByteString{4}}))
+                                      .Record(NTAG_OLDBITMAP, Concat({c.head, bitmap, bits}))
+                                      .Record(NTAG_LINEEND, {})
+                                      .Record(NTAG_END, {})
+                                      .Bytes();
+        LinkedEngine engine;
+        REQUIRE(ReadInto(engine, stream) == FMT_OK);
+        Engine e = EngineFor(engine.Handle(), *engine.Record());
+        const std::vector<LineImage> lines = DocumentImage(e);
+        REQUIRE(!lines[0].runs.empty());
+        CHECK(lines[0].runs[0].type == RUN_PICTURE);
+        CHECK(lines[0].runs[0].width == 40);
+        REQUIRE(e.doc.Dibs);
+        REQUIRE(e.doc.Dibs->Count() == 1);
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(e.doc.Dibs->At(0)));
+        REQUIRE(header);
+        CHECK(header->biWidth == 8);
+        CHECK(header->biHeight == 2);
+        CHECK(header->biBitCount == 1);
+        GlobalUnlock(e.doc.Dibs->At(0));
+    }
+}
