@@ -46,7 +46,6 @@ private:
         bool joinPrevious = false;  // the first line of an insert in the middle of a line
     };
 
-    bool Legacy() const { return legacy_; }
     bool Before(uint32_t version) const;
 
     bool ReadFrame(Frame& frame);

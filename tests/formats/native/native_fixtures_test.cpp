@@ -407,3 +407,38 @@ TEST_CASE("device-dependent pictures of older streams become DIBs of the same de
         GlobalUnlock(e.doc.Dibs->At(0));
     }
 }
+
+TEST_CASE("a range save writes the lines of the selection, and a numbering start skips the lines before it") {
+    LinkedEngine engine;
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    for (const char* text : {"zero", "one", "two", "three"}) AddLine(e, {text});
+    const auto lineTexts = [&](uint32_t flags) {
+        HGLOBAL image = nullptr;
+        NativeTarget target;
+        target.image = &image;
+        REQUIRE(NativeWriteDocument(e, target, NWF_MEMORY | flags) == FMT_OK);
+        const auto* data = static_cast<const uint8_t*>(GlobalLock(image));
+        const ByteString bytes(data, data + e.rec.LastSaveBytes);
+        GlobalUnlock(image);
+        GlobalFree(image);
+        std::vector<std::string> texts;
+        const std::vector<FramedRecord> records = Records(bytes);
+        for (const FramedRecord& r : records)
+            if (r.tag == NTAG_LINE) texts.emplace_back(r.payload.begin() + 2, r.payload.end());
+        CHECK(records.front().payload[0] == texts.size());  // the header counts the lines written
+        return texts;
+    };
+    struct Case {
+        TextPos first, second;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {{{1, 1}, {3, 1}, {"one"}},
+                          {{0, 2}, {0, 0}, {"zero", "one"}},
+                          {{0, 0}, {2, 2}, {"zero", "one", "two"}}};
+    for (const Case& c : cases) {
+        e.sel.first = c.first;
+        e.sel.second = c.second;
+        CHECK(lineTexts(NWF_RANGE) == c.lines);
+    }
+    CHECK(lineTexts(NWF_NUMBERSTART).empty());
+}
