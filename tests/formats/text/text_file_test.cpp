@@ -13,6 +13,7 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "formats/native/native_docs.h"
+#include "store/line_access.h"
 #include "store/page_store.h"
 
 using namespace kvrtc;
@@ -160,4 +161,23 @@ TEST_CASE("a large text file loads through the swap file and saves back the same
     CHECK(FileBytes(out) == file);
     DeleteFileA(in.c_str());
     DeleteFileA(out.c_str());
+}
+
+TEST_CASE("text inserted in the middle of a line leaves the text before the caret a paragraph of its own") {
+    LinkedEngine engine;
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    AddLine(e, {"Hello world"});
+    e.rec.CaretLineRef = LockLine(e, LastLineRef)->Next();
+    e.rec.CaretLine = 0;
+    e.rec.CaretColumn = 6;
+    const std::string path = TempPath("kvrtc_text_insert.txt");
+    PutFile(path, "A\r\nB");
+    REQUIRE(engine.Send(VXM_INSERTANSIFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+    const std::vector<LineImage> lines = DocumentImage(e);
+    REQUIRE(lines.size() == 4);
+    CHECK(lines[0].text == "Hello ");
+    CHECK(lines[1].text == "A");
+    CHECK(lines[2].text == "Bworld");
+    CHECK(e.rec.States.Has(State::Modified));
+    DeleteFileA(path.c_str());
 }
