@@ -52,11 +52,6 @@ StoreEvents* StoreEventsOf(HWND hwnd, EngineRecord& rec) {
     return window && &window->rec == &rec ? &window->storeEvents : nullptr;
 }
 
-bool IsPaneId(HWND hwnd) {
-    const auto id = GetWindowLongPtrA(hwnd, GWLP_ID);
-    return id == HeaderPaneId || id == FooterPaneId;
-}
-
 // What a document holds outside the store; its pools inside a shared store are given
 // back one by one, since that store lives on.
 void FreeContents(DocContext& doc, PageStore& store, bool sharedStore) {
@@ -146,14 +141,6 @@ bool OpenStore(Engine& e) {
     NotifyParent(e.hwnd, rec, VXN_OPENSTOREFAILED);
     // Without its swap file a store still keeps its pages in memory.
     return e.store.IsOpen();
-}
-
-void StampDocInfo(Engine& e) {
-    DocInfoState& info = e.rec.Info;
-    info.FormatWord = DocInfoFormatWord;
-    info.SavedByVersion = EngineVersion;
-    // A document without its creation time is still a document.
-    MakeDateTimeText(e.store, info.Texts[VXDI_WRITTENAT]);
 }
 
 bool CreateFieldTable(Engine& e) {
@@ -318,6 +305,19 @@ bool BuildDocument(Engine& e, uint32_t serial) {
 }
 
 }  // namespace
+
+bool IsPaneId(HWND hwnd) {
+    const auto id = GetWindowLongPtrA(hwnd, GWLP_ID);
+    return id == HeaderPaneId || id == FooterPaneId;
+}
+
+void StampDocInfo(Engine& e) {
+    DocInfoState& info = e.rec.Info;
+    info.FormatWord = DocInfoFormatWord;
+    info.SavedByVersion = EngineVersion;
+    // A document without its creation time is still a document.
+    MakeDateTimeText(e.store, info.Texts[VXDI_WRITTENAT]);
+}
 
 bool VXDocInit(Engine& caller) {
     Engine e = EngineFor(caller.hwnd, caller.rec);

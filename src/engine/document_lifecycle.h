@@ -19,6 +19,13 @@ bool VXDocInit(Engine& e);
 // they may still hold is freed when the outermost one returns.
 void VXDocFree(Engine& e);
 
+// Whether the window is a header or footer pane, by its control id.
+bool IsPaneId(HWND hwnd);
+
+// Stamps the document information as a save does: the time of the last save and the
+// version of the engine that saved it.
+void StampDocInfo(Engine& e);
+
 // Discards the document and builds an empty one (VXM_NEWDOCUMENT).
 void VXNewDocument(Engine& e);
 

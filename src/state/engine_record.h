@@ -151,6 +151,7 @@ struct EngineRecord {
     std::vector<HandedOutFont> HandedOutFonts;
 
     uint16_t FieldTableSize = 0;
+    uint32_t LastSaveBytes = 0;  // what the last native save left in its stream
     uint16_t PrinterSlot = 0;
     uint16_t LowResourcesLevel = 0xFFFF;  // the last free-resources low reported; 0xFFFF: none
     uint32_t PrinterSerial = 0;           // the change of the printer entry this window last applied

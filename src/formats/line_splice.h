@@ -1,0 +1,32 @@
+// The two line operations that loading and inserting need around the lines they read: cutting
+// the caret line in two at the caret, and joining a line read to the line after it. Both work
+// on the store's records directly and know nothing of undo, protection or the view.
+#pragma once
+
+#include <cstdint>
+
+#include "state/engine.h"
+#include "store/line_record.h"
+
+namespace kvrtc {
+
+// Which line's flags the joined line keeps.
+enum class JoinFlags {
+    First,             // all of the first line's (a load ending on the document's last line)
+    FirstWithNextEnd,  // the first line's, with the paragraph-end bits of the second
+};
+
+// Moves the text and runs of the line before `next` to the front of `next` and removes that
+// line; the document's line count drops by one and its height follows. False when memory ran
+// out or a record could not be reached; the lines are then unchanged.
+bool LineJoinWithNext(Engine& e, LineRef next, JoinFlags flags);
+
+// Cuts the line at `column` (above 0 and within its text): a new line before it takes the
+// bytes in front of the column with their runs and ends a paragraph; the line keeps the rest.
+// The caret's line number grows by one. False, changing nothing, when memory ran out.
+bool LineSplitAt(Engine& e, LineRef line, uint16_t column);
+
+// The paragraph-end bits a join or a split moves: hard end, line break and page break.
+uint16_t LineEndBits(uint16_t flags);
+
+}  // namespace kvrtc

@@ -1,0 +1,362 @@
+// The forms of native streams of versions 1.00 to 1.13: character formats in four font slots,
+// a 63-byte font record, old runs and field objects with shorter heads, numbering marks stored
+// as field objects, page settings in printer pixels, and lines broken by word wrap between
+// which a space must come back.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/notify.h"
+#include "formats/native/native_fields.h"
+#include "formats/native/native_reader_state.h"
+#include "kvrtc/char_format.h"
+#include "kvrtc/engine_notifications.h"
+#include "store/color_table.h"
+#include "store/font_table.h"
+#include "store/line_access.h"
+#include "store/line_pool.h"
+#include "store/line_text.h"
+#include "store/style_runs.h"
+
+namespace kvrtc {
+namespace {
+
+constexpr uint8_t StyleBitsMask = 0x3F;
+constexpr uint8_t FontStyleMask = 0x0F;
+constexpr unsigned SlotShift = 6;
+constexpr uint16_t FieldNameFlag = 0x08;
+constexpr uint16_t NumberItemMark = 8, NumberEndMark = 9;
+constexpr uint8_t NumberingItem = 1, NumberingEnd = 3;
+
+bool IsWordChar(uint8_t byte) { return byte > 0x20 && byte != '-'; }
+
+}  // namespace
+
+bool NativeReader::LegacyRecord(const Frame& frame, bool& handled) {
+    handled = true;
+    switch (frame.tag) {
+        case NTAG_OLDLINE:
+            return Line(frame.tag);
+        case NTAG_OLDRUN:
+            return LegacyRun();
+        case NTAG_OLDFIELD:
+            return LegacyObject(frame.tag);
+        case NTAG_OLDFIELDDEF:
+        case NTAG_OLDFIELDNAME:
+            return (flags_ & NRF_NOFIELDS) || LegacyFieldRecord(frame);
+        default:
+            if (frame.tag >= NTAG_OLDFONTSLOT1 && frame.tag <= NTAG_OLDFONTSLOT4)
+                return LegacyFontSlot(frame.tag);
+            handled = false;
+            return true;
+    }
+}
+
+bool NativeReader::LegacyPixelPage() {
+    PageRecord page;
+    if (!DecodePage(payload_, page)) return false;
+    EngineRecord& r = e_.rec;
+    const auto scale = [](uint16_t v, uint16_t to, uint16_t from) {
+        return static_cast<uint16_t>(from == 0 || from == to ? v : int64_t{v} * to / from);
+    };
+    r.LeftMarginPx = scale(page.leftMargin, current_.printerX, file_.printerX);
+    r.TextWidthPx = static_cast<int16_t>(scale(page.textWidth, current_.printerX, file_.printerX));
+    r.DefTabPx = scale(page.defaultTab, current_.printerX, file_.printerX);
+    r.TopMarginPx = scale(page.topMargin, current_.printerY, file_.printerY);
+    r.TextHeightPx = static_cast<int16_t>(scale(page.textHeight, current_.printerY, file_.printerY));
+    r.UnitsPerInch = fileUnits_;
+    const auto units = [&](int64_t px, uint16_t dpi) {
+        return static_cast<uint16_t>(
+            std::clamp<int64_t>(px * fileUnits_ / std::max<uint16_t>(dpi, 1), 0, 0xFFFF));
+    };
+    r.LeftMargin = units(r.LeftMarginPx, current_.printerX);
+    r.TextWidth = units(r.TextWidthPx, current_.printerX);
+    r.DefTab = units(r.DefTabPx, current_.printerX);
+    r.TopMargin = units(r.TopMarginPx, current_.printerY);
+    r.TextHeight = units(r.TextHeightPx, current_.printerY);
+    pageRead_ = true;
+    return true;
+}
+
+bool NativeReader::LegacyFont() {
+    StoredFont font;
+    if (!DecodeLegacyFont(payload_, font) || fonts_.size() >= fontsDeclared_) return false;
+    ScaleFont(font);
+    if (VersionMajorMinor(version_) == NativeVersion(1, 10) && VersionRevision(version_) <= 0x61) {
+        // These writers stored a LOGFONT that did not follow the style bits.
+        font.italic = font.style & 0x04 ? 1 : 0;
+        font.underline = font.style & 0x02 ? 1 : 0;
+        font.strikeOut = font.style & 0x08 ? 1 : 0;
+        font.weight = font.style & 0x01 ? BoldWeight : NormalWeight;
+        font.width = 0;
+    }
+    FontLoad entry;
+    entry.printer = font;
+    fonts_.push_back(entry);
+    if (!insert_) ResolveEntry(fonts_.back());
+    return true;
+}
+
+bool NativeReader::LegacyFontSlot(uint16_t tag) {
+    ByteReader in{payload_};
+    StoredFont font;
+    if (!DecodeLegacyLogFont(in, font)) return false;
+    font.size = 0;
+    ScaleFont(font);
+    fontSlots_[tag - NTAG_OLDFONTSLOT1] = EnterFont(font, 0, false);
+    return true;
+}
+
+// The font of a slot with a run's style bits, as records before 1.10 give it.
+static uint16_t SlotFont(Engine& e, uint16_t slotFont, uint8_t style) {
+    const uint16_t index = FontTableStyleIndex(e, slotFont, style & FontStyleMask);
+    if (index == FontFailed || index == FontNotFound) {
+        NotifyParent(e.hwnd, e.rec, VXN_FONTFAILED);
+        return 0;
+    }
+    return index;
+}
+
+bool NativeReader::LegacyRun() {
+    if (!line_) return false;
+    ByteReader in{payload_};
+    uint8_t type = 0, style = 0, color = 0;
+    uint16_t count = 0, font = 0;
+    if (Before(NativeVersion(1, 10))) {
+        type = in.U8();
+        in.Skip(4);
+        const uint8_t packed = in.U8();
+        color = in.U8();
+        count = in.U16();
+        style = packed & StyleBitsMask;
+        font = SlotFont(e_, fontSlots_[packed >> SlotShift], style);
+    } else {
+        type = in.U8();
+        count = in.U16();
+        style = in.U8();
+        color = in.U8();
+        font = ResolveFont(in.U16());
+    }
+    constexpr uint8_t FirstObjectType = 5;
+    if (!in || type >= FirstObjectType) return false;
+    if (Before(DocVersionSince)) color = ColorMapLegacyIndex(color);
+    return LinkRun(type, count, style, MapColor(color), font, NullPageHandle);
+}
+
+bool NativeReader::LegacyObject(uint16_t tag) {
+    if (!line_) return false;
+    ByteReader in{payload_};
+    const uint16_t type = tag == NTAG_OLDFIELD ? in.U8() : in.U16();
+    const bool shortHead = tag == NTAG_OLDFIELD && Before(NativeVersion(1, 10));
+    uint8_t style = 0, color = 0;
+    uint16_t fileFont = 0;
+    std::optional<uint16_t> docFont;
+    if (shortHead) {
+        const uint8_t packed = in.U8();
+        style = packed & StyleBitsMask;
+        color = in.U8();
+        docFont = SlotFont(e_, fontSlots_[packed >> SlotShift], style);
+    } else {
+        style = in.U8();
+        color = in.U8();
+        fileFont = in.U16();
+    }
+    const uint16_t width = in.U16();
+    const uint16_t textLength = in.U16();
+    const uint16_t flags = in.U8();
+    const Bytes text = in.Bytes(textLength);
+    if (!in) return false;
+    if (tag == NTAG_OLDFIELD && Before(DocVersionSince)) color = ColorMapLegacyIndex(color);
+    if (width == 0 && !(flags & FieldNameFlag) && (type == NumberItemMark || type == NumberEndMark)) {
+        // The numbering mark of the line: it becomes the line's numbering kind, and goes with
+        // its marker byte. Its text, the numbering text, is not kept.
+        auto line = LockLine(e_, line_->ref);
+        if (!line) return false;
+        line->outlineKind = type == NumberItemMark ? NumberingItem : NumberingEnd;
+        line->outlineLevel = 0;
+        if (line->usedLen > 0) {
+            TextLock bytes = LockLineText(e_, *line);
+            if (!bytes) return false;
+            std::memmove(bytes.data(), bytes.data() + 1, line->usedLen - 1u);
+            --line->usedLen;
+        }
+        return true;
+    }
+    constexpr uint16_t FirstFieldMark = 8;
+    if (type < FirstFieldMark && type != RUN_SEGMENT) return false;
+    constexpr uint8_t OldObjectLines = 1;
+    return MakeFieldRun(type, style, color, fileFont, width, flags, OldObjectLines, text, docFont);
+}
+
+namespace {
+
+// A packed DIB of the same depth from the bits of a device-dependent bitmap.
+HGLOBAL DibFromBitmapBits(const StoredBitmap& bitmap, const std::vector<uint8_t>& bits) {
+    // CreateBitmap takes rows padded to 16 bits, as the stream's rows may be wider.
+    const auto rowBytes = static_cast<size_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 15) / 16 * 2);
+    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(bitmap.height));
+    for (int32_t y = 0; y < bitmap.height; ++y)
+        std::memcpy(rows.data() + rowBytes * static_cast<size_t>(y),
+                    bits.data() + static_cast<size_t>(bitmap.widthBytes) * static_cast<size_t>(y), rowBytes);
+    HBITMAP ddb = CreateBitmap(bitmap.width, bitmap.height, 1, bitmap.bitsPixel, rows.data());
+    if (!ddb) return nullptr;
+    const uint32_t palette = DibPaletteBytes(sizeof(BITMAPINFOHEADER), bitmap.bitsPixel, 0, BI_RGB);
+    const auto stride = static_cast<uint32_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 31) / 32 * 4);
+    const uint32_t size = sizeof(BITMAPINFOHEADER) + palette + stride * static_cast<uint32_t>(bitmap.height);
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    bool made = false;
+    if (auto* data = dib ? static_cast<uint8_t*>(GlobalLock(dib)) : nullptr) {
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = bitmap.width;
+        header.biHeight = bitmap.height;
+        header.biPlanes = 1;
+        header.biBitCount = bitmap.bitsPixel;
+        header.biCompression = BI_RGB;
+        std::memcpy(data, &header, sizeof header);
+        if (HDC screen = GetDC(nullptr)) {
+            made = GetDIBits(screen, ddb, 0, static_cast<UINT>(bitmap.height), data + sizeof header + palette,
+                             reinterpret_cast<BITMAPINFO*>(data), DIB_RGB_COLORS) == bitmap.height;
+            ReleaseDC(nullptr, screen);
+        }
+        GlobalUnlock(dib);
+    }
+    DeleteObject(ddb);
+    if (!made && dib) {
+        GlobalFree(dib);
+        dib = nullptr;
+    }
+    return dib;
+}
+
+}  // namespace
+
+bool NativeReader::OldBitmap(const Frame& frame) {
+    if (!line_) return false;
+    ByteReader in{payload_};
+    PictureBytesArray record;
+    std::optional<uint16_t> docFont;
+    if (legacy_ && Before(NativeVersion(1, 10))) {
+        uint8_t slot = 0;
+        if (!DecodeLegacyPictureHead(in, record, slot)) return false;
+        docFont = SlotFont(e_, fontSlots_[slot], record[0]);
+    } else {
+        if (!DecodePicture(in, OldPictureBytes, record)) return false;
+        record[PictureSizeModeOffset] = record[PictureSizeModeOffset + 1] = 0;
+    }
+    StoredBitmap bitmap;
+    if (!DecodeBitmap(in, bitmap)) return false;
+    std::vector<uint8_t> bits;
+    if (frame.tag == NTAG_OLDBITMAPSPLIT) {
+        if (!ReadSplitData(frame, in.Offset(), bitmap.BitsBytes(), NTAG_OLDBITMAPSPLIT, NTAG_OLDBITMAPSPLIT,
+                           bits))
+            return false;
+    } else {
+        const Bytes rest = in.Bytes(in.Remaining());
+        if (rest.size() < bitmap.BitsBytes()) return false;
+        bits.assign(rest.begin(), rest.begin() + bitmap.BitsBytes());
+    }
+    HGLOBAL dib = DibFromBitmapBits(bitmap, bits);
+    if (!dib) return false;
+    return PictureRun(record, docFont, dib, nullptr);
+}
+
+bool NativeReader::LegacyFieldRecord(const Frame& frame) {
+    ByteReader in{payload_};
+    switch (frame.tag) {
+        case NTAG_OLDFIELDDEF:
+        case NTAG_FIELDDEF: {
+            const bool old = frame.tag == NTAG_OLDFIELDDEF;
+            const uint16_t id = old ? in.U8() : in.U16();
+            in.Skip(old ? 5 : 8);
+            if (!in) return false;
+            const Bytes rest = in.Bytes(in.Remaining());
+            const std::string data(rest.begin(), std::find(rest.begin(), rest.end(), uint8_t{0}));
+            const auto index = FieldTableEnsure(e_, id);
+            if (!index) return false;
+            auto entry = FieldTableEntryAt(e_, *index);
+            // Legacy streams always replace the document's value.
+            if (entry && StoreSetText(e_.store, entry->data, data)) FieldTableStore(e_, *index, *entry);
+            return static_cast<bool>(entry);
+        }
+        case NTAG_OLDFIELDNAME:
+        case NTAG_FIELDNAME: {
+            const bool old = frame.tag == NTAG_OLDFIELDNAME;
+            const uint16_t id = old ? in.U8() : in.U16();
+            if (!in) return false;
+            if (in.AtEnd()) return true;
+            const Bytes rest = in.Bytes(in.Remaining());
+            const std::string name(rest.begin(), std::find(rest.begin(), rest.end(), uint8_t{0}));
+            const auto index = FieldTableFind(e_, id);
+            if (!index) return true;
+            auto entry = FieldTableEntryAt(e_, *index);
+            if (entry && StoreSetText(e_.store, entry->name, name)) FieldTableStore(e_, *index, *entry);
+            return true;
+        }
+        default:
+            return true;
+    }
+}
+
+bool NativeReader::LastReadIsEmpty() {
+    const auto caret = LockLine(e_, e_.rec.CaretLineRef);
+    if (!caret) return false;
+    const auto last = LockLine(e_, caret->Prev());
+    return last && last->usedLen == 0;
+}
+
+void NativeReader::NoteWordBreak(LineRef added, Bytes text) {
+    wordBreak_ = markerWordBreak_ = false;
+    if (text.empty()) return;
+    const auto line = LockLine(e_, added);
+    if (!line) return;
+    const uint16_t flags = line->flags;
+    const bool wrapped = (flags & static_cast<uint16_t>(LineFlag::LineBreak)) &&
+                         !(flags & static_cast<uint16_t>(LineFlag::HardEnd));
+    if (!wrapped) return;
+    if (IsWordChar(text.back()))
+        wordBreak_ = true;
+    else if (text.size() > 2 && text.back() == MARK_SPANCLOSE && IsWordChar(text[text.size() - 2]))
+        markerWordBreak_ = true;
+}
+
+void NativeReader::RepairWordBreak(LineRef added, Bytes text) {
+    // Only the plain form is repaired: a span-closing marker at the break keeps the words
+    // apart by itself on screen.
+    if (!wordBreak_ || text.empty() || !IsWordChar(text.front())) return;
+    LineRef previousRef;
+    {
+        const auto line = LockLine(e_, added);
+        if (!line) return;
+        previousRef = line->Prev();
+    }
+    if (previousRef == LastLineRef) return;
+    auto previous = LockLine(e_, previousRef);
+    if (!previous || !previous->HasRuns()) return;
+    const PageHandle grown = TextBufAlloc(e_, previous->text, previous->usedLen + 1u);
+    if (!grown) return;
+    previous->text = grown;
+    {
+        const PageLock bytes(e_.store, grown);
+        if (!bytes) return;
+        bytes.Data()[previous->usedLen] = std::byte{' '};
+    }
+    RunRef last{};
+    for (RunWalker run(e_, *previous); run; run.Next()) last = run.Ref();
+    auto run = LockRun(e_, last);
+    if (!run) return;
+    if (run->IsTextLike()) {
+        ++run->length;
+        ++previous->usedLen;
+        return;
+    }
+    RunRef added2;
+    run.Release();
+    if (!RunInsertRecord(e_, *previous, last, last, added2, false)) return;
+    if (auto space = LockRun(e_, added2)) {
+        space->type = RUN_TEXT;
+        space->length = 1;
+        ++previous->usedLen;
+    }
+}
+
+}  // namespace kvrtc

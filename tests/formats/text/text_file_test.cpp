@@ -1,0 +1,183 @@
+// Plain text in and out: lines become paragraphs, TABs tab runs, control bytes spaces; the
+// export writes paragraphs back with CR LF, and a document loads and saves back the same.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/engine_window.h"
+#include "formats/native/native_format.h"
+#include "formats/text/text_file.h"
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "formats/native/native_docs.h"
+#include "store/line_access.h"
+#include "store/page_store.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+std::string TempPath(const char* name) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    return std::string(folder) + name;
+}
+
+void PutFile(const std::string& path, std::string_view bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string FileBytes(const std::string& path) {
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return bytes;
+}
+
+// Reads the text into a new document of the window, without the view work of a load.
+std::vector<LineImage> ReadText(LinkedEngine& engine, std::string_view text) {
+    const std::string path = TempPath("kvrtc_text_in.txt");
+    PutFile(path, text);
+    engine.Send(VXM_NEWDOCUMENT);
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    REQUIRE(TextFileRead(e, path.c_str(), false) == FMT_OK);
+    DeleteFileA(path.c_str());
+    return DocumentImage(e);
+}
+
+std::string Ended(std::string text, LinkedEngine& engine) {
+    return text + static_cast<char>(engine.Record()->EndMark);
+}
+
+constexpr uint16_t Paragraph = 0x0014, PageBreak = 0x0020, LineBreak = 0x0008;
+
+}  // namespace
+
+TEST_CASE("text lines become paragraphs, the last joining the document's last line") {
+    LinkedEngine engine;
+    auto lines = ReadText(engine, "a\r\nb");
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[0].text == "a");
+    CHECK(lines[0].flags == Paragraph);
+    CHECK(lines[1].text == Ended("b", engine));
+
+    lines = ReadText(engine, "a\r\n");
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[1].text == Ended("", engine));
+
+    // CR CR LF ends one line; a lone CR is dropped.
+    lines = ReadText(engine, "one\r\r\ntw\ro\n");
+    REQUIRE(lines.size() == 3);
+    CHECK(lines[0].text == "one");
+    CHECK(lines[1].text == "two");
+}
+
+TEST_CASE("TABs become tab runs and other control bytes spaces") {
+    LinkedEngine engine;
+    const auto lines = ReadText(engine, "\tx\x07y\xE4\tz\n");
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[0].text == "\tx y\xE4\tz");
+    REQUIRE(lines[0].runs.size() == 4);
+    CHECK(lines[0].runs[0] == Tab());
+    CHECK(lines[0].runs[1].length == 4);
+    CHECK(lines[0].runs[2] == Tab());
+    CHECK(lines[0].runs[3].length == 1);
+}
+
+TEST_CASE("form feeds mark page breaks after a line end and inside a line") {
+    LinkedEngine engine;
+    auto lines = ReadText(engine, "ab\n\fcd\n");
+    REQUIRE(lines.size() == 3);
+    CHECK(lines[0].flags == (Paragraph | PageBreak));
+    CHECK(lines[1].text == "cd");
+    lines = ReadText(engine, "ab\fcd\n");
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[0].text == "abcd");
+    // The line break of the form feed goes at the line end.
+    CHECK(lines[0].flags == (Paragraph | PageBreak));
+    CHECK((lines[0].flags & LineBreak) == 0);
+}
+
+TEST_CASE("a line longer than a line record holds continues in wrapped lines and saves back whole") {
+    LinkedEngine engine;
+    std::string text(40000, 'x');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = ' ';
+    const std::string file = "first\r\n" + text + "\r\nlast";
+    const auto lines = ReadText(engine, file);
+    REQUIRE(lines.size() == 5);
+    CHECK(lines[1].text.size() == TextLineMaxBytes);
+    CHECK((lines[1].flags & 0x0010) == 0);
+    const std::string path = TempPath("kvrtc_text_out.txt");
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
+    CHECK(FileBytes(path) == file);
+    DeleteFileA(path.c_str());
+}
+
+TEST_CASE("the export writes field values and no pictures, and paragraphs with CR LF") {
+    LinkedEngine engine;
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    AddLine(e, {"wrapped ", {Text(8)}, 0x0004});
+    AddLine(e, {"end", {Text(3)}});
+    AddLine(
+        e,
+        {std::string("v=") + FieldByte + PictureByte, {Text(2), Field(10), Picture()}, Paragraph | PageBreak},
+        SmallDib(1, 1), nullptr, "F");
+    e.rec.States.Set(State::Modified);
+    const std::string path = TempPath("kvrtc_text_export.txt");
+    REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
+    CHECK(FileBytes(path) == "wrapped end\r\nv=value of F\r\n\f");
+    CHECK(!e.rec.States.Has(State::Modified));
+    DeleteFileA(path.c_str());
+}
+
+TEST_CASE("a large text file loads through the swap file and saves back the same") {
+    std::string file;
+    for (int i = 0; file.size() < 6u * 1024 * 1024; ++i)
+        file += "line " + std::to_string(i) + "\tof a large text file that goes through the swap file\r\n";
+    const std::string in = TempPath("kvrtc_large_in.txt");
+    const std::string out = TempPath("kvrtc_large_out.txt");
+    PutFile(in, file);
+    LinkedEngine engine;
+    REQUIRE(engine.Send(VXM_LOADANSIFILE, 0, reinterpret_cast<LPARAM>(in.c_str())) == 1);
+    const PageStore& store = *engine.Record()->PageStoreInUse;
+    CHECK(store.PageCount() > PageStore::MaxResidentPages);
+    CHECK(store.ResidentPages() <= PageStore::MaxResidentPages);
+    CHECK(store.NextSwapOffset() > PageStore::FirstSwapSlot);
+    CHECK(!engine.Record()->States.Has(State::Modified));
+    REQUIRE(engine.Send(VXM_SAVEANSIFILE, OpenCreateMode, reinterpret_cast<LPARAM>(out.c_str())) == 1);
+    CHECK(FileBytes(out) == file);
+    DeleteFileA(in.c_str());
+    DeleteFileA(out.c_str());
+}
+
+TEST_CASE("text inserted in the middle of a line leaves the text before the caret a paragraph of its own") {
+    LinkedEngine engine;
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    AddLine(e, {"Hello world"});
+    e.rec.CaretLineRef = LockLine(e, LastLineRef)->Next();
+    e.rec.CaretLine = 0;
+    e.rec.CaretColumn = 6;
+    const std::string path = TempPath("kvrtc_text_insert.txt");
+    PutFile(path, "A\r\nB");
+    REQUIRE(engine.Send(VXM_INSERTANSIFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+    const std::vector<LineImage> lines = DocumentImage(e);
+    REQUIRE(lines.size() == 4);
+    CHECK(lines[0].text == "Hello ");
+    CHECK(lines[1].text == "A");
+    CHECK(lines[2].text == "Bworld");
+    CHECK(e.rec.States.Has(State::Modified));
+    DeleteFileA(path.c_str());
+}
