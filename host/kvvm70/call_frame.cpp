@@ -177,6 +177,8 @@ extern "C" HostObject* WINAPI HostScriptObjectCreate(HostCallContext*, HWND wind
     return object;
 }
 
+extern "C" void WINAPI HostScriptObjectDestroy(HostObject* object) { delete object; }
+
 extern "C" void WINAPI HostScriptObjectSetInner(HostObject* object, HWND inner) {
     if (object) object->inner = inner;
 }

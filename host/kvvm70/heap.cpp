@@ -24,6 +24,8 @@ struct HostHeap {
 
 namespace {
 
+int g_heapsAlive = 0;
+
 constexpr size_t HeaderSize = offsetof(BlockHeader, data);
 
 BlockHeader* HeaderOf(void* block) {
@@ -51,7 +53,11 @@ void Unlink(BlockHeader* header) {
 
 }  // namespace
 
-extern "C" HostHeap* WINAPI HostHeapCreate(int) { return new (std::nothrow) HostHeap; }
+extern "C" HostHeap* WINAPI HostHeapCreate(int) {
+    auto* heap = new (std::nothrow) HostHeap;
+    if (heap) ++g_heapsAlive;
+    return heap;
+}
 
 extern "C" HostOwner WINAPI HostHeapNewOwner(HostHeap* heap) { return heap ? heap->nextOwner++ : 0; }
 
@@ -111,6 +117,9 @@ extern "C" void WINAPI HostHeapDestroy(HostHeap* heap) {
         std::free(header);
     }
     delete heap;
+    --g_heapsAlive;
 }
 
 extern "C" int WINAPI HostHeapBlockCount(HostHeap* heap) { return heap ? heap->blocks : 0; }
+
+extern "C" int WINAPI HostHeapsAlive() { return g_heapsAlive; }

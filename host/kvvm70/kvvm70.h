@@ -92,5 +92,9 @@ int WINAPI HostScriptArgsFetched(HostCallContext* context);
 int WINAPI HostScriptLastError(HostCallContext* context);
 // Blocks alive on a heap: for checking that nothing is left behind.
 int WINAPI HostHeapBlockCount(HostHeap* heap);
+// Heaps made and not yet destroyed, over the whole process.
+int WINAPI HostHeapsAlive();
+// Frees an object made by HostScriptObjectCreate.
+void WINAPI HostScriptObjectDestroy(HostObject* object);
 
 }  // extern "C"

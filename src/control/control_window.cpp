@@ -248,12 +248,16 @@ LRESULT Handle(HWND window, ControlState& s, UINT message, WPARAM wParam, LPARAM
                 ResizeEvent(window, *alive, wParam, LOWORD(lParam), HIWORD(lParam));
             return 0;
         }
-        case WM_SETFOCUS:
+        case WM_SETFOCUS: {
+            // The engine's focus notification may already have let the host destroy us.
             SetFocus(s.engine);
-            InvalidateRect(s.engine, nullptr, TRUE);
-            UpdateWindow(s.engine);
-            if (ControlState* alive = RTC_GetState(window)) FocusEvent(window, *alive, true, frame);
+            ControlState* alive = RTC_GetState(window);
+            if (!alive) return 0;
+            InvalidateRect(alive->engine, nullptr, TRUE);
+            UpdateWindow(alive->engine);
+            if ((alive = RTC_GetState(window)) != nullptr) FocusEvent(window, *alive, true, frame);
             return 0;
+        }
         case WM_KILLFOCUS:
             FocusEvent(window, s, false, frame);
             return 0;
