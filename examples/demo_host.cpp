@@ -297,10 +297,12 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-// The window as it is on the screen, as a 24-bit BMP.
+// The window's menu bar and client area as they are on the screen, as a 24-bit BMP.
 bool SaveWindow(HWND window, const char* path) {
     RECT rect{};
-    GetWindowRect(window, &rect);
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    rect.top -= GetSystemMetrics(SM_CYMENU);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);

@@ -18,6 +18,12 @@ namespace {
 
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+HWND g_victim = nullptr;
+
+void WINAPI DestroyOnResize(HWND sender, int event) {
+    if (event == RTCN_RPT_RESIZE && sender == g_victim) DestroyWindow(sender);
+}
+
 }  // namespace
 
 TEST_CASE("a control lays its bars out above the engine, which takes the rest and one pixel more") {
@@ -125,11 +131,9 @@ TEST_CASE("an embedded control destroyed inside a report event still leaves its 
     params.columnList = RpColumnList();
     HostedControl control(params);
     REQUIRE(control);
-    static HWND victim = nullptr;
-    victim = control.Handle();
-    RpSetEventHook([](HWND sender, int event) {
-        if (event == RTCN_RPT_RESIZE && sender == victim) DestroyWindow(sender);
-    });
+    g_victim = control.Handle();
+    HWND victim = g_victim;
+    RpSetEventHook(DestroyOnResize);
     const int enters = RpEnterCount();
     const int leaves = RpLeaveCount();
     const int heaps = HostHeapsAlive();
