@@ -9,6 +9,7 @@
 #include <kvrtc/ruler.h>
 #include <kvrtc/tab_bar.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "control/command_helpers.h"
@@ -196,8 +197,12 @@ void PainterClick(HWND window, ControlState& s) {
     record.caretLine = static_cast<uint32_t>(caret.line);
     CharFormat format{};
     ToEngine(s, VXM_GETCHARFORMAT, CaretFormat, reinterpret_cast<LPARAM>(&format));
-    record.font = format.font;
-    record.font.lfHeight = format.size / PointsPerQuarter;
+    // Packed records are copied field by field, never bound to references.
+    LOGFONTA font{};
+    std::memcpy(&font, reinterpret_cast<const unsigned char*>(&format) + offsetof(CharFormat, font),
+                sizeof font);
+    font.lfHeight = format.size / PointsPerQuarter;
+    std::memcpy(reinterpret_cast<unsigned char*>(&record) + offsetof(ClickRecord, font), &font, sizeof font);
     record.textColorIndex = static_cast<uint32_t>(ToEngine(s, VXM_GETTEXTCOLOR));
     record.alignment = static_cast<uint16_t>(ToEngine(s, VXM_GETALIGNMENT));
     record.zero = 0;

@@ -75,7 +75,8 @@ TEST_CASE("RTCM_GETCHARFORMAT refuses a null or short record and fills a full on
     query.size = CharFormatQueryMinSize;
     CHECK(control.Send(RTCM_GETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&query)) == 1);
     CHECK(query.face[0] != '\0');
-    CHECK(query.height != 0);
+    const int32_t height = query.height;
+    CHECK(height != 0);
 }
 
 TEST_CASE("header and footer bands are refused while the engine has no panes") {
