@@ -35,7 +35,7 @@ size_t BlockTextLength(const GlobalBlockLock& lock) {
 // The selected text as a new global block, or none.
 UniqueGlobal SelectedTextBlock(const ControlState& s) {
     HGLOBAL block = nullptr;
-    if (!ToEngine(s, VXM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(&block))) return UniqueGlobal(block);
+    ToEngine(s, VXM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(&block));
     return UniqueGlobal(block);
 }
 

@@ -38,12 +38,11 @@ HWND CreateChild(const char* className, DWORD style, HWND parent, int id, HINSTA
 
 void SetProp(HWND window, PropHelper helper, LONG value) { helper(window, &value, 1); }
 
-void PasteBand(HWND window, const ControlState& s, const char* rtf, int band) {
+void PasteBand(HWND window, const char* rtf, int band) {
     if (!rtf || !*rtf) return;
     RTC_PasteRTFIntoBand(window, rtf, band);
     if (ControlState* alive = RTC_GetState(window))
         ToEngine(*alive, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0));
-    (void)s;
 }
 
 // What the record asks for before anything shows: the engine and the tool windows.
@@ -64,7 +63,7 @@ bool CreateChildren(HWND window, ControlState& s, int16_t unit, HINSTANCE instan
     return true;
 }
 
-void ApplyInitialProperties(HWND window, ControlState& s, ControlCreateParams& p) {
+void ApplyInitialProperties(HWND window, ControlCreateParams& p) {
     SetProp(window, RTC_PropWordWrap, static_cast<LONG>(p.wordWrap));
     SetProp(window, RTC_PropPictureFrame, static_cast<LONG>(p.pictureFrame));
     SetProp(window, RTC_PropTabsVisible, static_cast<LONG>(p.tabsVisible));
@@ -76,7 +75,6 @@ void ApplyInitialProperties(HWND window, ControlState& s, ControlCreateParams& p
     SetProp(window, RTC_PropUndoDepth, static_cast<LONG>(p.undoDepth));
     SetProp(window, RTC_PropPopMenu, static_cast<LONG>(p.popMenu));
     SetProp(window, RTC_PropDisplayOnly, static_cast<LONG>(p.displayOnly));
-    (void)s;
 }
 
 void FreeState(HWND window, HostHeap* heap, HostOwner owner) {
@@ -137,7 +135,7 @@ LRESULT RTC_Create(HWND window, const CREATESTRUCTA* create, HINSTANCE hostInsta
     s->menu = LoadMenuA(s->moduleInstance, MAKEINTRESOURCEA(IDM_RTC_MENU));
     s->popup = s->menu ? GetSubMenu(s->menu, 0) : nullptr;
 
-    ApplyInitialProperties(window, *s, *p);
+    ApplyInitialProperties(window, *p);
     ToEngine(*s, VXM_SETUNIT, static_cast<WPARAM>(unit));
     if (s->tabBar) SendMessageA(s->tabBar, TABBM_SETUNIT, static_cast<WPARAM>(unit), 0);
     StateReplaceString(*s, s->pointerName, p->pointerName ? p->pointerName : "ARROW!");
@@ -147,11 +145,11 @@ LRESULT RTC_Create(HWND window, const CREATESTRUCTA* create, HINSTANCE hostInsta
     // is looked up again after each.
     if (p->rtfFile && *p->rtfFile) RTC_InsertDocumentFile(window, p->rtfFile, 1, 3);
     if (!(s = RTC_GetState(window))) return -1;
-    PasteBand(window, *s, p->bodyRtf, BandBody);
+    PasteBand(window, p->bodyRtf, BandBody);
     if (!(s = RTC_GetState(window))) return -1;
     if (s->headerFooter) {
-        PasteBand(window, *s, p->headerRtf, BandHeader);
-        PasteBand(window, *s, p->footerRtf, BandFooter);
+        PasteBand(window, p->headerRtf, BandHeader);
+        PasteBand(window, p->footerRtf, BandFooter);
         if (!(s = RTC_GetState(window))) return -1;
     }
     ToEngine(*s, VXM_SETDEFTABWIDTH, unit == RTC_UNIT_INCH ? DefaultTabInch : DefaultTabMm);
