@@ -27,3 +27,74 @@ void WINAPI HostConvertText(const char* text, int length, char* destination, int
 }  // extern "C"
 
 inline constexpr int HostPrinterNamesSize = 81;
+
+// ---- Script call frame, heaps and text services ----------------------------------
+
+#include <kvrtc/host_records.h>
+
+extern "C" {
+
+int WINAPI HostGetThisObject(HostSession* session, HostObject** object, int* isNull);
+HWND WINAPI HostGetObjectWindow(HostSession* session, HostObject* object, int reserved);
+HWND WINAPI HostObjectToWindow(HostCallContext* context, HostObject* object);
+int WINAPI HostGetIntArg(HostSession* session, int* isNull);
+LONG WINAPI HostGetLongArg(HostSession* session, int* isNull);
+LONG WINAPI HostGetNumberArg(HostSession* session, int* isNull);
+char* WINAPI HostGetStringArg(HostSession* session, int* isNull);
+void** WINAPI HostGetRefArg(HostSession* session, int* isNull);
+int WINAPI HostGetObjectArg(HostSession* session, HostObject** object, int* isNull);
+int WINAPI HostSetRefArg(HostSession* session, void* reference, LONG value, int reserved);
+int WINAPI HostSetReturnValue(HostSession* session, const HostReturnValue* result);
+int WINAPI HostRaiseError(HostSession* session, int error, const char* text);
+int WINAPI HostSetFieldInt(HostSession* session, HostObject* object, int field, int value);
+int WINAPI HostSetFieldLong(HostSession* session, HostObject* object, int field, LONG value);
+int WINAPI HostSetFieldString(HostSession* session, HostObject* object, int field, const char* value);
+
+HostHeap* WINAPI HostHeapCreate(int reserved);
+HostOwner WINAPI HostHeapNewOwner(HostHeap* heap);
+void* WINAPI HostAlloc(HostHeap* heap, DWORD size, HostOwner owner);
+void* WINAPI HostRealloc(HostHeap* heap, void* block, DWORD size, HostOwner owner);
+char* WINAPI HostStrDup(HostHeap* heap, const char* text, HostOwner owner);
+void WINAPI HostFree(HostHeap* heap, void* block);
+void WINAPI HostFreeOwner(HostHeap* heap, HostOwner owner);
+void WINAPI HostHeapDestroy(HostHeap* heap);
+
+HostList* WINAPI HostListCreate(HostHeap* heap, HostOwner owner);
+int WINAPI HostListAppend(HostList* list, void* item);
+HostTokenizer* WINAPI HostTokenizerCreate(HostHeap* heap, HostOwner owner, const char* text);
+const char* WINAPI HostTokenizerNext(HostTokenizer* tokenizer, int kind);
+int WINAPI HostTokenizerPeekIs(HostTokenizer* tokenizer, int kind);
+void WINAPI HostTokenizerUnget(HostTokenizer* tokenizer, const char* token, int reserved);
+void WINAPI HostTokenizerFree(HostTokenizer* tokenizer);
+int WINAPI HostNormalizeNumberText(char* destination, const char* source);
+
+// Nonzero when the module may be loaded into the host's process.
+int WINAPI HostCheckModule(const char* moduleFile);
+
+// ---- Driving the frame as a script would: for the sample host and tests ----------
+
+HostCallContext* WINAPI HostScriptSessionCreate();
+void WINAPI HostScriptSessionDestroy(HostCallContext* context);
+void WINAPI HostScriptSetFileAccess(HostCallContext* context, int forbidden);
+HostObject* WINAPI HostScriptObjectCreate(HostCallContext* context, HWND window);
+// The window that HostObjectToWindow finds behind the object.
+void WINAPI HostScriptObjectSetInner(HostObject* object, HWND inner);
+LONG WINAPI HostScriptObjectFieldLong(HostObject* object, int field);
+const char* WINAPI HostScriptObjectFieldString(HostObject* object, int field);
+void WINAPI HostScriptCallBegin(HostCallContext* context, HostObject* object, int objectNull);
+void WINAPI HostScriptArgInt(HostCallContext* context, LONG value, int isNull);
+void WINAPI HostScriptArgString(HostCallContext* context, const char* text, int isNull);
+void WINAPI HostScriptArgRef(HostCallContext* context, LONG* target);
+void WINAPI HostScriptArgObject(HostCallContext* context, HostObject* object, int isNull);
+// Ends the call: copies the typed result, answers how many were handed over.
+int WINAPI HostScriptCallEnd(HostCallContext* context, HostReturnValue* result);
+int WINAPI HostScriptArgsFetched(HostCallContext* context);
+int WINAPI HostScriptLastError(HostCallContext* context);
+// Blocks alive on a heap: for checking that nothing is left behind.
+int WINAPI HostHeapBlockCount(HostHeap* heap);
+// Heaps made and not yet destroyed, over the whole process.
+int WINAPI HostHeapsAlive();
+// Frees an object made by HostScriptObjectCreate.
+void WINAPI HostScriptObjectDestroy(HostObject* object);
+
+}  // extern "C"

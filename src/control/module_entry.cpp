@@ -2,6 +2,8 @@
 // control is set up on process attach and taken down on detach.
 #include "control/module_entry.h"
 
+#include <kvrtc/control.h>
+
 #include <kvrtc/button_group.h>
 #include <kvrtc/rtf_converter.h>
 #include <kvrtc/ruler.h>
@@ -9,6 +11,7 @@
 #include <kvrtc/tab_bar.h>
 
 #include "base/module_instance.h"
+#include "control/control_window.h"
 #include "engine/engine_classes.h"
 #include "formats/rtf/converter_window.h"
 #include "tools/button_group.h"
@@ -32,10 +35,13 @@ struct ClassEntry {
 constexpr UINT ToolClassStyle = CS_GLOBALCLASS;
 constexpr UINT ClickToolClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;
 
-// TODO: the control (KVRTC70), icon bar and splitter pane classes take their places in
-// this table once their window procedures exist. The engine's classes come from
-// VXRegisterClasses.
+// The control keeps nothing in its window bytes; they stay for hosts that expect them.
+constexpr int ControlWindowExtraBytes = 8;
+
+// TODO: the icon bar and splitter pane classes take their places in this table once
+// their window procedures exist. The engine's classes come from VXRegisterClasses.
 constexpr ClassEntry ModuleClasses[] = {
+    {RTC_CLASS, ClickToolClassStyle, RTC_WndProc, ControlWindowExtraBytes, true, LTGRAY_BRUSH},
     {RTF_CONVERTER_CLASS, ToolClassStyle, RTFWndFn, kvrtc::ConverterWindowExtraBytes, false, -1},
     {RULER_CLASS, ClickToolClassStyle, RulerWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},

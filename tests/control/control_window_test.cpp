@@ -1,0 +1,203 @@
+// The control's window procedure: its message frame, the standard and edit messages,
+// and the events it raises standalone and embedded.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <kvrtc/control.h>
+#include <kvrtc/engine_messages.h>
+#include <kvrtc/engine_notifications.h>
+
+#include <cstring>
+#include <vector>
+
+#include "control/hosted_control.h"
+#include "kvrpe70/kvrpe70.h"
+#include "support/window_input.h"
+
+using namespace kvrtc::test;
+
+namespace {
+
+ControlCreateParams EmbeddedParams() {
+    ControlCreateParams params = PlainParams();
+    params.embedded = 1;
+    params.columnList = RpColumnList();
+    return params;
+}
+
+std::vector<RpEvent> EventsSince(int first) {
+    std::vector<RpEvent> events;
+    for (int i = first; i < RpEventCount(); ++i) {
+        RpEvent event{};
+        RpGetEvent(i, &event);
+        events.push_back(event);
+    }
+    return events;
+}
+
+// The first event of that id, or one with id 0.
+RpEvent Find(const std::vector<RpEvent>& events, int id) {
+    for (const RpEvent& event : events)
+        if (event.id == id) return event;
+    return {};
+}
+
+}  // namespace
+
+TEST_CASE("an embedded control brackets every message with the report engine") {
+    RpReset();
+    HostedControl control(EmbeddedParams());
+    REQUIRE(control);
+    const int enters = RpEnterCount();
+    const int leaves = RpLeaveCount();
+    control.Send(RTCM_GETROW);
+    control.Send(WM_GETTEXTLENGTH);
+    CHECK(RpEnterCount() - enters >= 2);
+    CHECK(RpEnterCount() - enters == RpLeaveCount() - leaves);
+
+    SUBCASE("a refused enter answers -1 and runs neither the handler nor the leave call") {
+        RpRefuseEnter(1);
+        const int leavesBefore = RpLeaveCount();
+        CHECK(control.Send(RTCM_SETPROPERTY, RTCP_UNIT, RTC_UNIT_MM) == -1);
+        CHECK(RpLeaveCount() == leavesBefore);
+        RpRefuseEnter(0);
+        CHECK(control.Send(RTCM_GETPROPERTY, RTCP_UNIT) == RTC_UNIT_INCH);
+    }
+}
+
+TEST_CASE("WM_GETTEXT writes nothing into a buffer of size 0 and an empty text without a selection") {
+    HostedControl control;
+    REQUIRE(control);
+    char buffer[8] = "xyz";
+    CHECK(control.Send(WM_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)) == 0);
+    CHECK(std::strcmp(buffer, "xyz") == 0);
+    CHECK(control.Send(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)) == 0);
+    CHECK(buffer[0] == '\0');
+}
+
+TEST_CASE("standalone events reach the parent with cleared argument slots afterwards") {
+    HostedControl control;
+    REQUIRE(control);
+    std::vector<INT_PTR> seen;
+    control.Events().OnNext(RTCN_SETFOCUS, [&seen](HWND sender) {
+        auto* slots = reinterpret_cast<const INT_PTR*>(SendMessageA(sender, RTCM_GETNOTIFYARGS, 0, 0));
+        seen.assign(slots, slots + 6);
+        return LRESULT{0};
+    });
+    control.Send(WM_SETFOCUS);
+    CHECK(control.Events().Received(RTCN_SETFOCUS));
+    REQUIRE(seen.size() == 6);
+    for (INT_PTR slot : seen) CHECK(slot == 0);
+    CHECK(control.Events().Notifications().front().id == 101);
+}
+
+TEST_CASE("the key event comes first; a nonzero answer makes the engine drop the key") {
+    HostedControl control;
+    REQUIRE(control);
+    std::vector<INT_PTR> slots;
+    control.Events().OnNext(RTCN_KEYDOWN, [&slots](HWND sender) {
+        auto* args = reinterpret_cast<const INT_PTR*>(SendMessageA(sender, RTCM_GETNOTIFYARGS, 0, 0));
+        slots.assign(args, args + 2);
+        return LRESULT{1};
+    });
+    {
+        HeldKeys held({VK_CONTROL, VK_SHIFT});
+        KeyDown(control.Engine(), '8');
+    }
+    REQUIRE(slots.size() == 2);
+    CHECK(slots[0] == '8');
+    CHECK(slots[1] == (RTC_SHIFT_DOWN | RTC_CTRL_DOWN));
+    // Answered 1: the Ctrl+Shift+8 shortcut did not run.
+    CHECK(control.Send(RTCM_GETPROPERTY, RTCP_TABSVISIBLE) == 0);
+
+    SUBCASE("answered 0, Ctrl+Shift+8 shows the control characters") {
+        HeldKeys held({VK_CONTROL, VK_SHIFT});
+        KeyDown(control.Engine(), '8');
+        CHECK(control.Send(RTCM_GETPROPERTY, RTCP_TABSVISIBLE) == 1);
+        CHECK(control.Send(RTCM_GETPROPERTY, RTCP_RETURNSVISIBLE) == 1);
+        CHECK(control.Send(RTCM_GETPROPERTY, RTCP_SPACESVISIBLE) == 1);
+    }
+}
+
+TEST_CASE("an embedded control raises report events with their arguments") {
+    RpReset();
+    HostedControl control(EmbeddedParams());
+    REQUIRE(control);
+
+    SUBCASE("resize: type, width and height") {
+        const int first = RpEventCount();
+        SetWindowPos(control.Handle(), nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE);
+        const RpEvent resize = Find(EventsSince(first), RTCN_RPT_RESIZE);
+        REQUIRE(resize.id == RTCN_RPT_RESIZE);
+        CHECK(resize.args[0] == SIZE_RESTORED);
+        CHECK(resize.args[1] == 300);
+        CHECK(resize.args[2] == 200);
+    }
+    SUBCASE("resize is not fired when the host refuses its first argument") {
+        RpRefuseArgs(1);
+        const int first = RpEventCount();
+        SetWindowPos(control.Handle(), nullptr, 0, 0, 310, 210, SWP_NOZORDER | SWP_NOMOVE);
+        RpRefuseArgs(0);
+        CHECK(Find(EventsSince(first), RTCN_RPT_RESIZE).id == 0);
+    }
+    SUBCASE("a right click with PopMenu off gives the mouse position, the row and no column") {
+        const int first = RpEventCount();
+        RightDown(control.Engine(), 40, 30);
+        RightUp(control.Engine(), 40, 30);
+        const RpEvent click = Find(EventsSince(first), RTCN_RPT_RBUTTONDOWN);
+        REQUIRE(click.id == RTCN_RPT_RBUTTONDOWN);
+        CHECK(click.args[0] == 40);
+        CHECK(click.args[1] == 30);
+        CHECK(click.args[2] == 0);
+        CHECK(click.kinds[3] == RpArgValue);
+        CHECK(click.args[3] == 0);
+    }
+    SUBCASE("focus gained and lost") {
+        const int first = RpEventCount();
+        control.Send(WM_SETFOCUS);
+        control.Send(WM_KILLFOCUS);
+        const auto events = EventsSince(first);
+        CHECK(Find(events, RTCN_RPT_GETFOCUS).id == RTCN_RPT_GETFOCUS);
+        CHECK(Find(events, RTCN_RPT_LOSEFOCUS).id == RTCN_RPT_LOSEFOCUS);
+    }
+}
+
+TEST_CASE("engine error notifications become RTCN_ERROR with the control's numbers") {
+    HostedControl control;
+    REQUIRE(control);
+    struct Case {
+        WORD code;
+        INT_PTR number;
+    };
+    const Case cases[] = {{VXN_RESERVEFREED, 1}, {VXN_OPENFAILED, 5}, {VXN_NOTRTF, 8}, {VXN_FILEINUSE, 14}};
+    for (const Case& c : cases) {
+        CAPTURE(c.code);
+        INT_PTR number = -1;
+        control.Events().OnNext(RTCN_ERROR, [&number](HWND sender) {
+            number = reinterpret_cast<const INT_PTR*>(SendMessageA(sender, RTCM_GETNOTIFYARGS, 0, 0))[0];
+            return LRESULT{0};
+        });
+        control.Send(WM_COMMAND, MAKEWPARAM(RTC_ID_ENGINE, c.code),
+                     reinterpret_cast<LPARAM>(control.Engine()));
+        CHECK(number == c.number);
+    }
+    control.Events().Clear();
+    control.Send(WM_COMMAND, MAKEWPARAM(RTC_ID_ENGINE, VXN_NOTNATIVE),
+                 reinterpret_cast<LPARAM>(control.Engine()));
+    CHECK(control.Events().Notifications().empty());
+}
+
+TEST_CASE("a field commit in a control that is not bound keeps the editor's text") {
+    HostedControl control;
+    REQUIRE(control);
+    const LRESULT answer = control.Send(WM_COMMAND, MAKEWPARAM(RTC_ID_ENGINE, VXN_FIELDEDITCOMMIT),
+                                        reinterpret_cast<LPARAM>(control.Engine()));
+    REQUIRE(answer != 0);
+    const auto* commit = reinterpret_cast<const FieldCommitAnswer*>(answer);
+    HGLOBAL text = nullptr;
+    std::memcpy(&text, &commit->text, sizeof text);
+    CHECK(text == reinterpret_cast<HGLOBAL>(SendMessageA(control.Engine(), VXM_GETNOTIFYHANDLE, 0, 0)));
+    CHECK(control.Send(WM_COMMAND, MAKEWPARAM(RTC_ID_ENGINE, VXN_FIELDEDITQUERY),
+                       reinterpret_cast<LPARAM>(control.Engine())) == 1);
+}
