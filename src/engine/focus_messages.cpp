@@ -47,6 +47,8 @@ LRESULT OnSetFocus(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     if (rec.States.Has(State::ClosingChild)) return 0;
     NotifyParent(e.hwnd, rec, VXN_SETFOCUS, wParam, lParam);
     NotifyParent(e.hwnd, rec, VXN_ALIGNCHANGED);
+    // The parent may have destroyed the window, or replaced its document, meanwhile.
+    if (rec.WindowGone || !rec.DocumentBuilt) return 0;
     if (HWND delegate = FocusDelegate(rec)) {
         SetFocus(delegate);
         return 0;

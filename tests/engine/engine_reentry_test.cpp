@@ -36,6 +36,7 @@ const Reentry Reentries[] = {
     {"a new document, at the layout change", 0, VXN_LAYOUTCHANGED,
      [](const Editor& e) { Send(e, VXM_NEWDOCUMENT); }},
     {"the focus", 0, VXN_SETFOCUS, [](const Editor& e) { Send(e, WM_SETFOCUS); }},
+    {"the focus, at the alignment", 0, VXN_ALIGNCHANGED, [](const Editor& e) { Send(e, WM_SETFOCUS); }},
     {"a key", VXS_INPUTEVENTS, VXN_KEYDOWN, [](const Editor& e) { Send(e, WM_KEYDOWN, 'A', 1); }},
     {"a key released", VXS_INPUTEVENTS, VXN_KEYUP, [](const Editor& e) { Send(e, WM_KEYUP, 'A', 1); }},
     {"a button released", VXS_INPUTEVENTS, VXN_LBUTTONUP,
