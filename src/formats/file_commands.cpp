@@ -74,9 +74,6 @@ FormatResult ReadFormat(Engine& e, FileFormat format, WPARAM wParam, LPARAM lPar
     return FormatFailure(FMT_CANNOT_READ);
 }
 
-// TODO: show progress during loads and saves, with the strings IDS_PROGRESSLOAD ("Load: ")
-// and IDS_PROGRESSSAVE ("Save: "), once the view has a progress display.
-
 // Empties the document; false, having told the parent, when no new one could be built.
 bool EmptyDocument(Engine& e) {
     VXDocFree(e);

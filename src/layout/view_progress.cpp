@@ -1,5 +1,6 @@
 #include "layout/view_progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,8 @@ int Clamped(int length, size_t size) {
 
 }  // namespace
 
-ViewProgress::ViewProgress(Engine& e, UINT prefixId) : hwnd_(e.hwnd), rec_(e.rec) {
+ViewProgress::ViewProgress(Engine& e, UINT prefixId)
+    : hwnd_(e.hwnd), rec_(e.rec), serial_(e.rec.DocumentSerial) {
     const auto* layout = static_cast<const StatusFieldLayout*>(rec_.StatusLayout);
     if (!rec_.StatusWindow || !layout) {
         LoadStringA(ModuleInstance(), prefixId, prefix_, sizeof prefix_);
@@ -59,6 +61,7 @@ ViewProgress::~ViewProgress() {
 }
 
 void ViewProgress::Step(unsigned percent) {
+    shown_ = percent;
     char text[PrefixSize + 16];
     if (!status_) {
         const int length = Clamped(std::snprintf(text, sizeof text, "%s%u%%", prefix_, percent), sizeof text);
@@ -75,6 +78,12 @@ void ViewProgress::Count(uint64_t done, uint64_t total, uint64_t step) {
     if (step == 0) step = total / 100 > 0 ? total / 100 : 1;
     if (total == 0 || done % step != 0) return;
     Step(static_cast<unsigned>(done * 100 / total));
+}
+
+void ViewProgress::Share(uint64_t done, uint64_t total) {
+    if (total == 0) return;
+    const auto percent = static_cast<unsigned>(std::min<uint64_t>(done, total) * 100 / total);
+    if (percent > shown_) Step(percent);
 }
 
 }  // namespace kvrtc

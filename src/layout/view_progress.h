@@ -29,6 +29,12 @@ public:
     // Every `step` of `total` items, the share done; a step of 0 updates about a hundred
     // times in all.
     void Count(uint64_t done, uint64_t total, uint64_t step);
+    // The share of `total` done, shown when its percentage rose.
+    void Share(uint64_t done, uint64_t total);
+
+    // Whether the operation may go on: the parent, told of the progress, may have
+    // destroyed the window or given it another document meanwhile.
+    bool Alive() const { return !rec_.WindowGone && rec_.DocumentSerial == serial_; }
 
 private:
     static constexpr size_t TextSize = 32;
@@ -36,6 +42,8 @@ private:
 
     HWND hwnd_;
     EngineRecord& rec_;
+    uint32_t serial_;
+    unsigned shown_ = 0;     // the last percentage shown
     HWND status_ = nullptr;  // the status window drawn into; null: the parent is told
     HDC dc_ = nullptr;
     HGDIOBJ oldFont_ = nullptr;

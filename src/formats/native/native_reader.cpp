@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "base/units.h"
 #include "engine/notify.h"
@@ -14,6 +15,8 @@
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/tab_bar.h"
 #include "layout/caret_position.h"
+#include "layout/view_progress.h"
+#include "resource_ids.h"
 #include "store/caret_attributes.h"
 #include "store/color_table.h"
 #include "store/doc_settings.h"
@@ -149,6 +152,10 @@ bool NativeReader::ReadDocument() {
     if (byLines) {
         Frame frame;
         for (;;) {
+            if (progress_) {
+                progress_->Share(in_.Position(), in_.Size());
+                if (!progress_->Alive()) return false;
+            }
             if (!ReadFrame(frame)) return false;
             if (frame.tag == NTAG_END) break;
             if (!Record(frame)) return false;
@@ -983,6 +990,11 @@ FormatResult ReadStream(Engine& e, NativeStream& stream, bool insert, uint32_t f
         if (header.version >= DocVersionSince) e.rec.Info.SaveCounter = header.docVersion;
     }
     NativeReader reader(e, stream, insert, flags, header);
+    std::optional<ViewProgress> progress;
+    if (!(flags & NRF_FIELDSONLY)) {
+        progress.emplace(e, IDS_PROGRESSLOAD);
+        reader.ShowProgress(*progress);
+    }
     const uint16_t startUnits = e.rec.UnitsPerInch;
     const auto caretType = e.rec.CaretRunType;
     const auto caretStyle = e.rec.CaretStyle;

@@ -12,6 +12,7 @@
 #include "formats/native/native_records.h"
 #include "formats/native/native_stream.h"
 #include "formats/native/native_writer.h"
+#include "layout/view_progress.h"
 #include "state/engine.h"
 #include "store/line_record.h"
 
@@ -27,6 +28,9 @@ struct FontLoad {
 class NativeReader {
 public:
     NativeReader(Engine& e, NativeStream& stream, bool insert, uint32_t flags, const HeaderRecord& header);
+
+    // Shows the share of the stream read while the document's records come in.
+    void ShowProgress(ViewProgress& progress) { progress_ = &progress; }
 
     // Reads the records after the header up to the end record and finishes the document.
     bool ReadDocument();
@@ -108,6 +112,7 @@ private:
 
     Engine& e_;
     NativeStream& in_;
+    ViewProgress* progress_ = nullptr;
     bool insert_;
     uint32_t flags_;
     HeaderRecord header_;

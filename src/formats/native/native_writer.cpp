@@ -11,6 +11,8 @@
 #include "formats/native/native_records.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/layout_printer.h"
+#include "layout/view_progress.h"
+#include "resource_ids.h"
 #include "store/color_table.h"
 #include "store/font_table.h"
 #include "store/handle_tokens.h"
@@ -30,7 +32,8 @@ Bytes AsBytes(const void* data, size_t size) { return {static_cast<const uint8_t
 
 class Writer {
 public:
-    Writer(Engine& e, NativeStream& stream, uint32_t flags) : e_(e), out_(stream), flags_(flags) {}
+    Writer(Engine& e, NativeStream& stream, uint32_t flags, ViewProgress& progress)
+        : e_(e), out_(stream), flags_(flags), progress_(progress) {}
 
     bool Run();
 
@@ -55,6 +58,7 @@ private:
     Engine& e_;
     NativeStream& out_;
     uint32_t flags_;
+    ViewProgress& progress_;
     uint32_t headerPosition_ = 0;
     uint32_t declaredLines_ = 0;
     uint32_t writtenLines_ = 0;
@@ -230,6 +234,8 @@ bool Writer::Lines() {
         if (number < startLine) continue;
         if (range && visited >= declaredLines_) break;
         ++visited;
+        progress_.Count(visited, e_.rec.LineCount, 0);
+        if (!progress_.Alive()) return false;
         if (!numberingStarted) {
             numberingStarted = walk->outlineKind == NumberingFirstItem && walk->outlineLevel == 0;
             if (!numberingStarted) continue;
@@ -435,7 +441,8 @@ FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t
                                            : stream.OpenFile(target.fileName, target.openMode,
                                                              StreamMode::Write, openError, target.files);
     if (!opened) return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
-    Writer writer(e, stream, flags);
+    ViewProgress progress(e, IDS_PROGRESSSAVE);
+    Writer writer(e, stream, flags, progress);
     bool written = false;
     try {
         written = writer.Run();

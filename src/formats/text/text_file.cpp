@@ -9,6 +9,8 @@
 #include "formats/native/native_fields.h"
 #include "formats/native/native_stream.h"
 #include "layout/caret_position.h"
+#include "layout/view_progress.h"
+#include "resource_ids.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
 #include "store/line_pool.h"
@@ -149,8 +151,14 @@ bool ReadText(Engine& e, NativeStream& in) {
         e.rec.CaretColumn = 0;
     }
     TextLines lines(e);
+    ViewProgress progress(e, IDS_PROGRESSLOAD);
+    const uint64_t size = in.Size();
+    uint64_t read = 0;
     std::vector<uint8_t> chunk(StreamBufferBytes);
     while (const uint32_t part = in.ReadSome(chunk.data(), StreamBufferBytes)) {
+        read += part;
+        progress.Share(read, size);
+        if (!progress.Alive()) return false;
         for (uint32_t i = 0; i < part; ++i) {
             const uint8_t byte = chunk[i];
             // A CR is dropped: before an LF the LF ends the line, alone it ends nothing.
@@ -214,7 +222,11 @@ bool WriteText(Engine& e, NativeStream& out) {
     }
     static constexpr uint8_t LineEnd[] = {CarriageReturn, LineFeed};
     static constexpr uint8_t PageEnd[] = {FormFeed};
+    ViewProgress progress(e, IDS_PROGRESSSAVE);
+    uint32_t visited = 0;
     for (LineWalker walk(e, first); walk; walk.Next()) {
+        progress.Count(++visited, e.rec.LineCount, 0);
+        if (!progress.Alive()) return false;
         const LineRecord line = *walk;
         const bool last = walk.IsLast();
         if (line.usedLen > 0) {
