@@ -4,6 +4,7 @@
 #include "engine/message_table.h"
 #include "kvrtc/engine_messages.h"
 #include "print/page_loop.h"
+#include "print/preview.h"
 #include "print/print_job.h"
 
 namespace kvrtc {
@@ -11,6 +12,8 @@ namespace kvrtc {
 namespace {
 
 constexpr MessageRow Rows[] = {
+    {VXM_SHOWPREVIEW, Route::Own, Guard::Document, PreviewMsgShow},
+    {VXM_SHOWPREVIEWEX, Route::Own, Guard::Document, PreviewMsgShowEx},
     {VXM_FORMATPAGE, Route::Pane, Guard::NoEditorNoObject, PrnMsgFormatPage},
     {VXM_PRINTCMD, Route::Own, Guard::Document, PrnMsgPrintCmd},
     {VXM_PLAYPAGE, Route::Pane, Guard::NoEditorNoObject, PrnMsgPlayPage},
