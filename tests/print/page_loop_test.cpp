@@ -215,3 +215,64 @@ TEST_CASE("cancelling and failing printers end the job with nothing printed and 
     CHECK(IsWindowEnabled(top));
     CHECK(PrintJobCount() == 0);
 }
+
+TEST_CASE(
+    "messages that arrive while a job prints cannot start another job or leave it on a changed document") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    for (int i = 0; i < 9; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 3 * PrinterHeight(view, 0));
+    view.Send(VXM_PAGINATE);
+    REQUIRE(rec.PageCount == 3);
+
+    SUBCASE("a second job on the same window is refused") {
+        LRESULT nested = -1;
+        view.Parent().OnNext(VXN_IFTEXT, [&](HWND engine) {
+            nested = SendMessageA(engine, VXM_PRINTCMD, PRN_DOCUMENT, 0);
+            return LRESULT{0};
+        });
+        PrintedJob job("print\\not-nested");
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(nested == 0);
+        CHECK(job.Collect("row 8") == 3);
+    }
+    SUBCASE("a document edited meanwhile ends the job as failed") {
+        view.Parent().OnNext(VXN_IFTEXT, [&](HWND) {
+            ++rec.EditSerial;  // what every change of the text does
+            return LRESULT{0};
+        });
+        PrintedJob job("print\\edited-meanwhile");
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 0);
+        CHECK(job.Pages() == 0);
+    }
+    CHECK(PrintJobCount() == 0);
+}
+
+TEST_CASE("outline headings and hidden lines on paper") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    view.Line("opening line", {Text(12, 0, 0, sans)});
+    const LineRef heading = view.Line("a heading", {Text(9, 0, 0, sans)});
+    const LineRef hidden = view.Line("hidden line", {Text(11, 0, 0, sans)});
+    SetLastLineText(view, "visible last line", sans);
+    {
+        auto line = LockLine(view.E(), heading);
+        line->outlineKind = 1;
+        line->outlineLevel = 1;
+    }
+    LockLine(view.E(), hidden)->flags |= 0x2000;
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 10 * PrinterHeight(view, 0));
+    // The host asks for a new page before every heading, always: it gets one.
+    view.Parent().Answer(VXN_IFTEXTAT2, 1);
+    PrintedJob job("print\\outline-hidden");
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+    CHECK(job.Collect("visible last line") == 2);
+    int asked = 0;
+    for (WORD code : view.Parent().Codes())
+        if (code == VXN_IFTEXTAT2) ++asked;
+    CHECK(asked == 1);
+}
