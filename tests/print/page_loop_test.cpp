@@ -19,6 +19,7 @@
 #include "store/printer_table.h"
 #include "support/painted_view.h"
 #include "support/printed_job.h"
+#include "support/screenshot.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -275,4 +276,54 @@ TEST_CASE("outline headings and hidden lines on paper") {
     for (WORD code : view.Parent().Codes())
         if (code == VXN_IFTEXTAT2) ++asked;
     CHECK(asked == 1);
+}
+
+TEST_CASE("a paragraph breaks on paper into the lines it shows on the screen") {
+    PaintedView view(500, 300);
+    const uint16_t serif = view.Font("Times New Roman", 16);
+    const std::string paragraph =
+        "Printing a document should never surprise its author: every line that the editor shows "
+        "on the screen ends on paper after the same word, because both are measured with the "
+        "widths of the printer's fonts and the screen only follows them.";
+    view.Line(paragraph, {Text(static_cast<uint16_t>(paragraph.size()), 0, 0, serif)});
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 6000);
+    rec.TextWidthPx = 2400;
+    REQUIRE(FmtReformatAll(view.E()) != FmtAllFailed);
+    view.Show();
+    std::vector<std::string> shown;
+    {
+        LineWalker walk(view.E(), view.LineAt(0));
+        for (; walk && !walk.IsLast(); walk.StepNext()) {
+            auto text = LockLineText(view.E(), *walk);
+            std::string line(reinterpret_cast<const char*>(text.data()), text.Bytes().size());
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            shown.push_back(line);
+        }
+    }
+    REQUIRE(shown.size() >= 4);
+    SaveScreenshot(view.Handle(), "print\\paragraph-screen.bmp");
+    for (size_t i = 0; i < shown.size(); ++i) {
+        CAPTURE(shown[i]);
+        PrintedJob job("print\\paragraph-line" + std::to_string(i + 1));
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(job.Collect(shown[i]) == 1);
+    }
+}
+
+TEST_CASE("a quit message during a job cancels it and stays in the queue") {
+    PaintedView view(300, 200);
+    const uint16_t sans = view.Font("Arial", 14);
+    for (int i = 0; i < 3; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
+    view.Show();
+    SetPage(view.Rec(), 3000);
+    PrintedJob job("print\\quit");
+    PostQuitMessage(7);
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENTDLG) == 0);
+    CHECK(job.Pages() == 0);
+    MSG msg{};
+    REQUIRE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CHECK(msg.wParam == 7);
+    CHECK(PrintJobCount() == 0);
+    CHECK(IsWindowEnabled(view.Parent().Handle()));
 }
