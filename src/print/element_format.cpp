@@ -116,13 +116,12 @@ PageElement* FormatText(RunContext& c, const StyleRun& run) {
 }
 
 // A tab, or an input field that is not printed: room, in the run's font.
-PageElement* FormatBlank(RunContext& c, const StyleRun& run, int32_t width, uint16_t font) {
+PageElement* FormatBlank(RunContext& c, int32_t width, uint16_t font) {
     PageElement* el = PrnNewElement(c.ps, PE_BLANK);
     if (!el) return nullptr;
     el->width = width;
     el->height = static_cast<int32_t>(c.ps.lineHeight);
     el->gdiObject = FontGetHandle(c.e, font, FontHalfKind::Printer);
-    (void)run;
     ++c.ps.column;
     return el;
 }
@@ -163,7 +162,7 @@ PageElement* FormatRun(RunContext& c, const StyleRun& run) {
         case RUN_TEXT2:
             return FormatText(c, run);
         case RUN_TAB:
-            return FormatBlank(c, run, RunPrinterWidth(c, run, c.ps.lineX), run.text.font);
+            return FormatBlank(c, RunPrinterWidth(c, run, c.ps.lineX), run.text.font);
         case RUN_SEGMENT:
             return FormatObject(c, run, PE_LINEOBJECT);
         case RUN_PICTURE:
@@ -185,7 +184,7 @@ PageElement* FormatRun(RunContext& c, const StyleRun& run) {
         std::memcpy(&head, block.Data(), sizeof head);
         font = head.font;
     }
-    return FormatBlank(c, run, RunPrinterWidth(c, run, c.ps.lineX), font);
+    return FormatBlank(c, RunPrinterWidth(c, run, c.ps.lineX), font);
 }
 
 PageElement* PageEnd(PrintState& ps) {

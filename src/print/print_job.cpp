@@ -103,10 +103,11 @@ void PrnClearAbortWhenIdle() {
     if (PrintJobCount() <= 0) g_aborted = false;
 }
 
-void PrnJobBeginEnd(Engine& e, PrintJobInfo* info, bool force) {
+// A forced end closes a dialog that is still there; one that its Cancel closed is known
+// and not touched again, so forcing changes nothing further.
+void PrnJobBeginEnd(Engine& e, PrintJobInfo* info, bool /*force*/) {
     PrintState* ps = PrintStateOf(e.rec);
     if (!ps) return;
-    (void)force;  // the dialog's own Cancel is remembered, so a forced end destroys nothing twice
     if (info)
         BeginJob(e, *ps, *info);
     else
