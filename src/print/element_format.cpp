@@ -11,9 +11,11 @@
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
+#include "print/packed_dib.h"
 #include "print/print_job.h"
 #include "state/engine_record.h"
 #include "store/font_table.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
 #include "store/line_level.h"
 #include "store/object_records.h"
@@ -150,9 +152,100 @@ PageElement* FormatObject(RunContext& c, const StyleRun& run, uint8_t kind) {
         el->yOffset = std::max<int32_t>(0, ps.lineAscent - extent.above);
         el->clipWidth = width;
     }
-    // TODO: draw pictures and embedded objects once the object code gives their size
-    // mode, offsets and handles; until then their elements hold no handle and draw nothing.
+    // TODO: hand out the embedded object's handle once the object code keeps its list;
+    // until then its element holds none and draws nothing.
     ++ps.column;
+    return el;
+}
+
+// The part of a picture shown along one axis, in screen pixels: the box less a positive
+// crop, or the picture less a negative one, never more than the picture or its box.
+int32_t VisibleSpan(int32_t box, int32_t natural, int32_t crop) {
+    int32_t span = 0;
+    if (crop > 0 && crop < box)
+        span = box - crop;
+    else if (crop < 0 && -crop < natural)
+        span = natural + crop;
+    else if (crop == 0)
+        span = box;
+    return std::clamp(span, 0, std::min(natural, box - std::max(crop, 0)));
+}
+
+uint8_t PictureKind(bool metafile, uint16_t sizeMode) {
+    switch (static_cast<PictureSize>(sizeMode)) {
+        case PictureSize::Natural:
+            return metafile ? PE_METAFILE : PE_DIB;
+        case PictureSize::KeepRatio:
+            return metafile ? PE_METAFIT : PE_DIBFIT;
+        case PictureSize::Stretch:
+            return metafile ? PE_METASTRETCH : PE_DIBSTRETCH;
+    }
+    // Other modes: a metafile plays unscaled, a DIB is stretched.
+    return metafile ? PE_METAFILE : PE_DIBSTRETCH;
+}
+
+PageElement* FormatPicture(RunContext& c, const StyleRun& run) {
+    PrintState& ps = c.ps;
+    PictureHandles picture{};
+    bool readable = false;
+    if (const PageLock block = LockBlock(c.e.store, run.object)) {
+        std::memcpy(&picture, block.Data(), sizeof picture);
+        readable = true;
+    }
+    const LayoutPrinter printer(c.e);
+    const uint32_t rx = printer.RatioX();
+    const uint32_t ry = printer.RatioY();
+    const auto dib = HandleFor<HGLOBAL>(picture.dib);
+    const auto metafile = HandleFor<HMETAFILE>(picture.metafile);
+    const bool isMetafile = metafile && !dib;
+    const int32_t above = PrinterFromScreen(picture.ascent, ry);
+    PageElement* el = PrnNewElement(ps, readable ? PictureKind(isMetafile, picture.sizeMode) : PE_DIB);
+    if (!el) return nullptr;
+    ++ps.column;
+    // An unreadable record takes no room and draws nothing.
+    if (!readable) return el;
+    el->width = PrinterFromScreen(picture.head.width, rx);
+    el->height = above + PrinterFromScreen(picture.descent, ry);
+    el->yOffset = std::max<int32_t>(0, ps.lineAscent - above);
+    el->gdiObject = isMetafile ? static_cast<HGDIOBJ>(metafile) : static_cast<HGDIOBJ>(dib);
+    const int32_t boxHeight = picture.ascent + picture.descent;
+    // Packed fields are copied before any reference is taken to them.
+    const int32_t cropX = picture.cropX;
+    const int32_t cropY = picture.cropY;
+    const RECT bounds{picture.bounds[0], picture.bounds[1], picture.bounds[2], picture.bounds[3]};
+    switch (el->kind) {
+        case PE_DIB:
+        case PE_METAFILE:
+            el->x = PrinterFromScreen(std::max(cropX, 0), rx);
+            el->yOffset += PrinterFromScreen(std::max(cropY, 0), ry);
+            el->clipWidth = VisibleSpan(picture.head.width, picture.naturalWidth, cropX);
+            el->wrapMode = VisibleSpan(boxHeight, picture.naturalHeight, cropY);
+            el->shift = std::max(-cropX, 0);
+            el->srcY = std::max(-cropY, 0);
+            break;
+        default: {
+            const SIZE size = isMetafile ? SIZE{0, 0} : PackedDibSize(dib);
+            el->clipWidth = size.cx;
+            el->wrapMode = size.cy;
+            break;
+        }
+    }
+    if (isMetafile) {
+        el->shift = bounds.left;
+        el->srcY = bounds.top;
+        el->clipWidth = bounds.right - bounds.left;
+        el->wrapMode = bounds.bottom - bounds.top;
+        el->offsetX = PrinterFromScreen(cropX, rx);
+        el->offsetY = PrinterFromScreen(cropY, ry);
+        el->naturalWidth = PrinterFromScreen(picture.naturalWidth, rx);
+        el->naturalHeight = PrinterFromScreen(picture.naturalHeight, ry);
+        // Without a bounding box the picture keeps its natural proportions.
+        if (el->clipWidth == 0 || el->wrapMode == 0) {
+            el->shift = el->srcY = 0;
+            el->clipWidth = picture.naturalWidth;
+            el->wrapMode = picture.naturalHeight;
+        }
+    }
     return el;
 }
 
@@ -166,7 +259,7 @@ PageElement* FormatRun(RunContext& c, const StyleRun& run) {
         case RUN_SEGMENT:
             return FormatObject(c, run, PE_LINEOBJECT);
         case RUN_PICTURE:
-            return FormatObject(c, run, PE_DIB);
+            return FormatPicture(c, run);
         case RUN_OBJECT:
             return FormatObject(c, run, PE_OBJECT);
         default:

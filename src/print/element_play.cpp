@@ -10,7 +10,9 @@
 #include "engine/notify.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "layout/layout_printer.h"
 #include "print/element_format.h"
+#include "print/packed_dib.h"
 #include "print/print_job.h"
 #include "print/print_state.h"
 #include "state/engine_record.h"
@@ -111,6 +113,46 @@ void PlayText(Engine& e, const PageElement& el) {
     }
 }
 
+// A box of `width` x `height` filled as far as the picture's proportions allow, at its
+// top left.
+SIZE FitInto(int32_t width, int32_t height, int32_t sourceWidth, int32_t sourceHeight) {
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {width, height};
+    const int64_t rx = int64_t{sourceWidth} * 1000 / width;
+    const int64_t ry = int64_t{sourceHeight} * 1000 / height;
+    if (rx > ry) return {width, rx ? static_cast<LONG>(int64_t{sourceHeight} * 1000 / rx) : height};
+    if (rx < ry) return {ry ? static_cast<LONG>(int64_t{sourceWidth} * 1000 / ry) : width, height};
+    return {width, height};
+}
+
+void PlayDib(Engine& e, const PageElement& el) {
+    const PackedDibLock dib(static_cast<HGLOBAL>(el.gdiObject));
+    if (!dib) return;
+    // The source rectangle, kept inside the bitmap.
+    const int32_t shift = el.shift, srcY = el.srcY, clipWidth = el.clipWidth, wrapMode = el.wrapMode;
+    const int32_t sx = std::clamp(shift, 0, dib.Width());
+    const int32_t sy = std::clamp(srcY, 0, dib.Height());
+    const int32_t sw = std::clamp(clipWidth, 0, dib.Width() - sx);
+    const int32_t sh = std::clamp(wrapMode, 0, dib.Height() - sy);
+    if (sw <= 0 || sh <= 0) return;
+    SIZE dest{el.width, el.height};
+    if (el.kind == PE_DIB) {
+        // Natural size on paper and in the preview alike: screen pixels in printer pixels,
+        // whatever device draws them.
+        const LayoutPrinter printer(e);
+        dest = {PrinterFromScreen(sw, printer.RatioX()), PrinterFromScreen(sh, printer.RatioY())};
+    } else if (el.kind == PE_DIBFIT) {
+        dest = FitInto(el.width, el.height, sw, sh);
+    }
+    if (dest.cx <= 0 || dest.cy <= 0) return;
+    HDC dc = el.dc;
+    SelectClipRgn(dc, nullptr);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const bool bottomUp = dib.Info()->bmiHeader.biHeight > 0;
+    StretchDIBits(dc, el.body.left + el.x, el.body.top + el.y + el.yOffset, dest.cx, dest.cy, sx,
+                  bottomUp ? dib.Height() - sy - sh : sy, sw, sh, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+                  SRCCOPY);
+}
+
 }  // namespace
 
 void PaintTextOutWrap(int32_t mode, int32_t width, HDC dc, int x, int y, const char* text, size_t length,
@@ -200,9 +242,13 @@ void PrnPlayElement(Engine& e, PageElement& el, const PrintRangeInfo* range) {
             case PE_DIB:
             case PE_DIBSTRETCH:
             case PE_DIBFIT:
+                PlayDib(e, el);
+                el.gdiObject = nullptr;
+                break;
             case PE_METAFILE:
             case PE_METASTRETCH:
             case PE_METAFIT:
+                // TODO: play metafile pictures into their box once the metafile helpers exist.
                 // The handle belongs to the picture.
                 el.gdiObject = nullptr;
                 break;
