@@ -153,6 +153,48 @@ void PlayDib(Engine& e, const PageElement& el) {
                   SRCCOPY);
 }
 
+// The device point of a logical one: metafiles are mapped in device units, so the monitor
+// of the preview, whose logical units are printer pixels, shows them as the paper does.
+POINT DevicePoint(HDC dc, int x, int y) {
+    POINT p{x, y};
+    LPtoDP(dc, &p, 1);
+    return p;
+}
+
+void PlayMetafile(const PageElement& el) {
+    auto metafile = static_cast<HMETAFILE>(el.gdiObject);
+    const int32_t sourceWidth = el.clipWidth, sourceHeight = el.wrapMode;
+    if (!metafile || sourceWidth == 0 || sourceHeight == 0) return;
+    HDC dc = el.dc;
+    const int left = el.body.left + el.x;
+    const int top = el.body.top + el.y + el.yOffset;
+    int x = left;
+    int y = top;
+    SIZE extent{el.width, el.height};
+    const int savedDC = SaveDC(dc);
+    if (el.kind == PE_METAFIT) {
+        extent = FitInto(el.width, el.height, sourceWidth, sourceHeight);
+    } else if (el.kind == PE_METAFILE) {
+        // A positive crop is in x already; a negative one moves the picture's start out of
+        // its box, which clips it.
+        const int32_t offsetX = el.offsetX, offsetY = el.offsetY;
+        IntersectClipRect(dc, left, top, left + el.width - std::max(offsetX, 0),
+                          top + el.height - std::max(offsetY, 0));
+        x += std::min(offsetX, 0);
+        y += std::min(offsetY, 0);
+        extent = {el.naturalWidth, el.naturalHeight};
+    }
+    const POINT origin = DevicePoint(dc, x, y);
+    const POINT corner = DevicePoint(dc, x + extent.cx, y + extent.cy);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, el.shift, el.srcY, nullptr);
+    SetWindowExtEx(dc, sourceWidth, sourceHeight, nullptr);
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    SetViewportExtEx(dc, corner.x - origin.x, corner.y - origin.y, nullptr);
+    PlayMetaFile(dc, metafile);
+    RestoreDC(dc, savedDC);
+}
+
 }  // namespace
 
 void PaintTextOutWrap(int32_t mode, int32_t width, HDC dc, int x, int y, const char* text, size_t length,
@@ -248,7 +290,7 @@ void PrnPlayElement(Engine& e, PageElement& el, const PrintRangeInfo* range) {
             case PE_METAFILE:
             case PE_METASTRETCH:
             case PE_METAFIT:
-                // TODO: play metafile pictures into their box once the metafile helpers exist.
+                PlayMetafile(el);
                 // The handle belongs to the picture.
                 el.gdiObject = nullptr;
                 break;

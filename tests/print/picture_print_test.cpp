@@ -16,6 +16,7 @@
 #include "store/page_store.h"
 #include "support/painted_view.h"
 #include "support/printed_job.h"
+#include "support/screenshot.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -73,7 +74,71 @@ void AttachPicture(PaintedView& view, LineRef ref, HGLOBAL dib, uint16_t width, 
     CalcLineHeight(e, *line);
 }
 
+// A metafile of a green box with a black ellipse in it, its bounds 0, 0, 100, 50.
+HMETAFILE GreenBox() {
+    HDC dc = CreateMetaFileA(nullptr);
+    REQUIRE(dc);
+    HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+    HGDIOBJ old = SelectObject(dc, green);
+    Rectangle(dc, 0, 0, 100, 50);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Ellipse(dc, 25, 10, 75, 40);
+    SelectObject(dc, old);
+    DeleteObject(green);
+    return CloseMetaFile(dc);
+}
+
+void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t width, uint16_t height,
+                    uint16_t mode) {
+    Engine& e = view.E();
+    const PageHandle record = e.store.Alloc(PictureRecordBytes);
+    REQUIRE(record != NullPageHandle);
+    PictureHandles picture{};
+    picture.head.width = width;
+    picture.ascent = height;
+    picture.metafile = TokenFor(metafile);
+    picture.naturalWidth = 96;
+    picture.naturalHeight = 48;
+    picture.sizeMode = mode;
+    picture.bounds[2] = 100;
+    picture.bounds[3] = 50;
+    {
+        const PageLock lock(e.store, record);
+        std::memcpy(lock.Data(), &picture, sizeof picture);
+    }
+    auto line = LockLine(e, ref);
+    auto run = LockRun(e, line->FirstRun());
+    run->type = RUN_PICTURE;
+    run->object = record;
+    CalcLineHeight(e, *line);
+}
+
 }  // namespace
+
+TEST_CASE("metafile pictures print into their boxes") {
+    HMETAFILE metafile = GreenBox();
+    {
+        PaintedView view(500, 400);
+        const uint16_t sans = view.Font("Arial", 12);
+        const LineRef natural = view.Line("\x04 metafile natural", {Picture(), Text(17, 0, 0, sans)});
+        const LineRef stretched = view.Line("\x04 metafile stretched", {Picture(), Text(19, 0, 0, sans)});
+        const LineRef fitted = view.Line("\x04 metafile in proportion", {Picture(), Text(23, 0, 0, sans)});
+        AttachMetafile(view, natural, metafile, 96, 48, 0);
+        AttachMetafile(view, stretched, metafile, 192, 24, 1);
+        AttachMetafile(view, fitted, metafile, 192, 48, 2);
+        view.Show();
+        EngineRecord& rec = view.Rec();
+        rec.LeftMarginPx = 600;
+        rec.TopMarginPx = 600;
+        rec.TextWidthPx = 3900;
+        rec.TextHeightPx = 6000;
+        view.Send(VXM_PAGINATE);
+        PrintedJob job("print\\metafiles");
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(job.Collect("metafile in proportion") == 1);
+    }
+    DeleteMetaFile(metafile);
+}
 
 TEST_CASE("pictures print at the size and in the box that the screen gives them") {
     const UniqueGlobal dib = TwoColourDib(96, 48);
@@ -99,4 +164,42 @@ TEST_CASE("pictures print at the size and in the box that the screen gives them"
     PrintedJob job("print\\pictures");
     CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
     CHECK(job.Collect("in proportion") == 1);
+}
+
+TEST_CASE("the preview shows pictures at the size the paper gets") {
+    const UniqueGlobal dib = TwoColourDib(96, 48);
+    HMETAFILE metafile = GreenBox();
+    {
+        PaintedView view(640, 480);
+        const uint16_t sans = view.Font("Arial", 12);
+        const LineRef bitmap = view.Line("\x04 bitmap", {Picture(), Text(7, 0, 0, sans)});
+        const LineRef drawing = view.Line("\x04 drawing", {Picture(), Text(8, 0, 0, sans)});
+        AttachPicture(view, bitmap, dib.get(), 96, 48, 0);
+        AttachMetafile(view, drawing, metafile, 192, 48, 2);
+        view.Show();
+        EngineRecord& rec = view.Rec();
+        rec.LeftMarginPx = 600;
+        rec.TopMarginPx = 600;
+        rec.TextWidthPx = 3900;
+        rec.TextHeightPx = 6000;
+        view.Send(VXM_PAGINATE);
+        REQUIRE(view.Send(VXM_SHOWPREVIEW) == 1);
+        HWND preview = FindWindowExA(view.Handle(), nullptr, "DU70Preview", nullptr);
+        REQUIRE(preview);
+        HWND monitor = FindWindowExA(preview, nullptr, "DU70PreviewMonitor", nullptr);
+        REQUIRE(monitor);
+        UpdateWindow(monitor);
+        const WindowImage image = SaveScreenshot(view.Handle(), "print\\preview-pictures.bmp");
+        RECT client{};
+        GetClientRect(monitor, &client);
+        POINT page{0, 0};
+        MapWindowPoints(monitor, view.Handle(), &page, 1);
+        // The bitmap, an inch from the page's left and top and an inch wide, is red, then blue.
+        const int inch = client.right * 2 / 17;
+        CHECK(image.At(page.x + inch + inch / 4, page.y + inch + inch / 8) == RGB(255, 0, 0));
+        CHECK(image.At(page.x + inch + inch * 3 / 4, page.y + inch + inch / 8) == RGB(0, 0, 255));
+        CHECK(image.At(page.x + inch * 2 + inch / 8, page.y + inch + inch / 8) != RGB(0, 0, 255));
+        CHECK(view.Send(VXM_SHOWPREVIEW) == 1);
+    }
+    DeleteMetaFile(metafile);
 }
