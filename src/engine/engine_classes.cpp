@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/engine_window.h"
+#include "print/preview.h"
 #include "resource_ids.h"
 #include "store/printer_table.h"
 
@@ -55,8 +56,8 @@ bool RegisterEngineClass(HINSTANCE instance) {
 BOOL VXRegisterClasses(HINSTANCE instance) {
     g_instance = instance;
     RegisterEngineClass(instance);
-    // TODO: register DU70Preview, DU70PreviewMonitor and DU70ProtectEdit here once their
-    // window procedures exist.
+    PreviewRegisterClasses(instance);
+    // TODO: register DU70ProtectEdit here once its window procedure exists.
     LoadPrintTexts(instance);
     // Without a table no window can be initialised; each reports that when it is created.
     PrnTableInit();
@@ -64,6 +65,7 @@ BOOL VXRegisterClasses(HINSTANCE instance) {
 }
 
 BOOL VXUnregisterClasses() {
+    PreviewUnregisterClasses(g_instance);
     UnregisterClassA(EngineClassName, g_instance);
     PrnTableFree();
     return TRUE;

@@ -22,6 +22,7 @@ namespace kvrtc {
 class PageStore;
 struct FindContext;
 struct RtfConversion;
+struct PrintState;
 
 enum class PgnFlag : uint16_t {
     ReportPaginated = 0x0001,  // report VXN_PAGINATED at the end of the step
@@ -182,6 +183,11 @@ struct EngineRecord {
     // Counts the documents built in this window, so that a build can tell that a newer
     // one replaced it while the parent was being notified.
     uint32_t DocumentSerial = 0;
+    // Counts the changes of the document's content, so that a print job that pumps
+    // messages can tell that its lines may have moved.
+    uint32_t EditSerial = 0;
+    // The print job's formatting state, made when the window first prints.
+    std::unique_ptr<PrintState> Print;
 };
 
 }  // namespace kvrtc

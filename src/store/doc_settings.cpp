@@ -182,6 +182,7 @@ void Rewrap(Engine& e) {
 }  // namespace
 
 void DocMarkModified(Engine& e) {
+    ++e.rec.EditSerial;
     if (e.rec.States.Has(State::Modified)) return;
     NotifyParent(e.hwnd, e.rec, VXN_MODIFIED);
     e.rec.States.Set(State::Modified);

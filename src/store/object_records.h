@@ -20,15 +20,23 @@ struct ObjectHead {
     uint16_t width;  // screen pixels; an input field's is in printer pixels
 };
 
-// A picture (RUN_PICTURE), 48 bytes.
+// A picture (RUN_PICTURE), 48 bytes. Sizes are screen pixels of the printer settings.
 struct PictureHandles {
     ObjectHead head;
     uint16_t ascent;
     uint16_t descent;
     HandleToken dib;  // packed DIB, a global block in the document's DibList
-    uint8_t notReadHere[10];
+    uint16_t naturalWidth;
+    uint16_t naturalHeight;
+    int16_t cropX;  // above 0: room before the picture; below 0: cut off its start
+    int16_t cropY;
+    uint16_t sizeMode;     // PictureSize
     HandleToken metafile;  // in the document's MetafileList
+    int32_t bounds[4];     // the metafile's bounding box, left, top, right, bottom; empty: none
+    uint16_t reserved[2];
 };
+
+enum class PictureSize : uint16_t { Natural = 0, Stretch = 1, KeepRatio = 2 };
 
 // A line-segment object (RUN_SEGMENT): its segments form a chain of store blocks.
 struct SegmentObjectHead {
@@ -63,8 +71,10 @@ struct FieldHead {
 static_assert(sizeof(ObjectHead) == 6);
 static_assert(offsetof(PictureHandles, dib) == 10);
 static_assert(offsetof(PictureHandles, metafile) == 24);
-static_assert(sizeof(PictureHandles) == 28);  // of the record's 48 bytes
+static_assert(offsetof(PictureHandles, sizeMode) == 22);
+static_assert(offsetof(PictureHandles, bounds) == 28);
 inline constexpr uint32_t PictureRecordBytes = 48;
+static_assert(sizeof(PictureHandles) == PictureRecordBytes);
 static_assert(offsetof(SegmentObjectHead, firstSegment) == 12);
 static_assert(sizeof(EmbeddedObjectRecord) == 14);
 static_assert(offsetof(FieldHead, flags) == 8);

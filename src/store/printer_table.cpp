@@ -19,6 +19,8 @@ constexpr size_t MaxEntries = NoPrinterSlot;
 
 int PrintJobCount() { return runningPrintJobs; }
 bool PrintJobRunning() { return runningPrintJobs > 0; }
+int PrintJobCountUp() { return runningPrintJobs++; }
+int PrintJobCountDown() { return runningPrintJobs--; }
 PrintJobScope::PrintJobScope() { ++runningPrintJobs; }
 PrintJobScope::~PrintJobScope() { --runningPrintJobs; }
 

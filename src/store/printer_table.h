@@ -60,6 +60,10 @@ struct PrinterSettings {
 // never deleted and the printer is not changed, since the page loop prints through the DC.
 int PrintJobCount();
 bool PrintJobRunning();
+// The print request's begin and end count jobs that span several messages; each returns
+// the count before its change.
+int PrintJobCountUp();
+int PrintJobCountDown();
 
 // Counts one print job for its lifetime.
 class PrintJobScope {

@@ -2,6 +2,9 @@
 
 #include "engine/engine_classes.h"
 #include "engine/engine_window.h"
+#include "kvrtc/button_group.h"
+#include "tools/button_group.h"
+#include "tools/tool_window.h"
 
 namespace kvrtc::test {
 
@@ -10,13 +13,32 @@ namespace {
 // The classes stay registered while any linked engine window lives.
 int g_users = 0;
 
+// The preview's panel holds a button group, whose class the module entry registers.
+void RegisterButtonGroup() {
+    WNDCLASSA wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = Button3WndFn;
+    wc.cbWndExtra = tools::ToolWindowExtraBytes;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = BUTTON3_CLASS;
+    RegisterClassA(&wc);
+}
+
 bool AcquireClasses() {
-    if (g_users++ == 0) VXRegisterClasses(GetModuleHandleA(nullptr));
+    if (g_users++ == 0) {
+        VXRegisterClasses(GetModuleHandleA(nullptr));
+        RegisterButtonGroup();
+    }
     return true;
 }
 
 void ReleaseClasses() {
-    if (--g_users == 0) VXUnregisterClasses();
+    if (--g_users == 0) {
+        UnregisterClassA(BUTTON3_CLASS, GetModuleHandleA(nullptr));
+        VXUnregisterClasses();
+    }
 }
 
 }  // namespace

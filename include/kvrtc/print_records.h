@@ -1,0 +1,122 @@
+// Records and numbers of printing and the print preview: the print job block, the page
+// range, the page element the formatter hands out, and the preview's creation record.
+// All are packed; pointers and handles take their native width, so the 64-bit build has
+// the larger sizes asserted below.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// wParam of VXM_PRINTCMD: the request mode.
+inline constexpr BYTE PRN_END = 0;         // end the job begun by PRN_BEGIN
+inline constexpr BYTE PRN_BEGIN = 1;       // begin formatting a range
+inline constexpr BYTE PRN_NEWELEMENT = 2;  // a fresh current element (3 alike)
+inline constexpr BYTE PRN_NEWELEMENT2 = 3;
+inline constexpr BYTE PRN_DOCUMENT = 4;     // the whole document as one printer document
+inline constexpr BYTE PRN_RANGE = 5;        // a page range into an open printer document
+inline constexpr BYTE PRN_DOCUMENTDLG = 7;  // as PRN_DOCUMENT, with the job dialog
+
+// PageElement kinds.
+inline constexpr BYTE PE_TEXT = 0;
+inline constexpr BYTE PE_PAGEEND = 1;
+inline constexpr BYTE PE_LINEEND = 2;
+inline constexpr BYTE PE_BLANK = 3;
+inline constexpr BYTE PE_DIB = 4;
+inline constexpr BYTE PE_LINEOBJECT = 5;
+inline constexpr BYTE PE_DIBSTRETCH = 8;
+inline constexpr BYTE PE_METAFILE = 9;
+inline constexpr BYTE PE_DIBFIT = 10;
+inline constexpr BYTE PE_METASTRETCH = 11;
+inline constexpr BYTE PE_METAFIT = 12;
+inline constexpr BYTE PE_OBJECT = 14;
+
+// PageElement::clipWidth of a text that is not clipped.
+inline constexpr int32_t PE_NOCLIP = 0x7FFFFFFF;
+
+// PageElement::wrapMode of text.
+inline constexpr int32_t PE_SINGLELINE = 0;
+inline constexpr int32_t PE_WRAPLEFT = 1;
+inline constexpr int32_t PE_WRAPRIGHT = 2;
+
+#pragma pack(push, 1)
+// VXM_PRINTJOB: zero fields are filled in by the engine, in the caller's block.
+struct PrintJobInfo {
+    HDC dc;
+    HWND dialog;
+    HWND owner;                // disabled while the job runs
+    HWND statusLine;           // 0: control 301 of the job dialog
+    uint16_t page;             // shown in the status line
+    const char* statusFormat;  // wsprintf format with one %u; 0: "Print Page %u of"
+    const char* title;
+    ABORTPROC abortProc;  // 0: PrinterAbortProc
+};
+
+// VXM_PRINTCMD: the output and the pages of one range.
+struct PrintRangeInfo {
+    HDC dc;     // 0: the engine's printer DC
+    RECT rect;  // device pixels; empty: computed and written back
+    HWND header;
+    HWND footer;
+    uint32_t unused;
+    uint16_t firstPage;        // 1-based
+    uint16_t lastPage;         // 0: 65535
+    uint16_t firstPageNumber;  // shown in the job's status line for the first page
+    const char* title;
+};
+
+// One piece of a page, as the formatter makes it and the player draws it. Text elements
+// are followed by their textLength bytes.
+struct PageElement {
+    uint8_t kind;
+    uint8_t colour;
+    uint16_t runType;
+    int32_t yOffset;  // of the element's top within the line box
+    int32_t height;
+    HDC dc;
+    RECT body;
+    int32_t x;  // from the body's left
+    int32_t y;  // of the line, from the body's top
+    int32_t width;
+    int32_t clipWidth;  // text: PE_NOCLIP or the box width; pictures: source width
+    int32_t wrapMode;   // text: PE_SINGLELINE, PE_WRAPLEFT, PE_WRAPRIGHT; pictures: source height
+    int32_t shift;      // a field's right-alignment shift; pictures: source x
+    int32_t srcY;
+    int32_t naturalWidth;
+    int32_t naturalHeight;
+    int32_t offsetX;
+    int32_t offsetY;
+    HGDIOBJ gdiObject;  // the printer font, or the picture's handle
+    void* widths;       // u32 advances of the text, or an object's handle
+    uint16_t textLength;
+};
+
+// VXM_SHOWPREVIEWEX, and the preview window's creation record.
+typedef void(CALLBACK* PREVIEWPAINTPROC)(HWND engine, PrintRangeInfo* range);
+struct PreviewCreateParams {
+    void* engine;  // filled in by the engine
+    HWND header;
+    HWND footer;
+    PREVIEWPAINTPROC paint;  // 0: the engine draws the page
+};
+#pragma pack(pop)
+
+#if defined(_WIN64)
+static_assert(sizeof(PrintJobInfo) == 58);
+static_assert(sizeof(PrintRangeInfo) == 58);
+static_assert(sizeof(PageElement) == 98);
+static_assert(sizeof(PreviewCreateParams) == 32);
+#else
+static_assert(sizeof(PrintJobInfo) == 30);
+static_assert(offsetof(PrintJobInfo, page) == 16);
+static_assert(offsetof(PrintJobInfo, abortProc) == 26);
+static_assert(sizeof(PrintRangeInfo) == 42);
+static_assert(offsetof(PrintRangeInfo, firstPage) == 32);
+static_assert(offsetof(PrintRangeInfo, title) == 38);
+static_assert(sizeof(PageElement) == 86);
+static_assert(offsetof(PageElement, body) == 16);
+static_assert(offsetof(PageElement, gdiObject) == 76);
+static_assert(offsetof(PageElement, textLength) == 84);
+static_assert(sizeof(PreviewCreateParams) == 16);
+#endif

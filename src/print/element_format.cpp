@@ -1,0 +1,488 @@
+#include "print/element_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/global_block.h"
+#include "base/try_alloc.h"
+#include "engine/notify.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_position.h"
+#include "layout/layout_printer.h"
+#include "layout/line_height.h"
+#include "layout/line_measure.h"
+#include "print/packed_dib.h"
+#include "print/print_job.h"
+#include "state/engine_record.h"
+#include "store/font_table.h"
+#include "store/handle_tokens.h"
+#include "store/line_access.h"
+#include "store/line_level.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
+
+namespace kvrtc {
+
+namespace {
+
+constexpr uint8_t Blank = ' ';
+constexpr uint8_t RaisedStyle = static_cast<uint8_t>(CharStyle::Raised);
+constexpr uint8_t LoweredStyle = static_cast<uint8_t>(CharStyle::Lowered);
+
+bool Has(const LineRecord& line, LineFlag flag) { return Flags<LineFlag>::FromWord(line.flags).Has(flag); }
+
+uint16_t LastPage(const PrintRangeInfo& range) {
+    const uint16_t last = range.lastPage ? range.lastPage : UINT16_MAX;
+    return std::max(last, range.firstPage);
+}
+
+bool BeforeRange(const PrintState& ps, const PrintRangeInfo* range) {
+    return range && ps.pageCounter < range->firstPage;
+}
+
+bool IsPageBreakLine(const PrintState& ps) { return ps.hasPageBreakLine && ps.pageBreakLine == ps.line; }
+void ClearPageBreakLine(PrintState& ps) {
+    if (IsPageBreakLine(ps)) ps.hasPageBreakLine = false;
+}
+void ClearLookAheadEnd(PrintState& ps) {
+    if (ps.hasLookAheadEnd && ps.lookAheadEnd == ps.line) ps.hasLookAheadEnd = false;
+}
+
+// Where a text in `font` starts below the line box's top.
+int32_t TextOffset(const PrintState& ps, const TEXTMETRICA& metrics, uint8_t style) {
+    int32_t offset = ps.lineAscent - metrics.tmAscent;
+    const int32_t shift = metrics.tmAscent / 2 - metrics.tmInternalLeading;
+    if (style & LoweredStyle)
+        offset += shift;
+    else if (style & RaisedStyle)
+        offset -= shift;
+    return offset;
+}
+
+// Object heights are held in screen pixels above and below the baseline.
+struct ObjectExtent {
+    int32_t above = 0;
+    int32_t below = 0;
+};
+ObjectExtent ObjectHeights(Engine& e, PageHandle record, uint32_t ratioY) {
+    const PageLock block = LockBlock(e.store, record);
+    if (!block) return {};
+    ObjectHead head;
+    uint16_t ascent = 0;
+    uint16_t descent = 0;
+    std::memcpy(&head, block.Data(), sizeof head);
+    std::memcpy(&ascent, block.Data() + sizeof head, sizeof ascent);
+    std::memcpy(&descent, block.Data() + sizeof head + sizeof ascent, sizeof descent);
+    return {PrinterFromScreen(ascent, ratioY), PrinterFromScreen(descent, ratioY)};
+}
+
+struct RunContext {
+    Engine& e;
+    PrintState& ps;
+    const LineRecord& line;
+    std::span<const uint8_t> text;
+    bool lastRunOfLastLine;
+};
+
+PageElement* FormatText(RunContext& c, const StyleRun& run) {
+    PrintState& ps = c.ps;
+    const size_t start = std::min<size_t>(ps.column, c.text.size());
+    size_t length = run.length;
+    if (c.lastRunOfLastLine && length > 0) --length;  // the end mark is not printed
+    length = std::min({length, c.text.size() - start, size_t{UINT16_MAX}});
+    const FontRecord* font = FontTableGet(c.e, run.text.font);
+    if (!font) return nullptr;
+    if (!TryAlloc([&] { ps.widths.assign(length, 0); })) return nullptr;
+    int32_t width = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t byte = c.text[start + i];
+        int32_t advance = font->printer.widths[byte];
+        if (byte == Blank && !ps.justify.entries.empty())
+            if (const JustifyEntry* entry = ps.justify.At(static_cast<uint16_t>(start + i)))
+                advance = entry->stretchedPrinter;
+        ps.widths[i] = static_cast<uint32_t>(advance);
+        width += advance;
+    }
+    PageElement* el = PrnNewElement(ps, PE_TEXT, static_cast<uint16_t>(length));
+    if (!el) return nullptr;
+    el->colour = run.text.color;
+    el->clipWidth = PE_NOCLIP;
+    el->width = width;
+    el->yOffset = TextOffset(ps, font->printer.metrics, run.text.style);
+    el->height = static_cast<int32_t>(ps.lineHeight);
+    el->widths = ps.widths.data();
+    std::memcpy(reinterpret_cast<uint8_t*>(el) + sizeof(PageElement), c.text.data() + start, length);
+    el->gdiObject = FontGetHandle(c.e, run.text.font, FontHalfKind::Printer);
+    ps.column = static_cast<uint16_t>(ps.column + length);
+    return el;
+}
+
+// A tab, or an input field that is not printed: room, in the run's font.
+PageElement* FormatBlank(RunContext& c, int32_t width, uint16_t font) {
+    PageElement* el = PrnNewElement(c.ps, PE_BLANK);
+    if (!el) return nullptr;
+    el->width = width;
+    el->height = static_cast<int32_t>(c.ps.lineHeight);
+    el->gdiObject = FontGetHandle(c.e, font, FontHalfKind::Printer);
+    ++c.ps.column;
+    return el;
+}
+
+int32_t RunPrinterWidth(RunContext& c, const StyleRun& run, int32_t lineX) {
+    const LayoutPrinter printer(c.e);
+    const MeasureLine m{c.e, printer.RatioX(), c.line, c.text, nullptr, nullptr, false};
+    const RunStartAt at{c.ps.column, 0, lineX};
+    return RunMeasure(m, run, at, run.length, INT32_MAX, MeasureMode::Plain).printer;
+}
+
+// Pictures, embedded objects and line-segment objects: their box in the line.
+PageElement* FormatObject(RunContext& c, const StyleRun& run, uint8_t kind) {
+    PrintState& ps = c.ps;
+    const LayoutPrinter printer(c.e);
+    const ObjectExtent extent = ObjectHeights(c.e, run.object, printer.RatioY());
+    const int32_t width = RunPrinterWidth(c, run, ps.lineX);
+    PageElement* el = PrnNewElement(ps, kind);
+    if (!el) return nullptr;
+    el->width = width;
+    if (kind == PE_LINEOBJECT) {
+        el->height = static_cast<int32_t>(ps.lineHeight);
+        el->yOffset = std::max<int32_t>(0, ps.lineAscent - (extent.above + extent.below));
+    } else {
+        el->height = extent.above + extent.below;
+        el->yOffset = std::max<int32_t>(0, ps.lineAscent - extent.above);
+        el->clipWidth = width;
+    }
+    // TODO: hand out the embedded object's handle once the object code keeps its list;
+    // until then its element holds none and draws nothing.
+    ++ps.column;
+    return el;
+}
+
+// The part of a picture shown along one axis, in screen pixels: the box less a positive
+// crop, or the picture less a negative one, never more than the picture or its box.
+int32_t VisibleSpan(int32_t box, int32_t natural, int32_t crop) {
+    int32_t span = 0;
+    if (crop > 0 && crop < box)
+        span = box - crop;
+    else if (crop < 0 && -crop < natural)
+        span = natural + crop;
+    else if (crop == 0)
+        span = box;
+    return std::clamp(span, 0, std::min(natural, box - std::max(crop, 0)));
+}
+
+uint8_t PictureKind(bool metafile, uint16_t sizeMode) {
+    switch (static_cast<PictureSize>(sizeMode)) {
+        case PictureSize::Natural:
+            return metafile ? PE_METAFILE : PE_DIB;
+        case PictureSize::KeepRatio:
+            return metafile ? PE_METAFIT : PE_DIBFIT;
+        case PictureSize::Stretch:
+            return metafile ? PE_METASTRETCH : PE_DIBSTRETCH;
+    }
+    // Other modes: a metafile plays unscaled, a DIB is stretched.
+    return metafile ? PE_METAFILE : PE_DIBSTRETCH;
+}
+
+PageElement* FormatPicture(RunContext& c, const StyleRun& run) {
+    PrintState& ps = c.ps;
+    PictureHandles picture{};
+    bool readable = false;
+    if (const PageLock block = LockBlock(c.e.store, run.object)) {
+        std::memcpy(&picture, block.Data(), sizeof picture);
+        readable = true;
+    }
+    const LayoutPrinter printer(c.e);
+    const uint32_t rx = printer.RatioX();
+    const uint32_t ry = printer.RatioY();
+    const auto dib = HandleFor<HGLOBAL>(picture.dib);
+    const auto metafile = HandleFor<HMETAFILE>(picture.metafile);
+    const bool isMetafile = metafile && !dib;
+    const int32_t above = PrinterFromScreen(picture.ascent, ry);
+    PageElement* el = PrnNewElement(ps, readable ? PictureKind(isMetafile, picture.sizeMode) : PE_DIB);
+    if (!el) return nullptr;
+    ++ps.column;
+    // An unreadable record takes no room and draws nothing.
+    if (!readable) return el;
+    el->width = PrinterFromScreen(picture.head.width, rx);
+    el->height = above + PrinterFromScreen(picture.descent, ry);
+    el->yOffset = std::max<int32_t>(0, ps.lineAscent - above);
+    el->gdiObject = isMetafile ? static_cast<HGDIOBJ>(metafile) : static_cast<HGDIOBJ>(dib);
+    const int32_t boxHeight = picture.ascent + picture.descent;
+    // Packed fields are copied before any reference is taken to them.
+    const int32_t cropX = picture.cropX;
+    const int32_t cropY = picture.cropY;
+    const RECT bounds{picture.bounds[0], picture.bounds[1], picture.bounds[2], picture.bounds[3]};
+    switch (el->kind) {
+        case PE_DIB:
+        case PE_METAFILE:
+            el->x = PrinterFromScreen(std::max(cropX, 0), rx);
+            el->yOffset += PrinterFromScreen(std::max(cropY, 0), ry);
+            el->clipWidth = VisibleSpan(picture.head.width, picture.naturalWidth, cropX);
+            el->wrapMode = VisibleSpan(boxHeight, picture.naturalHeight, cropY);
+            el->shift = std::max(-cropX, 0);
+            el->srcY = std::max(-cropY, 0);
+            break;
+        default: {
+            const SIZE size = isMetafile ? SIZE{0, 0} : PackedDibSize(dib);
+            el->clipWidth = size.cx;
+            el->wrapMode = size.cy;
+            break;
+        }
+    }
+    if (isMetafile) {
+        el->shift = bounds.left;
+        el->srcY = bounds.top;
+        el->clipWidth = bounds.right - bounds.left;
+        el->wrapMode = bounds.bottom - bounds.top;
+        el->offsetX = PrinterFromScreen(cropX, rx);
+        el->offsetY = PrinterFromScreen(cropY, ry);
+        el->naturalWidth = PrinterFromScreen(picture.naturalWidth, rx);
+        el->naturalHeight = PrinterFromScreen(picture.naturalHeight, ry);
+        // Without a bounding box the picture keeps its natural proportions.
+        if (el->clipWidth == 0 || el->wrapMode == 0) {
+            el->shift = el->srcY = 0;
+            el->clipWidth = picture.naturalWidth;
+            el->wrapMode = picture.naturalHeight;
+        }
+    }
+    return el;
+}
+
+PageElement* FormatRun(RunContext& c, const StyleRun& run) {
+    switch (run.type) {
+        case RUN_TEXT:
+        case RUN_TEXT2:
+            return FormatText(c, run);
+        case RUN_TAB:
+            return FormatBlank(c, RunPrinterWidth(c, run, c.ps.lineX), run.text.font);
+        case RUN_SEGMENT:
+            return FormatObject(c, run, PE_LINEOBJECT);
+        case RUN_PICTURE:
+            return FormatPicture(c, run);
+        case RUN_OBJECT:
+            return FormatObject(c, run, PE_OBJECT);
+        default:
+            break;
+    }
+    if (run.type < RUN_FIELD) {  // no element for the kinds nothing creates
+        ++c.ps.column;
+        return PrnNewElement(c.ps, PE_BLANK);
+    }
+    // TODO: print an input field's text (own or data string, wrapped and aligned) once the
+    // field code holds it; until then a field keeps its room on the line.
+    uint16_t font = 0;
+    if (const PageLock block = LockBlock(c.e.store, run.object)) {
+        ObjectHead head;
+        std::memcpy(&head, block.Data(), sizeof head);
+        font = head.font;
+    }
+    return FormatBlank(c, RunPrinterWidth(c, run, c.ps.lineX), font);
+}
+
+PageElement* PageEnd(PrintState& ps) {
+    ClearPageBreakLine(ps);
+    return PrnNewElement(ps, PE_PAGEEND);
+}
+
+void FillPosition(PrintState& ps, PageElement* el) {
+    if (!el) return;
+    el->dc = ps.dc;
+    el->body = ps.body;
+    el->y = ps.y;
+}
+
+// The next printed line after the current one, counting those passed over; false at the
+// document's end.
+bool NextPrintedLine(Engine& e, PrintState& ps) {
+    LineWalker walk(e, ps.line);
+    if (!walk || walk.IsLast()) return false;
+    while (walk.StepNext()) {
+        if (PrnLineIsPrinted(e.rec, *walk)) {
+            ps.line = walk.Ref();
+            return true;
+        }
+        ++ps.lineCounter;
+        // A hidden run of lines at the end ends the document without a last line end.
+        if (walk.IsLast()) return false;
+    }
+    return false;
+}
+
+// At the first element of an outline heading the host may ask for a new page, once for
+// each heading; otherwise it is told of the heading.
+bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
+    uint8_t level = 0;
+    LineTestLevel(line, 0, &level);
+    const bool heading = line.outlineKind == OUTLINE_HEADING || line.outlineKind == OUTLINE_HEADING6;
+    if (ps.column != 0 || level < 1 || !heading) return false;
+    ps.outlineLevel = level;
+    // The host's answers decide page ends the page starts cannot foresee.
+    ps.recordPageStarts = false;
+    ps.pageStarts.clear();
+    const bool asked = ps.askedLine == ps.line && ps.askedCounter == ps.lineCounter;
+    if (!asked) {
+        ps.askedLine = ps.line;
+        ps.askedCounter = ps.lineCounter;
+        if (PrnNotifyLineText(e, VXN_IFTEXTAT2) != 0) return true;
+    }
+    PrnNotifyLineText(e, VXN_IFTEXTAT);
+    return false;
+}
+
+}  // namespace
+
+bool PrnLineIsPrinted(const EngineRecord& rec, const LineRecord& line) {
+    const auto flags = Flags<LineFlag>::FromWord(line.flags);
+    return !flags.Has(LineFlag::Collapsed) &&
+           (!flags.Has(LineFlag::Hidden) || rec.Modes.Has(Mode::ShowHidden));
+}
+
+bool PrnPrepareLine(Engine& e, PrintState& ps) {
+    auto line = LockLine(e, ps.line);
+    if (!line) return false;
+    const LayoutPrinter printer(e);
+    const TabIndents indents = LayoutIndents(e, *line);
+    const LineOrigin origin = LayoutLineStart(e, *line, indents, printer.RatioX());
+    ps.indent = origin.printerX;
+    ps.column = 0;
+    ps.nextRun = line->HasRuns() ? line->FirstRun() : RunRef{};
+    const PrinterLineHeight h = LayoutLineHeight(e, *line);
+    ps.lineHeight = h.height;
+    ps.lineAscent = h.ascent;
+    ps.textTop = 0;
+    ps.justify.Clear();
+    const auto align = static_cast<Alignment>(line->flags & static_cast<uint16_t>(LineFlag::AlignMask));
+    ps.lineX = origin.printerX;
+    if (align == Alignment::Justify)
+        LayoutJustifyLine(e, *line, ps.justify);
+    else if (align != Alignment::Left)
+        ps.lineX += LayoutAlignOffset(e, ps.line, *line).printer;
+    return true;
+}
+
+PageElement* PrnNewElement(PrintState& ps, uint8_t kind, uint16_t textLength) {
+    PrnFreeElement(ps);
+    if (!TryAlloc([&] { ps.element.assign(sizeof(PageElement) + textLength, 0); })) return nullptr;
+    PageElement* el = ps.Element();
+    el->kind = kind;
+    el->textLength = textLength;
+    FillPosition(ps, el);
+    return el;
+}
+
+void PrnFreeElement(PrintState& ps) {
+    if (PageElement* el = ps.Element()) {
+        // Fonts are the element's own; picture handles belong to the pictures.
+        if (el->gdiObject && (el->kind == PE_TEXT || el->kind == PE_BLANK)) DeleteObject(el->gdiObject);
+        el->gdiObject = nullptr;
+    }
+    ps.element.clear();
+}
+
+PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
+    PrintState* state = PrintStateOf(e.rec);
+    if (!state || !state->begun) return nullptr;
+    PrintState& ps = *state;
+    if (e.rec.WindowGone || e.rec.DocumentSerial != ps.documentSerial || e.rec.EditSerial != ps.editSerial)
+        ps.failed = true;
+    if (ps.failed || ps.lineCounter >= ps.lineLimit) return nullptr;
+    if (ps.job.Has(JobBit::DialogMode) && PrnAborted()) return nullptr;
+    if (range && ps.pageCounter > LastPage(*range)) return nullptr;
+    if (const PageElement* previous = ps.Element()) ps.y = previous->y;
+
+    auto fail = [&ps]() -> PageElement* {
+        ps.failed = true;
+        return nullptr;
+    };
+    auto line = LockLine(e, ps.line);
+    if (!line) return fail();
+    const bool lastLine = ps.line == LastLineRef;
+    const bool endMarkOnly = lastLine && line->usedLen <= 1;
+    const int32_t bodyHeight = ps.body.bottom - ps.body.top;
+    const auto lineHeight = static_cast<int64_t>(ps.lineHeight);
+    if (!endMarkOnly && ps.y + lineHeight > bodyHeight && lineHeight <= bodyHeight) {
+        PageElement* el = PageEnd(ps);
+        return el ? el : fail();
+    }
+    if (OutlinePageEnd(e, ps, *line)) {
+        PageElement* el = PageEnd(ps);
+        return el ? el : fail();
+    }
+    if (e.rec.WindowGone) return fail();
+
+    // Pages before the range only move on: their runs are not formatted.
+    if (BeforeRange(ps, range)) ps.nextRun = {};
+    if (ps.nextRun.offset != 0 && !endMarkOnly) {
+        auto text = LockLineText(e, *line);
+        auto run = LockRun(e, ps.nextRun);
+        if (!text || !run) return fail();
+        RunContext c{e, ps, *line, text.Bytes(), lastLine && !run->HasNext()};
+        const StyleRun copy = *run;
+        PageElement* el = FormatRun(c, copy);
+        if (!el) return fail();
+        el->runType = copy.type;
+        ClearLookAheadEnd(ps);
+        if (!lastLine && IsPageBreakLine(ps)) {
+            ClearPageBreakLine(ps);
+            el = PrnNewElement(ps, PE_PAGEEND);
+            if (!el) return fail();
+            line.Release();
+            if (!PrnPrepareLine(e, ps)) return fail();
+            return ps.Element();
+        }
+        el->x += ps.lineX;
+        el->yOffset += ps.textTop;
+        ps.lineX += el->width;
+        ps.nextRun = copy.HasNext() ? copy.Next() : RunRef{};
+        return el;
+    }
+
+    if (lastLine && !Has(*line, LineFlag::PageBreak)) return nullptr;
+    ClearLookAheadEnd(ps);
+    const bool pageBreak = Has(*line, LineFlag::PageBreak);
+    line.Release();
+    PageElement* el = pageBreak ? PageEnd(ps) : PrnNewElement(ps, PE_LINEEND);
+    if (!el) return fail();
+    el->height = static_cast<int32_t>(ps.lineHeight);
+    ++ps.lineCounter;
+    if (ps.job.Has(JobBit::DialogMode) && !PrnJobPoll(e) && ps.failed) return nullptr;
+    if (!NextPrintedLine(e, ps)) return nullptr;
+    if (!PrnPrepareLine(e, ps)) return fail();
+    return ps.Element();
+}
+
+LRESULT PrnNotifyLineText(Engine& e, WORD code) {
+    PrintState* ps = PrintStateOf(e.rec);
+    if (!ps) return 0;
+    UniqueGlobal block;
+    uint16_t length = 0;
+    uint8_t kind = 0;
+    uint8_t level = 0;
+    uint16_t firstType = RUN_TEXT;
+    if (auto line = LockLine(e, ps->line)) {
+        kind = line->outlineKind;
+        LineTestLevel(*line, 0, &level);
+        if (line->HasRuns())
+            if (auto run = LockRun(e, line->FirstRun())) firstType = run->type;
+        if (auto text = LockLineText(e, *line)) {
+            const auto bytes = text.Bytes();
+            length = static_cast<uint16_t>(ps->line == LastLineRef && !bytes.empty() ? bytes.size() - 1
+                                                                                     : bytes.size());
+            block = UniqueGlobal::Allocate(size_t{length} + 1);
+            if (block) {
+                auto* data = static_cast<char*>(GlobalLock(block.get()));
+                if (data) {
+                    std::memcpy(data, bytes.data(), length);
+                    data[length] = '\0';
+                    GlobalUnlock(block.get());
+                }
+            }
+        }
+    }
+    if (code == VXN_IFTEXT)
+        return NotifyParent(e.hwnd, e.rec, code, firstType, block.get(), length, firstType, kind, level);
+    return NotifyParent(e.hwnd, e.rec, code, block.get(), length, kind, level, ps->lineCounter);
+}
+
+}  // namespace kvrtc

@@ -1,0 +1,121 @@
+#include "tools/dialog_fields.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "base/number_text.h"
+
+namespace kvrtc::tools {
+
+namespace {
+
+// Texts read from the fields are at most this long.
+constexpr int FieldTextMax = 30;
+constexpr int ClassNameMax = 40;
+constexpr int ShownDecimals = 2;
+constexpr int WindowDecimals = 3;
+constexpr int ReadDecimals = 3;
+constexpr uint32_t Thousand = 1000;
+
+std::string MeasureText(uint16_t value, int decimals) {
+    return FormatMeasure(value / Thousand, value % Thousand, decimals);
+}
+
+uint32_t ParseThousandths(const char* text) {
+    const Measure m = ParseMeasure(text, ReadDecimals);
+    return m.integer * Thousand + m.fraction;
+}
+
+bool IsClass(HWND window, const char* name) {
+    std::array<char, ClassNameMax + 1> buffer{};
+    if (!GetClassNameA(window, buffer.data(), ClassNameMax + 1)) return false;
+    return lstrcmpiA(buffer.data(), name) == 0;
+}
+
+}  // namespace
+
+void DlgSetItemMeasure(HWND dialog, int id, uint16_t value) {
+    SetDlgItemTextA(dialog, id, MeasureText(value, ShownDecimals).c_str());
+}
+
+uint32_t DlgGetItemMeasure(HWND dialog, int id) {
+    std::array<char, FieldTextMax + 1> text{};
+    GetDlgItemTextA(dialog, id, text.data(), FieldTextMax + 1);
+    return ParseThousandths(text.data());
+}
+
+void DlgSetWindowMeasure(HWND window, uint16_t value) {
+    const std::string text = MeasureText(value, WindowDecimals);
+    SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+uint32_t DlgGetWindowMeasure(HWND window) {
+    std::array<char, FieldTextMax + 1> text{};
+    SendMessageA(window, WM_GETTEXT, FieldTextMax + 1, reinterpret_cast<LPARAM>(text.data()));
+    return ParseThousandths(text.data());
+}
+
+void DlgSetWindowNumber(HWND window, long value) {
+    std::array<char, 24> text{};
+    LtoA(value, text.data(), text.size());
+    SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
+}
+
+uint32_t DlgGetWindowNumber(HWND window) {
+    std::array<char, FieldTextMax + 1> text{};
+    SendMessageA(window, WM_GETTEXT, FieldTextMax + 1, reinterpret_cast<LPARAM>(text.data()));
+    return ParseMeasure(text.data(), 0).integer;
+}
+
+HFONT DlgSetNormalFont(HWND dialog) {
+    HWND first = GetWindow(dialog, GW_CHILD);
+    if (!first) return nullptr;
+    auto font = reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0));
+    LOGFONTA logFont{};
+    if (!font || !GetObjectA(font, sizeof logFont, &logFont)) return nullptr;
+    logFont.lfWeight = FW_NORMAL;
+    HFONT normal = CreateFontIndirectA(&logFont);
+    if (!normal) return nullptr;
+    for (HWND child = first; child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsClass(child, "Edit") || IsClass(child, "Listbox") || IsClass(child, "Combobox"))
+            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(normal), FALSE);
+    return normal;
+}
+
+WNDPROC DlgSubclassEdits(HWND dialog, WNDPROC procedure) {
+    WNDPROC replaced = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsClass(child, "Edit")) continue;
+        replaced = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    }
+    return replaced;
+}
+
+void DlgCenterWindow(HWND reference, HWND window) {
+    RECT around{};
+    if (reference) GetWindowRect(reference, &around);
+    if (IsRectEmpty(&around)) {
+        HDC screen = GetDC(nullptr);
+        around = {0, 0, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
+        ReleaseDC(nullptr, screen);
+    }
+    RECT own{};
+    GetWindowRect(window, &own);
+    const int x = (around.left + around.right) / 2 - (own.right - own.left) / 2;
+    const int y = (around.top + around.bottom) / 2 - (own.bottom - own.top) / 2;
+    SetWindowPos(window, nullptr, std::max(x, 0), std::max(y, 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+}
+
+HWND DlgTopEnabledWindow(HWND window) {
+    HWND top = window;
+    for (HWND parent = GetParent(top); parent && IsWindowEnabled(parent); parent = GetParent(top))
+        top = parent;
+    return top;
+}
+
+}  // namespace kvrtc::tools

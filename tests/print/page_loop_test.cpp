@@ -1,0 +1,329 @@
+// Documents printed through the test bed's PostScript printer: their pages, their text
+// read back page by page, ranges, cancelling and failing printers.
+#include <doctest/doctest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "kvrtc/print_records.h"
+#include "layout/line_height.h"
+#include "layout/reformat.h"
+#include "state/engine_record.h"
+#include "store/line_access.h"
+#include "store/line_text.h"
+#include "store/line_walk.h"
+#include "store/page_store.h"
+#include "store/printer_table.h"
+#include "support/painted_view.h"
+#include "support/printed_job.h"
+#include "support/screenshot.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr uint16_t SoftEnd = 0x0004;  // displayed, wrapped: the paragraph goes on
+constexpr uint16_t Justified = 0x0003;
+constexpr uint16_t Centred = 0x0002;
+constexpr uint16_t HardPageBreak = 0x0020;
+
+// A page of 600 dpi letter paper with one-inch margins, the body `lines` lines of `h`.
+void SetPage(EngineRecord& rec, int32_t bodyHeight) {
+    rec.LeftMarginPx = 600;
+    rec.TopMarginPx = 600;
+    rec.TextWidthPx = 3900;
+    rec.TextHeightPx = static_cast<int16_t>(bodyHeight);
+    rec.DefTabPx = 600;
+}
+
+int32_t PrinterHeight(PaintedView& view, size_t line) {
+    return static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(line))).height);
+}
+
+// The texts of the lines that begin each page, as pagination left the page flags.
+std::vector<std::string> PageFirstLines(PaintedView& view, size_t lines) {
+    std::vector<std::string> firsts{view.Text(view.LineAt(0))};
+    for (size_t i = 0; i + 1 < lines; ++i)
+        if (LineEndsPage(*LockLine(view.E(), view.LineAt(i))))
+            firsts.push_back(view.Text(view.LineAt(i + 1)));
+    return firsts;
+}
+
+LRESULT PrintRange(PaintedView& view, uint16_t first, uint16_t last, const char* title = nullptr) {
+    PrintRangeInfo range{};
+    range.firstPage = first;
+    range.lastPage = last;
+    range.firstPageNumber = first;
+    range.title = title;
+    return view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range));
+}
+
+// Gives the document's last line, which holds the end mark, a text of its own before it.
+void SetLastLineText(PaintedView& view, const std::string& text, uint16_t font) {
+    Engine& e = view.E();
+    auto last = LockLine(e, LastLineRef);
+    REQUIRE(last);
+    std::string bytes = text;
+    {
+        const auto old = LockLineText(e, *last);
+        REQUIRE(old);
+        bytes.push_back(static_cast<char>(old.Bytes().back()));
+    }
+    const PageHandle block = TextBufAlloc(e, last->text, static_cast<uint32_t>(bytes.size()));
+    REQUIRE(block != NullPageHandle);
+    {
+        const PageLock data(e.store, block);
+        std::memcpy(data.Data(), bytes.data(), bytes.size());
+    }
+    last->text = block;
+    last->usedLen = static_cast<uint16_t>(bytes.size());
+    auto run = LockRun(e, last->FirstRun());
+    REQUIRE(run);
+    run->type = RUN_TEXT;
+    run->length = last->usedLen;
+    run->text.font = font;
+    CalcLineHeight(e, *last);
+}
+
+}  // namespace
+
+TEST_CASE("a document of several pages prints through the PostScript driver as it was paginated") {
+    PaintedView view(600, 400);
+    const uint16_t sans = view.Font("Arial", 12);
+    const uint16_t serif = view.Font("Times New Roman", 18, Bold);
+    const uint16_t mono = view.Font("Courier New", 10);
+    const uint16_t italic = view.Font("Arial", 12, Italic);
+    std::vector<std::string> texts;
+    auto line = [&](std::string text, std::vector<RunSpec> runs, uint16_t flags = ParagraphEnd) {
+        view.Line(text, std::move(runs), flags);
+        texts.push_back(text);
+    };
+    for (int page = 1; page <= 4; ++page) {
+        const std::string n = std::to_string(page);
+        line("Chapter " + n + " heading", {Text(static_cast<uint16_t>(9 + n.size() + 8), 0, 0, serif)});
+        line("Item\tAmount " + n,
+             {Text(4, 0, 0, sans), Tab(), Text(static_cast<uint16_t>(7 + n.size()), 0, 0, mono)});
+        const std::string justified = "justified words spread over the whole width of line " + n;
+        line(justified, {Text(static_cast<uint16_t>(justified.size()), 0, 0, sans)}, SoftEnd | Justified);
+        line("which ends here in italics", {Text(26, 0, 0, italic)});
+        line("centred line " + n, {Text(static_cast<uint16_t>(13 + n.size()), 0, 0, sans)},
+             ParagraphEnd | Centred);
+    }
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    // Four lines to a page, whatever their fonts.
+    SetPage(rec, 4 * PrinterHeight(view, 0));
+    view.Send(VXM_PAGINATE);
+    REQUIRE(rec.PageCount >= 3);
+    const std::vector<std::string> firsts = PageFirstLines(view, texts.size());
+    REQUIRE(firsts.size() == rec.PageCount);
+
+    SUBCASE("the whole document") {
+        PrintedJob job("print\\document");
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(job.Collect("Chapter 3 heading") == rec.PageCount);
+        CHECK(PrintJobCount() == 0);
+    }
+    SUBCASE("each page by itself holds the lines that begin it") {
+        for (uint16_t page = 1; page <= rec.PageCount; ++page) {
+            CAPTURE(page);
+            PrintedJob job("print\\document-page" + std::to_string(page));
+            CHECK(PrintRange(view, page, page, "pages") == 1);
+            CHECK(job.Collect(firsts[page - 1]) == 1);
+        }
+    }
+    SUBCASE("a range of pages") {
+        PrintedJob job("print\\document-pages2to3");
+        CHECK(PrintRange(view, 2, 3) == 1);
+        CHECK(job.Collect(firsts[2]) == 2);
+    }
+}
+
+TEST_CASE("the last page is printed when the document's last line just overflows the page before") {
+    struct Case {
+        const char* name;
+        int32_t spare;  // body height beyond the lines before the last
+        int pages;
+    };
+    for (const Case c : {Case{"fits", 1, 1}, Case{"overflows", -1, 2}}) {
+        CAPTURE(c.name);
+        PaintedView view(400, 300);
+        const uint16_t sans = view.Font("Arial", 14);
+        view.Line("first line", {Text(10, 0, 0, sans)});
+        view.Line("second line", {Text(11, 0, 0, sans)});
+        SetLastLineText(view, "the last line", sans);
+        view.Show();
+        EngineRecord& rec = view.Rec();
+        const int32_t h = PrinterHeight(view, 0);
+        const auto last =
+            static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), LastLineRef)).height);
+        SetPage(rec, 2 * h + last + (c.spare < 0 ? -1 : 0));
+        view.Send(VXM_PAGINATE);
+        CHECK(rec.PageCount == c.pages);
+        PrintedJob job(std::string("print\\last-line-") + c.name);
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(job.Collect("the last line") == c.pages);
+    }
+}
+
+TEST_CASE("cancelling and failing printers end the job with nothing printed and the window usable") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    for (int i = 0; i < 12; ++i) view.Line("line " + std::to_string(i), {Text(i < 10 ? 6 : 7, 0, 0, sans)});
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 4 * PrinterHeight(view, 0));
+    view.Send(VXM_PAGINATE);
+    REQUIRE(rec.PageCount == 3);
+    HWND top = view.Parent().Handle();
+
+    SUBCASE("Cancel in the job dialog during the second page") {
+        PrintedJob job("print\\cancelled");
+        int pageChanges = 0;
+        view.Parent().OnNext(VXN_IFTEXT, [&](HWND) {
+            ++pageChanges;
+            HWND dialog = FindWindowA(nullptr, "Print");
+            REQUIRE(dialog);
+            CHECK(!IsWindowEnabled(top));
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            CHECK(!IsWindow(dialog));
+            return LRESULT{0};
+        });
+        SetActiveWindow(top);
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENTDLG) == 0);
+        CHECK(pageChanges == 1);
+        CHECK(job.Pages() == 0);
+        CHECK(IsWindowEnabled(top));
+        CHECK(FindWindowA(nullptr, "Print") == nullptr);
+    }
+    SUBCASE("a device that cannot start a document") {
+        HDC screen = GetDC(nullptr);
+        PrintRangeInfo range{};
+        range.dc = screen;
+        range.rect = {0, 0, 3900, 4 * PrinterHeight(view, 0)};
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 0);
+        ReleaseDC(nullptr, screen);
+    }
+    CHECK(PrintJobCount() == 0);
+    // The next job runs normally.
+    PrintedJob again("print\\after-cancel");
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENTDLG) == 1);
+    CHECK(again.Collect("line 11") == 3);
+    CHECK(IsWindowEnabled(top));
+    CHECK(PrintJobCount() == 0);
+}
+
+TEST_CASE(
+    "messages that arrive while a job prints cannot start another job or leave it on a changed document") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    for (int i = 0; i < 9; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 3 * PrinterHeight(view, 0));
+    view.Send(VXM_PAGINATE);
+    REQUIRE(rec.PageCount == 3);
+
+    SUBCASE("a second job on the same window is refused") {
+        LRESULT nested = -1;
+        view.Parent().OnNext(VXN_IFTEXT, [&](HWND engine) {
+            nested = SendMessageA(engine, VXM_PRINTCMD, PRN_DOCUMENT, 0);
+            return LRESULT{0};
+        });
+        PrintedJob job("print\\not-nested");
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(nested == 0);
+        CHECK(job.Collect("row 8") == 3);
+    }
+    SUBCASE("a document edited meanwhile ends the job as failed") {
+        view.Parent().OnNext(VXN_IFTEXT, [&](HWND) {
+            ++rec.EditSerial;  // what every change of the text does
+            return LRESULT{0};
+        });
+        PrintedJob job("print\\edited-meanwhile");
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 0);
+        CHECK(job.Pages() == 0);
+    }
+    CHECK(PrintJobCount() == 0);
+}
+
+TEST_CASE("outline headings and hidden lines on paper") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    view.Line("opening line", {Text(12, 0, 0, sans)});
+    const LineRef heading = view.Line("a heading", {Text(9, 0, 0, sans)});
+    const LineRef hidden = view.Line("hidden line", {Text(11, 0, 0, sans)});
+    SetLastLineText(view, "visible last line", sans);
+    {
+        auto line = LockLine(view.E(), heading);
+        line->outlineKind = 1;
+        line->outlineLevel = 1;
+    }
+    LockLine(view.E(), hidden)->flags |= 0x2000;
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 10 * PrinterHeight(view, 0));
+    // The host asks for a new page before every heading, always: it gets one.
+    view.Parent().Answer(VXN_IFTEXTAT2, 1);
+    PrintedJob job("print\\outline-hidden");
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+    CHECK(job.Collect("visible last line") == 2);
+    int asked = 0;
+    for (WORD code : view.Parent().Codes())
+        if (code == VXN_IFTEXTAT2) ++asked;
+    CHECK(asked == 1);
+}
+
+TEST_CASE("a paragraph breaks on paper into the lines it shows on the screen") {
+    PaintedView view(500, 300);
+    const uint16_t serif = view.Font("Times New Roman", 16);
+    const std::string paragraph =
+        "Printing a document should never surprise its author: every line that the editor shows "
+        "on the screen ends on paper after the same word, because both are measured with the "
+        "widths of the printer's fonts and the screen only follows them.";
+    view.Line(paragraph, {Text(static_cast<uint16_t>(paragraph.size()), 0, 0, serif)});
+    EngineRecord& rec = view.Rec();
+    SetPage(rec, 6000);
+    rec.TextWidthPx = 2400;
+    REQUIRE(FmtReformatAll(view.E()) != FmtAllFailed);
+    view.Show();
+    std::vector<std::string> shown;
+    {
+        LineWalker walk(view.E(), view.LineAt(0));
+        for (; walk && !walk.IsLast(); walk.StepNext()) {
+            auto text = LockLineText(view.E(), *walk);
+            std::string line(reinterpret_cast<const char*>(text.data()), text.Bytes().size());
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            shown.push_back(line);
+        }
+    }
+    REQUIRE(shown.size() >= 4);
+    SaveScreenshot(view.Handle(), "print\\paragraph-screen.bmp");
+    for (size_t i = 0; i < shown.size(); ++i) {
+        CAPTURE(shown[i]);
+        PrintedJob job("print\\paragraph-line" + std::to_string(i + 1));
+        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(job.Collect(shown[i]) == 1);
+    }
+}
+
+TEST_CASE("a quit message during a job cancels it and stays in the queue") {
+    PaintedView view(300, 200);
+    const uint16_t sans = view.Font("Arial", 14);
+    for (int i = 0; i < 3; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
+    view.Show();
+    SetPage(view.Rec(), 3000);
+    PrintedJob job("print\\quit");
+    PostQuitMessage(7);
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENTDLG) == 0);
+    CHECK(job.Pages() == 0);
+    MSG msg{};
+    REQUIRE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CHECK(msg.wParam == 7);
+    CHECK(PrintJobCount() == 0);
+    CHECK(IsWindowEnabled(view.Parent().Handle()));
+}

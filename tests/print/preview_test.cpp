@@ -1,0 +1,130 @@
+// The print preview over an engine window: the page it shows, its panel, and the editor
+// as it was once the preview is closed.
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "kvrtc/engine_messages.h"
+#include "layout/line_height.h"
+#include "print/preview.h"
+#include "print_ids.h"
+#include "state/engine_record.h"
+#include "store/line_access.h"
+#include "support/painted_view.h"
+#include "support/screenshot.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+struct PreviewBed {
+    PreviewBed() : view(640, 480) {
+        const uint16_t sans = view.Font("Arial", 20);
+        const uint16_t bold = view.Font("Times New Roman", 28, Bold);
+        for (int page = 1; page <= 3; ++page) {
+            const std::string title = "Page " + std::to_string(page) + " title";
+            view.Line(title, {Text(static_cast<uint16_t>(title.size()), 0, 0, bold)});
+            for (int i = 1; i <= 4; ++i) {
+                const std::string text = "line " + std::to_string(i) + " of page " + std::to_string(page);
+                view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, sans)});
+            }
+        }
+        view.Show();
+        EngineRecord& rec = view.Rec();
+        rec.LeftMarginPx = 600;
+        rec.TopMarginPx = 600;
+        rec.TextWidthPx = 3900;
+        rec.LeftMargin = 2540;
+        rec.TopMargin = 2540;
+        rec.TextWidth = 16510;
+        int32_t body = 0;
+        for (size_t i = 0; i < 5; ++i)
+            body +=
+                static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(i))).height);
+        rec.TextHeightPx = static_cast<int16_t>(body);
+        rec.TextHeight = static_cast<uint16_t>(body * 2540 / 600);
+        view.Send(VXM_PAGINATE);
+    }
+    HWND Preview() const { return FindWindowExA(view.Handle(), nullptr, PreviewClassName, nullptr); }
+    HWND Panel() const { return FindWindowExA(Preview(), nullptr, nullptr, nullptr) ? GetPanel() : nullptr; }
+    HWND GetPanel() const {
+        for (HWND child = GetWindow(Preview(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgItem(child, IDC_PAGENUMBER)) return child;
+        return nullptr;
+    }
+    HWND Monitor() const { return FindWindowExA(Preview(), nullptr, PreviewMonitorClassName, nullptr); }
+    void TypePage(const char* text) {
+        HWND panel = GetPanel();
+        SetDlgItemTextA(panel, IDC_PAGENUMBER, text);
+        SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PAGENUMBER, 0x200),
+                     reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_PAGENUMBER)));
+    }
+    PaintedView view;
+};
+
+}  // namespace
+
+TEST_CASE("the preview shows the current page beside its panel and gives the editor back") {
+    PreviewBed bed;
+    EngineRecord& rec = bed.view.Rec();
+    REQUIRE(rec.PageCount == 3);
+    const auto style = GetWindowLongPtrA(bed.view.Handle(), GWL_STYLE);
+
+    REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+    CHECK(bed.view.Send(VXM_ISPREVIEW) == 1);
+    REQUIRE(bed.Preview());
+    REQUIRE(bed.Monitor());
+    REQUIRE(bed.GetPanel());
+    CHECK((GetWindowLongPtrA(bed.view.Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0);
+
+    SUBCASE("pages by number and by button") {
+        UpdateWindow(bed.Monitor());
+        SaveScreenshot(bed.view.Handle(), "print\\preview-page1.bmp");
+        bed.TypePage("2");
+        CHECK(rec.CaretPage == 1);
+        CHECK(GetDlgItemInt(bed.GetPanel(), IDC_PAGENUMBER, nullptr, FALSE) == 2);
+        SaveScreenshot(bed.view.Handle(), "print\\preview-page2.bmp");
+        bed.TypePage("99");
+        CHECK(rec.CaretPage == 2);
+        bed.TypePage("0");
+        CHECK(rec.CaretPage == 0);
+        SetDlgItemTextA(bed.GetPanel(), IDC_PAGENUMBER, "3");
+        SendMessageA(bed.GetPanel(), WM_COMMAND, MAKEWPARAM(IDC_PAGENUMBER, 0x1B), 0);
+        CHECK(GetDlgItemInt(bed.GetPanel(), IDC_PAGENUMBER, nullptr, FALSE) == 1);
+    }
+    SUBCASE("a margin that leaves no text width is refused; leaving an edit unchanged changes nothing") {
+        UpdateWindow(bed.Monitor());
+        HWND panel = bed.GetPanel();
+        char before[32] = {};
+        GetDlgItemTextA(panel, IDC_MARGINLEFT, before, sizeof before);
+        CHECK(std::string(before) != "");
+        const uint16_t width = rec.TextWidth;
+        SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_MARGINLEFT, 0x200), 0);
+        CHECK(rec.TextWidth == width);
+        SetDlgItemTextA(panel, IDC_MARGINLEFT, "99");
+        SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_MARGINLEFT, 0x200), 0);
+        char after[32] = {};
+        GetDlgItemTextA(panel, IDC_MARGINLEFT, after, sizeof after);
+        CHECK(std::string(after) == before);
+        CHECK(rec.TextWidth == width);
+    }
+    SUBCASE("resizing keeps the page's shape clear of the panel") {
+        for (const SIZE size : {SIZE{900, 300}, SIZE{300, 700}}) {
+            MoveWindow(bed.view.Handle(), 0, 0, size.cx, size.cy, TRUE);
+            RECT monitor{}, panel{};
+            GetWindowRect(bed.Monitor(), &monitor);
+            GetWindowRect(bed.GetPanel(), &panel);
+            CHECK(monitor.left >= panel.right - 1);
+            const double ratio = double(monitor.right - monitor.left) / double(monitor.bottom - monitor.top);
+            CHECK(ratio == doctest::Approx(8.5 / 11).epsilon(0.05));
+        }
+    }
+
+    REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+    CHECK(bed.view.Send(VXM_ISPREVIEW) == 0);
+    CHECK(bed.Preview() == nullptr);
+    CHECK(GetWindowLongPtrA(bed.view.Handle(), GWL_STYLE) == style);
+    CHECK(rec.States.Has(State::Redraw));
+    CHECK(rec.PreviewDC == nullptr);
+}
