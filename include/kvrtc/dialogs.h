@@ -1,7 +1,8 @@
 // The engine's modal dialogs: each runs on a record of its caller, which it reads when it
 // opens and writes while it runs or after OK. The records are passed by pointer; the
 // fields a dialog keeps for itself while it runs ("scratch") are the caller's to leave
-// zero. Handles are native width on both builds.
+// zero. The records take the natural alignment of their fields (the character format
+// inside stays packed); handles are native width on both builds.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,6 @@
 
 #include "kvrtc/char_format.h"
 
-#pragma pack(push, 1)
 // FontDialogBox: the character format to edit, and whether its face is a screen face.
 struct FontDialogParams {
     CharFormat format;     // in and out; lfHeight in pixels of the face's device
@@ -83,16 +83,16 @@ struct FileDialogParams {
     uint32_t picture;      // nonzero for the picture dialog; set by the box function
     HFONT controlFont;     // scratch
 };
-#pragma pack(pop)
-
 #if !defined(_WIN64)
-static_assert(sizeof(FontDialogParams) == 106);
-static_assert(offsetof(FontDialogParams, fontList) == 66);
-static_assert(offsetof(FontDialogParams, screenFace) == 98);
+static_assert(sizeof(FontDialogParams) == 108);
+static_assert(offsetof(FontDialogParams, fontList) == 68);
+static_assert(offsetof(FontDialogParams, screenFace) == 100);
 static_assert(sizeof(ParagraphDialogParams) == 28);
-static_assert(sizeof(DocFormatParams) == 22);
-static_assert(sizeof(SearchParams) == 272);
+static_assert(sizeof(DocFormatParams) == 24);
+static_assert(offsetof(DocFormatParams, tabWidth) == 20);
+static_assert(sizeof(SearchParams) == 276);
 static_assert(offsetof(SearchParams, flags) == 256);
+static_assert(offsetof(SearchParams, engine) == 264);
 static_assert(sizeof(FileDialogParams) == 216);
 static_assert(offsetof(FileDialogParams, formatIndex) == 202);
 #endif

@@ -3,6 +3,7 @@
 #include "control/module_entry.h"
 
 #include <kvrtc/button_group.h>
+#include <kvrtc/icon_bar.h>
 #include <kvrtc/rtf_converter.h>
 #include <kvrtc/ruler.h>
 #include <kvrtc/status_bar.h>
@@ -32,7 +33,7 @@ struct ClassEntry {
 constexpr UINT ToolClassStyle = CS_GLOBALCLASS;
 constexpr UINT ClickToolClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;
 
-// TODO: the control (KVRTC70), icon bar and splitter pane classes take their places in
+// TODO: the control (KVRTC70) and splitter pane classes take their places in
 // this table once their window procedures exist. The engine's classes come from
 // VXRegisterClasses.
 constexpr ClassEntry ModuleClasses[] = {
@@ -41,6 +42,8 @@ constexpr ClassEntry ModuleClasses[] = {
     {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {BUTTON3_CLASS, ToolClassStyle, Button3WndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {ICON_BAR_CLASS, ClickToolClassStyle, VXIconBarWndFn, kvrtc::tools::ToolWindowExtraBytes, true,
+     LTGRAY_BRUSH},
 };
 
 HCURSOR g_splitCursor = nullptr;

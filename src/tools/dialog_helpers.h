@@ -24,6 +24,8 @@ Record* DialogRecord(HWND dialog) {
 inline void KeepDialogRecord(HWND dialog, void* record) { SetPropA(dialog, DialogRecordProperty, record); }
 inline void DropDialogRecord(HWND dialog) { RemovePropA(dialog, DialogRecordProperty); }
 
+inline bool DlgChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
 // WM_ERASEBKGND of every engine dialog: the client area in light grey; the answer.
 INT_PTR DlgEraseGrey(HWND dialog, HDC dc);
 // A control-colour answer: the DC's background set to light grey, the light grey brush.

@@ -8,6 +8,7 @@
 #include <dialog_ids.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -247,7 +248,7 @@ bool Initialise(HWND dialog, FontDialogParams& p) {
     Filling filling{s};
     KeepDialogRecord(dialog, &p);
     p.controlFont = DlgSetControlFont(dialog);
-    for (int i = 0; i < IconCount; ++i)
+    for (int i = 0; i < FaceIconCount; ++i)
         p.icons[i] = LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IconBaseId + i));
 
     UniqueDC printer{DlgCreatePrinterIC()};
@@ -310,41 +311,11 @@ void Destroy(HWND dialog, FontDialogParams* p) {
     DropDialogRecord(dialog);
 }
 
-void DrawFaceItem(const DRAWITEMSTRUCT& item, FontDialogParams& p, const FontList& list) {
+void DrawFace(const DRAWITEMSTRUCT& item, FontDialogParams& p, const FontList& list) {
     if (item.itemID == static_cast<UINT>(-1) || item.itemID >= list.faces.size()) return;
     const FaceEntry& face = list.faces[item.itemID];
-    HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
-    const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    if (selected) {
-        FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
-        p.screenFace = static_cast<uint32_t>(face.pass);
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-    } else {
-        UniqueBrush background{CreateSolidBrush(GetBkColor(dc))};
-        FillRect(dc, &item.rcItem, background.get());
-    }
-    HBITMAP picture = nullptr;
-    HBITMAP mask = nullptr;
-    if (face.pass == FontPass::Screen) {
-        picture = p.icons[ScreenPicture];
-        mask = p.icons[ScreenMask];
-    } else if (face.type & FaceTrueType) {
-        picture = p.icons[TrueTypePicture];
-        mask = p.icons[TrueTypeMask];
-    } else if (face.type & FaceDevice) {
-        picture = p.icons[PrinterPicture];
-        mask = p.icons[PrinterMask];
-    }
-    const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - IconHeight) / 2;
-    if (picture && mask) {
-        DlgBlitBitmap(dc, item.rcItem.left + IconLeft, top, IconWidth, IconHeight, mask, MERGEPAINT);
-        DlgBlitBitmap(dc, item.rcItem.left + IconLeft, top, IconWidth, IconHeight, picture, SRCAND);
-    }
-    ExtTextOutA(dc, item.rcItem.left + NameLeft, item.rcItem.top, ETO_CLIPPED, &item.rcItem, face.face,
-                static_cast<UINT>(lstrlenA(face.face)), nullptr);
-    RestoreDC(dc, saved);
+    if (item.itemState & ODS_SELECTED) p.screenFace = static_cast<uint32_t>(face.pass);
+    DrawFaceItem(item, face, p.icons);
 }
 
 // The sample: the format's font, a printer face at its printed size on the screen.
@@ -450,7 +421,7 @@ extern "C" INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.CtlID == IDC_FONT_FACE) {
-                DrawFaceItem(item, *p, s->list);
+                DrawFace(item, *p, s->list);
             } else if (item.CtlID == IDC_FONT_SAMPLE) {
                 DrawSample(item, *p, s->list);
             } else if (item.CtlID == IDC_COLORLIST && item.itemID != static_cast<UINT>(-1)) {

@@ -60,6 +60,41 @@ void CopyFaceName(char (&out)[FaceNameSize], const char* name) {
     if (name) std::memcpy(out, name, strnlen(name, FaceNameSize - 1));
 }
 
+void DrawFaceItem(const DRAWITEMSTRUCT& item, const FaceEntry& face, const HBITMAP (&icons)[FaceIconCount]) {
+    constexpr int IconWidth = 14;
+    constexpr int IconHeight = 12;
+    constexpr int IconLeft = 4;
+    constexpr int NameLeft = 20;
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    if (item.itemState & ODS_SELECTED) {
+        FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    } else {
+        HBRUSH background = CreateSolidBrush(GetBkColor(dc));
+        FillRect(dc, &item.rcItem, background);
+        DeleteObject(background);
+    }
+    int picture = -1;
+    if (face.pass == FontPass::Screen)
+        picture = ScreenPicture;
+    else if (face.type & FaceTrueType)
+        picture = TrueTypePicture;
+    else if (face.type & FaceDevice)
+        picture = PrinterPicture;
+    if (picture >= 0) {
+        const int mask = picture == ScreenPicture ? ScreenMask : picture + 2;
+        const int x = item.rcItem.left + IconLeft;
+        const int y = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - IconHeight) / 2;
+        DlgBlitBitmap(dc, x, y, IconWidth, IconHeight, icons[mask], MERGEPAINT);
+        DlgBlitBitmap(dc, x, y, IconWidth, IconHeight, icons[picture], SRCAND);
+    }
+    ExtTextOutA(dc, item.rcItem.left + NameLeft, item.rcItem.top, ETO_CLIPPED, &item.rcItem, face.face,
+                static_cast<UINT>(strnlen(face.face, FaceNameSize)), nullptr);
+    RestoreDC(dc, saved);
+}
+
 bool FontList::OwnSizes() const {
     const SizeEntry* first = SizeAt(0);
     return !(deviceTextCaps & TC_SA_CONTIN) && first && (first->type & FaceRaster);

@@ -85,6 +85,21 @@ std::vector<std::string> FontListSizeTexts(const FontList& list);
 // empty face list offers nothing).
 bool FontListSelectSize(const FontList& list, int index, CharFormat& format);
 
+// The face icons, in the order of their resources: pictures and one-bit masks.
+enum FaceIcon {
+    TrueTypePicture,
+    PrinterPicture,
+    TrueTypeMask,
+    PrinterMask,
+    ScreenPicture,
+    ScreenMask,
+    FaceIconCount
+};
+
+// One item of a face list: the highlight when selected, the face's icon (screen, TrueType
+// or printer) and its name.
+void DrawFaceItem(const DRAWITEMSTRUCT& item, const FaceEntry& face, const HBITMAP (&icons)[FaceIconCount]);
+
 // Copies a face name into a LOGFONT's 32 bytes: cut to 31 characters, the rest zero.
 void CopyFaceName(char (&out)[FaceNameSize], const char* name);
 
