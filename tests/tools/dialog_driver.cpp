@@ -134,17 +134,11 @@ std::string ItemText(HWND dialog, int id) {
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-}  // namespace kvrtc::test
-
-namespace kvrtc::test {
-
-DecimalSeparatorScope::DecimalSeparatorScope(const char* separator) {
-    had_ = GetProfileStringA("intl", "sDecimal", "", saved_, sizeof saved_) > 0;
-    WriteProfileStringA("intl", "sDecimal", separator);
+IntlSettingScope::IntlSettingScope(const char* key, const char* value) : key_(key) {
+    had_ = GetProfileStringA("intl", key, "", saved_, sizeof saved_) > 0;
+    WriteProfileStringA("intl", key, value);
 }
 
-DecimalSeparatorScope::~DecimalSeparatorScope() {
-    WriteProfileStringA("intl", "sDecimal", had_ ? saved_ : nullptr);
-}
+IntlSettingScope::~IntlSettingScope() { WriteProfileStringA("intl", key_, had_ ? saved_ : nullptr); }
 
 }  // namespace kvrtc::test

@@ -40,17 +40,24 @@ bool Enabled(HWND dialog, int id);
 
 namespace kvrtc::test {
 
-// The user's decimal separator (WIN.INI [intl] sDecimal) for a scope; null removes it.
-class DecimalSeparatorScope {
+// One of the user's locale settings (WIN.INI [intl]) for a scope; null removes it.
+class IntlSettingScope {
 public:
-    explicit DecimalSeparatorScope(const char* separator);
-    ~DecimalSeparatorScope();
-    DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
-    DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
+    IntlSettingScope(const char* key, const char* value);
+    ~IntlSettingScope();
+    IntlSettingScope(const IntlSettingScope&) = delete;
+    IntlSettingScope& operator=(const IntlSettingScope&) = delete;
 
 private:
-    char saved_[8] = {};
+    const char* key_;
+    char saved_[16] = {};
     bool had_ = false;
+};
+
+// The user's decimal separator.
+class DecimalSeparatorScope : public IntlSettingScope {
+public:
+    explicit DecimalSeparatorScope(const char* separator) : IntlSettingScope("sDecimal", separator) {}
 };
 
 }  // namespace kvrtc::test

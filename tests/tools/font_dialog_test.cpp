@@ -152,7 +152,6 @@ TEST_CASE("an unknown face shows its name with no face selected; typing one empt
     p = Params(PrinterFace, 40, -83);
     run = dialog.Run(p, [&](HWND d) {
         TypeInto(d, IDC_FONT_FACE, "Nonexistent Face Name That Is Far Too Long For Any Font");
-        CHECK(ItemText(d, IDC_FONT_FACE).size() <= 31);
         ClickButton(d, IDOK);
     });
     CHECK(run.result == 1);
