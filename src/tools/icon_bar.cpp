@@ -61,7 +61,7 @@ SIZE BitmapSize(int id) {
 }
 
 // One button group of the bar: its id, bitmaps and style, its layout and its place.
-struct GroupSpec {
+struct GroupLayout {
     int id;
     int firstBitmap;
     int buttons;
@@ -78,7 +78,7 @@ constexpr uint16_t ToggleGroup = BTN3S_NOFOCUSRECT | BTN3S_TOGGLE | BTN3S_ARRANG
 constexpr uint16_t RadioGroup = BTN3S_NOFOCUSRECT | BTN3S_RADIO | BTN3S_ARRANGEBYBUTTON;
 constexpr uint16_t ReleaseGroup = BTN3S_RADIORELEASE | BTN3S_ARRANGEBYBUTTON;
 constexpr uint16_t PushGroup = BTN3S_NOFOCUSRECT | BTN3S_PUSH | BTN3S_ARRANGEBYBUTTON;
-constexpr GroupSpec Groups[] = {
+constexpr GroupLayout Groups[] = {
     {ICB_STYLE_GROUP, IDB_STYLE_BOLD, 4, ToggleGroup, false, CentredImage, 3, 4, 22, 1, 10},
     {ICB_ALIGN_GROUP, IDB_ALIGN_LEFT, 4, RadioGroup, true, CentredImage, 3, 4, 22, 1, 10},
     {ICB_SPACING_GROUP, IDB_SPACING_SINGLE, 3, RadioGroup, true, CentredImage, 3, 3, 17, 1, 10},
@@ -205,9 +205,9 @@ private:
             if (faceList_) SetPropA(faceList_, DialogRecordProperty, &list_);
             RefreshFonts();
         }
-        for (const GroupSpec& spec : Groups) {
-            const int width = MakeGroup(spec, x);
-            x += width + (spec.id == ICB_CTRLCHARS_GROUP ? SmallGap : ChildGap);
+        for (const GroupLayout& layout : Groups) {
+            const int width = MakeGroup(layout, x);
+            x += width + (layout.id == ICB_CTRLCHARS_GROUP ? SmallGap : ChildGap);
         }
     }
 
@@ -229,29 +229,29 @@ private:
         return box;
     }
 
-    int MakeGroup(const GroupSpec& spec, int x) {
-        const SIZE image = BitmapSize(spec.firstBitmap);
-        std::vector<unsigned char> bytes(ButtonGroupTableSize(spec.buttons));
+    int MakeGroup(const GroupLayout& layout, int x) {
+        const SIZE image = BitmapSize(layout.firstBitmap);
+        std::vector<unsigned char> bytes(ButtonGroupTableSize(layout.buttons));
         auto* table = reinterpret_cast<ButtonGroupTable*>(bytes.data());
-        table->count = static_cast<uint8_t>(spec.buttons);
-        table->style = spec.style;
+        table->count = static_cast<uint8_t>(layout.buttons);
+        table->style = layout.style;
         table->buttonWidth = static_cast<uint16_t>(image.cx + 3);
         table->buttonHeight = static_cast<uint16_t>(image.cy + 3);
         ButtonTableEntry* entries = ButtonGroupEntries(table);
-        for (int i = 0; i < spec.buttons; ++i) {
+        for (int i = 0; i < layout.buttons; ++i) {
             ButtonTableEntry entry{};
-            entry.flags = BTN3F_ENABLED | (spec.firstPressed && i == 0 ? BTN3F_PRESSED : 0);
-            entry.image = static_cast<uint32_t>(HandleToLong(Bitmap(spec.firstBitmap + i)));
-            entry.imageAlign = spec.imageAlign;
+            entry.flags = BTN3F_ENABLED | (layout.firstPressed && i == 0 ? BTN3F_PRESSED : 0);
+            entry.image = static_cast<uint32_t>(HandleToLong(Bitmap(layout.firstBitmap + i)));
+            entry.imageAlign = layout.imageAlign;
             entry.textAlign = CentredImage;
             std::memcpy(&entries[i], &entry, sizeof entry);
         }
-        const int width = image.cx * spec.widthPerButton + spec.widthExtra;
-        const int height = image.cy * spec.heightPerButton + spec.heightExtra;
-        HWND group = CreateWindowExA(0, BUTTON3_CLASS, "", WS_CHILD | WS_VISIBLE, x, spec.y, width, height,
-                                     Window(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+        const int width = image.cx * layout.widthPerButton + layout.widthExtra;
+        const int height = image.cy * layout.heightPerButton + layout.heightExtra;
+        HWND group = CreateWindowExA(0, BUTTON3_CLASS, "", WS_CHILD | WS_VISIBLE, x, layout.y, width, height,
+                                     Window(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
                                      ModuleInstance(), bytes.data());
-        groups_[static_cast<size_t>(spec.id - ICB_STYLE_GROUP)] = group;
+        groups_[static_cast<size_t>(layout.id - ICB_STYLE_GROUP)] = group;
         return width;
     }
 
