@@ -186,6 +186,9 @@ TEST_CASE(
     REQUIRE(FontListSelectSize(list, 0, format));
     CHECK(+format.size == 32);
     CHECK(+format.font.lfHeight == 8);  // 8 points at 72 dpi
+    list.pass = FontPass::Screen;       // a screen face takes the screen's resolution
+    REQUIRE(FontListSelectSize(list, 0, format));
+    CHECK(+format.font.lfHeight == 11);  // 8 points at 96 dpi
 }
 
 TEST_CASE("face names are cut to 31 characters and a charset suffix that does not fit is left off") {
