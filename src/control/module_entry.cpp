@@ -5,6 +5,7 @@
 #include <kvrtc/control.h>
 
 #include <kvrtc/button_group.h>
+#include <kvrtc/icon_bar.h>
 #include <kvrtc/rtf_converter.h>
 #include <kvrtc/ruler.h>
 #include <kvrtc/status_bar.h>
@@ -38,8 +39,8 @@ constexpr UINT ClickToolClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;
 // The control keeps nothing in its window bytes; they stay for hosts that expect them.
 constexpr int ControlWindowExtraBytes = 8;
 
-// TODO: the icon bar and splitter pane classes take their places in this table once
-// their window procedures exist. The engine's classes come from VXRegisterClasses.
+// TODO: the splitter pane class takes its place in this table once its window procedure
+// exists. The engine's classes come from VXRegisterClasses.
 constexpr ClassEntry ModuleClasses[] = {
     {RTC_CLASS, ClickToolClassStyle, RTC_WndProc, ControlWindowExtraBytes, true, LTGRAY_BRUSH},
     {RTF_CONVERTER_CLASS, ToolClassStyle, RTFWndFn, kvrtc::ConverterWindowExtraBytes, false, -1},
@@ -47,6 +48,8 @@ constexpr ClassEntry ModuleClasses[] = {
     {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {BUTTON3_CLASS, ToolClassStyle, Button3WndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {ICON_BAR_CLASS, ClickToolClassStyle, VXIconBarWndFn, kvrtc::tools::ToolWindowExtraBytes, true,
+     LTGRAY_BRUSH},
 };
 
 HCURSOR g_splitCursor = nullptr;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <kvrtc/button_group.h>
+#include <kvrtc/icon_bar.h>
 #include <kvrtc/ruler.h>
 #include <kvrtc/status_bar.h>
 #include <kvrtc/tab_bar.h>
@@ -19,7 +20,8 @@ TEST_CASE("the tool-window classes are global, keep a pointer in their slot and 
     const Case classes[] = {{RULER_CLASS, CS_GLOBALCLASS | CS_DBLCLKS},
                             {STATUS_CLASS, CS_GLOBALCLASS},
                             {BUTTON3_CLASS, CS_GLOBALCLASS},
-                            {TAB_BAR_CLASS, CS_GLOBALCLASS}};
+                            {TAB_BAR_CLASS, CS_GLOBALCLASS},
+                            {ICON_BAR_CLASS, CS_GLOBALCLASS | CS_DBLCLKS}};
     {
         LoadedLibrary library;
         REQUIRE(library);

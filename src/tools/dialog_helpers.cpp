@@ -1,0 +1,326 @@
+#include "tools/dialog_helpers.h"
+
+#include <kvvm70/kvvm70.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "base/byte_reader.h"
+#include "base/number_text.h"
+
+namespace kvrtc::tools {
+
+namespace {
+
+int32_t Saturate(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Digits beyond this add nothing but overflow: the value is saturated by then.
+constexpr size_t MaxNumberDigits = 12;
+
+// The value of an optional '-' and the digits that follow, as the standard conversion
+// reads them from the start of `text`, saturated.
+int64_t LeadingValue(const std::string& text) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    int64_t value = 0;
+    for (size_t digits = 0; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (digits++ < MaxNumberDigits) value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+// The nearest quarter of a point for a size text's fraction in hundredths.
+int QuarterOfHundredths(int32_t hundredths) {
+    if (hundredths < 13) return 0;
+    if (hundredths < 38) return 1;
+    if (hundredths < 63) return 2;
+    if (hundredths < 88) return 3;
+    return 4;
+}
+
+int Field(const char (&text)[20], int at, int length) {
+    int value = 0;
+    for (int i = at; i < at + length && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+HDC CreatePrinterContext(bool information) {
+    char names[HostPrinterNamesSize] = {};
+    char* driver = nullptr;
+    char* device = nullptr;
+    char* port = nullptr;
+    if (!HostGetDefaultPrinter(&driver, &device, &port, names) || !device || !*device) return nullptr;
+    return information ? CreateICA(driver, device, port, nullptr) : CreateDCA(driver, device, port, nullptr);
+}
+
+// A file opened through the host, closed with the scope.
+class HostFile {
+public:
+    explicit HostFile(const char* name) {
+        OFSTRUCT info{};
+        file_ = HostOpenFile(name, &info, OF_READ);
+    }
+    ~HostFile() {
+        if (*this) _lclose(file_);
+    }
+    HostFile(const HostFile&) = delete;
+    HostFile& operator=(const HostFile&) = delete;
+    explicit operator bool() const { return file_ != HFILE_ERROR && file_ >= 0; }
+    HFILE get() const { return file_; }
+
+private:
+    HFILE file_ = HFILE_ERROR;
+};
+
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr size_t PlaceableHeaderSize = 22;
+constexpr size_t MetaHeaderSize = 18;
+constexpr size_t MetaHeaderSizeField = 6;  // offset of the total size in words
+constexpr uint32_t ChunkSize = 32768;
+
+}  // namespace
+
+INT_PTR DlgEraseGrey(HWND dialog, HDC dc) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    return TRUE;
+}
+
+INT_PTR DlgGreyControl(HDC dc) {
+    SetBkColor(dc, DialogGrey);
+    return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+}
+
+void DlgCenter(HWND owner, HWND dialog) {
+    RECT own{};
+    RECT area{};
+    GetWindowRect(dialog, &own);
+    if (owner) GetWindowRect(owner, &area);
+    HDC screen = GetDC(nullptr);
+    const int screenWidth = GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    if (IsRectEmpty(&area)) area = {0, 0, screenWidth, screenHeight};
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    int centreX = (area.left + area.right) / 2;
+    int centreY = (area.top + area.bottom) / 2;
+    if (centreX + width / 2 > screenWidth) centreX = screenWidth - width / 2;
+    if (centreY + height / 2 > screenHeight) centreY = screenHeight - height / 2;
+    MoveWindow(dialog, std::max(centreX - width / 2, 0), std::max(centreY - height / 2, 0), width, height,
+               FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+}
+
+HFONT DlgSetControlFont(HWND dialog) {
+    HWND first = GetWindow(dialog, GW_CHILD);
+    if (!first) return nullptr;
+    auto font = reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0));
+    LOGFONTA lf{};
+    if (!font || !GetObjectA(font, sizeof lf, &lf)) return nullptr;
+    lf.lfWeight = FW_NORMAL;
+    HFONT normal = HostCreateFontIndirect(&lf);
+    if (!normal) return nullptr;
+    for (HWND child = first; child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[41] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (!lstrcmpiA(name, "Edit") || !lstrcmpiA(name, "Listbox") || !lstrcmpiA(name, "Combobox"))
+            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(normal), FALSE);
+    }
+    return normal;
+}
+
+char DlgDecimalSeparator() { return DecimalSeparatorSetting(); }
+
+int32_t DlgParseDecimal(const char* text, int digits, int32_t* fraction) {
+    const char separator = DlgDecimalSeparator();
+    std::string whole;
+    std::string fractionDigits;
+    bool negative = false;
+    bool separated = false;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const char c = *p;
+        if (separated) {
+            if (std::isdigit(static_cast<unsigned char>(c))) {
+                if (static_cast<int>(fractionDigits.size()) >= digits) break;
+                fractionDigits += c;
+            } else if (c == '-') {
+                negative = true;
+            }
+        } else if (c == '-') {
+            negative = true;
+            if (whole.size() <= MaxNumberDigits) whole += c;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            if (whole.size() <= MaxNumberDigits) whole += c;
+        } else if (c == separator && digits != 0) {
+            separated = true;
+        }
+    }
+    int64_t part = 0;
+    for (int i = 0; i < digits; ++i)
+        part = part * 10 + (i < static_cast<int>(fractionDigits.size()) ? fractionDigits[i] - '0' : 0);
+    if (fraction) *fraction = Saturate(negative ? -part : part);
+    return Saturate(LeadingValue(whole));
+}
+
+std::string DlgFormatDecimal(int32_t whole, int32_t fraction, int digits) {
+    char buffer[48];
+    if (fraction == 0 && digits == 0) {
+        std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(whole));
+        return buffer;
+    }
+    std::string out;
+    int64_t magnitude = fraction;
+    if (magnitude < 0) {
+        if (whole == 0) out += '-';
+        magnitude = -magnitude;
+    }
+    std::snprintf(buffer, sizeof buffer, "%ld%c%0*lld", static_cast<long>(whole), DlgDecimalSeparator(),
+                  digits, static_cast<long long>(magnitude));
+    return out + buffer;
+}
+
+std::string DlgThousandthsToText(int32_t value) { return DlgFormatDecimal(value / 1000, value % 1000, 3); }
+
+int32_t DlgTextToThousandths(const char* text) {
+    int32_t fraction = 0;
+    const int32_t whole = DlgParseDecimal(text, 3, &fraction);
+    return Saturate(int64_t{whole} * 1000 + fraction);
+}
+
+void DlgSetItemThousandths(HWND dialog, int id, int32_t value) {
+    SetDlgItemTextA(dialog, id, DlgThousandthsToText(value).c_str());
+}
+
+int32_t DlgGetItemThousandths(HWND dialog, int id) {
+    char text[30] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return DlgTextToThousandths(text);
+}
+
+int32_t DlgTextToQuarterPoints(const char* text) {
+    int32_t hundredths = 0;
+    const int32_t whole = DlgParseDecimal(text, 2, &hundredths);
+    return Saturate(int64_t{whole} * 4 + QuarterOfHundredths(hundredths));
+}
+
+std::string DlgQuarterPointsToText(int32_t quarterPoints) {
+    char buffer[32];
+    if (quarterPoints % 4 == 0)
+        std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(quarterPoints / 4));
+    else
+        std::snprintf(buffer, sizeof buffer, "%ld%c%ld", static_cast<long>(quarterPoints / 4),
+                      DlgDecimalSeparator(), static_cast<long>(std::abs(quarterPoints % 4) * 25));
+    return buffer;
+}
+
+std::string DlgFormatDate(const char* text, int order, char dateSeparator, char timeSeparator) {
+    if (!text || !*text) return {};
+    char fields[20] = {};
+    for (int i = 0; i < 19 && text[i]; ++i) fields[i] = text[i];
+    const unsigned year = Field(fields, 0, 4);
+    const unsigned month = Field(fields, 5, 2);
+    const unsigned day = Field(fields, 8, 2);
+    const unsigned hour = Field(fields, 11, 2);
+    const unsigned minute = Field(fields, 14, 2);
+    const unsigned second = Field(fields, 17, 2);
+    char buffer[64] = {};
+    switch (order) {
+        case 0:
+            std::snprintf(buffer, sizeof buffer, "%02u%c%02u%c%u", month, dateSeparator, day, dateSeparator,
+                          year);
+            break;
+        case 1:
+            std::snprintf(buffer, sizeof buffer, "%02u%c%02u%c%u", day, dateSeparator, month, dateSeparator,
+                          year);
+            break;
+        case 2:
+            std::snprintf(buffer, sizeof buffer, "%u%c%02u%c%02u", year, dateSeparator, month, dateSeparator,
+                          day);
+            break;
+        default:
+            break;
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, " %02u%c%02u%c%02u", hour, timeSeparator, minute, timeSeparator, second);
+    return std::string(buffer) + time;
+}
+
+int DlgComboFindExact(HWND combo, const char* text) {
+    const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    std::vector<char> entry;
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
+        if (length == CB_ERR || length < 0) continue;
+        entry.assign(static_cast<size_t>(length) + 1, 0);
+        if (SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data())) == CB_ERR) continue;
+        if (!lstrcmpA(entry.data(), text ? text : "")) return i;
+    }
+    return -1;
+}
+
+void DlgBlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, DWORD rop) {
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) return;
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(dc, x, y, width, height, memory, 0, 0, rop);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
+HDC DlgCreatePrinterIC() { return CreatePrinterContext(true); }
+HDC DlgCreatePrinterDC() { return CreatePrinterContext(false); }
+
+HMETAFILE DlgReadPlaceableMetafile(const char* fileName, unsigned char* header) {
+    if (!header || !fileName) return nullptr;
+    HostFile file(fileName);
+    if (!file) return nullptr;
+    const LONG length = _llseek(file.get(), 0, FILE_END);
+    if (length < static_cast<LONG>(PlaceableHeaderSize + MetaHeaderSize) ||
+        _llseek(file.get(), 0, FILE_BEGIN) != 0)
+        return nullptr;
+    uint8_t heads[PlaceableHeaderSize + MetaHeaderSize];
+    if (_lread(file.get(), heads, sizeof heads) != sizeof heads) return nullptr;
+    ByteReader in({heads, sizeof heads});
+    if (in.U32() != PlaceableKey) return nullptr;
+    in.Seek(PlaceableHeaderSize + MetaHeaderSizeField);
+    const uint64_t bytes = uint64_t{in.U32()} * 2;
+    if (!in || bytes < MetaHeaderSize || bytes > static_cast<uint64_t>(length) - PlaceableHeaderSize)
+        return nullptr;
+    std::vector<uint8_t> bits;
+    try {
+        bits.resize(static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (_llseek(file.get(), PlaceableHeaderSize, FILE_BEGIN) != static_cast<LONG>(PlaceableHeaderSize) ||
+        DlgReadFileChunked(file.get(), bits.data(), static_cast<uint32_t>(bits.size())) != bits.size())
+        return nullptr;
+    std::copy(heads, heads + PlaceableHeaderSize, header);
+    return SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
+}
+
+uint32_t DlgReadFileChunked(HFILE file, void* buffer, uint32_t size) {
+    auto* out = static_cast<char*>(buffer);
+    for (uint32_t left = size; left > 0;) {
+        const uint32_t piece = std::min(left, ChunkSize);
+        if (_lread(file, out, piece) != piece) return 0;
+        out += piece;
+        left -= piece;
+    }
+    return size;
+}
+
+}  // namespace kvrtc::tools

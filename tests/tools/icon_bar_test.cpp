@@ -1,0 +1,255 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <kvrtc/button_group.h>
+#include <kvrtc/char_format.h>
+#include <kvrtc/icon_bar.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/command_recorder.h"
+#include "support/library.h"
+#include "support/screenshot.h"
+#include "support/window_input.h"
+#include "tools/dialog_driver.h"
+
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr int BarId = 3240;
+constexpr RECT BarPlace{0, 0, 640, 32};
+
+struct Bar {
+    LoadedLibrary library;
+    CommandRecorder parent{700, 120};
+    DecimalSeparatorScope comma{","};
+    HWND window = nullptr;
+    Bar() {
+        REQUIRE(library);
+        window = parent.CreateChild(ICON_BAR_CLASS, 0, BarId, BarPlace);
+        REQUIRE(window);
+    }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return SendMessageA(window, message, wParam, lParam);
+    }
+    HWND Child(int id) const { return GetDlgItem(window, id); }
+    HWND Edit(int box) const { return GetWindow(Child(box), GW_CHILD); }
+    bool Pressed(int group, int button) const {
+        return SendMessageA(Child(group), BTN3M_ISPRESSED, button, 0) != 0;
+    }
+    int Count(WORD code) const { return parent.CountOf(code); }
+    CharFormat Format() const {
+        CharFormat f{};
+        Send(ICBM_GETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&f));
+        return f;
+    }
+    std::string Text(int box) const { return ItemText(window, box); }
+    void Type(int box, const char* text) const {
+        SetWindowTextA(Child(box), text);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(box, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(Child(box)));
+    }
+    void Key(int box, UINT key) const {
+        HWND edit = Edit(box);
+        KeyDown(edit, key);
+        SendMessageA(edit, WM_CHAR, key, 1);
+        KeyUp(edit, key);
+    }
+    // A click on a button of a one-row group of 16-pixel pictures: button k spans x 1 + 21k
+    // to 22 + 21k.
+    void ClickGroup(int group, int button) const {
+        RECT r{};
+        GetClientRect(Child(group), &r);
+        Click(Child(group), 11 + 21 * button, r.bottom / 2);
+    }
+};
+
+std::string Face(const CharFormat& f) {
+    const LOGFONTA font = f.font;
+    return font.lfFaceName;
+}
+
+}  // namespace
+
+TEST_CASE("the icon bar holds its boxes and groups in one strip and lists the printer's faces") {
+    Bar bar;
+    for (int id = ICB_STYLE_GROUP; id <= ICB_SIZE_BOX; ++id) CHECK(bar.Child(id) != nullptr);
+    CHECK(SendMessageA(bar.Child(ICB_FACE_BOX), CB_GETCOUNT, 0, 0) > 0);
+    CHECK(SendMessageA(bar.Child(ICB_SIZE_BOX), CB_GETCOUNT, 0, 0) == 16);
+    // Left to right without overlap, all inside the strip.
+    const int order[] = {ICB_FACE_BOX,      ICB_SIZE_BOX,        ICB_STYLE_GROUP,
+                         ICB_ALIGN_GROUP,   ICB_SPACING_GROUP,   ICB_RAISE_GROUP,
+                         ICB_TABKIND_GROUP, ICB_CTRLCHARS_GROUP, ICB_COLOR_GROUP};
+    int right = 0;
+    for (const int id : order) {
+        CAPTURE(id);
+        RECT r;
+        GetWindowRect(bar.Child(id), &r);
+        MapWindowPoints(nullptr, bar.window, reinterpret_cast<POINT*>(&r), 2);
+        CHECK(r.left >= right);
+        CHECK(r.top >= 0);
+        right = r.right;
+        if (id != ICB_FACE_BOX && id != ICB_SIZE_BOX) CHECK(r.bottom <= 30);
+    }
+    CHECK(right < 640);
+    CHECK(bar.Pressed(ICB_ALIGN_GROUP, 0));
+    CHECK(bar.Pressed(ICB_SPACING_GROUP, 0));
+    CHECK(bar.Pressed(ICB_TABKIND_GROUP, 0));
+    CHECK_FALSE(bar.Pressed(ICB_STYLE_GROUP, 0));
+    SaveScreenshot(bar.parent.Window(), "icon_bar.bmp");
+}
+
+TEST_CASE("the icon bar's SET messages press its buttons without notifying") {
+    Bar bar;
+    bar.Send(ICBM_SETATTR, ICBA_RAISED | ICBA_LOWERED);  // lowered wins
+    CHECK(bar.Pressed(ICB_RAISE_GROUP, 1));
+    CHECK_FALSE(bar.Pressed(ICB_RAISE_GROUP, 0));
+    bar.Send(ICBM_SETATTR, ICBA_RAISED | ICBA_BOLD | ICBA_UNDERLINE);
+    CHECK(bar.Pressed(ICB_RAISE_GROUP, 0));
+    CHECK(bar.Pressed(ICB_STYLE_GROUP, 0));
+    CHECK(bar.Pressed(ICB_STYLE_GROUP, 2));
+    CHECK_FALSE(bar.Pressed(ICB_STYLE_GROUP, 1));
+    bar.Send(ICBM_SETATTR, 0);
+    CHECK_FALSE(bar.Pressed(ICB_RAISE_GROUP, 0));
+    CHECK_FALSE(bar.Pressed(ICB_STYLE_GROUP, 0));
+    CHECK(bar.Send(ICBM_GETATTR) == 0);
+
+    bar.Send(ICBM_SETALIGN, 2);
+    CHECK(bar.Pressed(ICB_ALIGN_GROUP, 1));  // the centre button is the second
+    bar.Send(ICBM_SETALIGN, 5);
+    CHECK(bar.Pressed(ICB_ALIGN_GROUP, 1));
+    CHECK(bar.Send(ICBM_GETALIGN) == 5);
+    bar.Send(ICBM_SETSPACING, 2);
+    CHECK(bar.Pressed(ICB_SPACING_GROUP, 2));
+    bar.Send(ICBM_SETTABKIND, 3);
+    CHECK(bar.Pressed(ICB_TABKIND_GROUP, 3));
+    CHECK(bar.Send(ICBM_GETTABKIND) == 3);
+    bar.Send(ICBM_SETCTRLCHARS, 7);
+    CHECK(bar.Pressed(ICB_CTRLCHARS_GROUP, 0));
+    CHECK(bar.Send(ICBM_GETCTRLCHARS) == 7);
+    bar.Send(ICBM_SETCOLOR, 0, 0x123456);
+    CHECK(bar.Send(ICBM_GETCOLOR) == 0x123456);
+    bar.Send(WM_WININICHANGE, 0, 0);  // no section named: nothing to do
+    CHECK(bar.parent.Commands().empty());
+}
+
+TEST_CASE("clicks on the icon bar's buttons notify the parent with the new value") {
+    Bar bar;
+    bar.ClickGroup(ICB_STYLE_GROUP, 0);
+    CHECK(bar.Count(ICBN_ATTR) == 1);
+    CHECK(bar.Send(ICBM_GETATTR) == ICBA_BOLD);
+    bar.ClickGroup(ICB_ALIGN_GROUP, 2);  // right
+    CHECK(bar.Count(ICBN_ALIGN) == 1);
+    CHECK(bar.Send(ICBM_GETALIGN) == 1);
+    bar.ClickGroup(ICB_CTRLCHARS_GROUP, 0);
+    CHECK(bar.Count(ICBN_CTRLCHARS) == 1);
+    CHECK(bar.Send(ICBM_GETCTRLCHARS) == 1);
+    SendMessageA(bar.window, WM_LBUTTONDBLCLK, 0, PointParam(630, 10));
+    CHECK(bar.Count(ICBN_DBLCLK) == 1);
+    for (const Command& c : bar.parent.Commands()) CHECK(c.id == BarId);
+}
+
+TEST_CASE("Enter in the icon bar's size box takes typed sizes from 0,25 to 127,75 points") {
+    Bar bar;
+    struct Case {
+        const char* text;
+        int32_t size;  // 0: refused
+        const char* shown;
+    };
+    for (const Case c : {Case{"10,3", 41, "10,25"}, Case{"127,75", 511, "127,75"}, Case{"14", 56, "14"},
+                         Case{"128", 0, nullptr}, Case{"0", 0, nullptr}, Case{"abc", 0, nullptr}}) {
+        CAPTURE(c.text);
+        bar.parent.Clear();
+        SetWindowTextA(bar.Child(ICB_SIZE_BOX), c.text);
+        const CharFormat before = bar.Format();
+        bar.Key(ICB_SIZE_BOX, VK_RETURN);
+        const CharFormat after = bar.Format();
+        if (c.size) {
+            CHECK(bar.Count(ICBN_SIZE) == 1);
+            CHECK(+after.size == c.size);
+            CHECK(bar.Text(ICB_SIZE_BOX) == c.shown);
+        } else {
+            CHECK(bar.Count(ICBN_SIZE) == 0);
+            CHECK(+after.size == +before.size);
+            CHECK(GetFocus() == bar.Edit(ICB_SIZE_BOX));
+        }
+    }
+    bar.Key(ICB_SIZE_BOX, VK_TAB);
+    CHECK(GetParent(GetFocus()) == bar.Child(ICB_FACE_BOX));
+}
+
+TEST_CASE("the icon bar shows a format it is given and reports typed faces") {
+    Bar bar;
+    CharFormat f{};
+    f.font.lfHeight = -16;
+    std::strcpy(f.font.lfFaceName, "Arial");
+    bar.Send(ICBM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&f));
+    CHECK(+bar.Format().size == 48);  // 16 screen pixels at 96 dpi are 12 points
+    CHECK(bar.Text(ICB_SIZE_BOX) == "12");
+    CHECK(bar.Text(ICB_FACE_BOX) == "Arial");
+    CHECK(bar.Send(ICBM_GETSCREENFACE) == 0);
+    CHECK(bar.parent.Commands().empty());
+
+    SetFocus(bar.Edit(ICB_FACE_BOX));
+    bar.Type(ICB_FACE_BOX, "Courier New");
+    CHECK(bar.Count(ICBN_FACE) == 0);  // typing alone does not confirm
+    bar.Key(ICB_FACE_BOX, VK_RETURN);
+    CHECK(bar.Count(ICBN_FACE) == 1);
+    CHECK(Face(bar.Format()) == "Courier New");
+    CHECK(GetParent(GetFocus()) == bar.Child(ICB_FACE_BOX));
+
+    SetWindowTextA(bar.Child(ICB_FACE_BOX), "No Font Has This Name");
+    bar.Key(ICB_FACE_BOX, VK_TAB);
+    CHECK(bar.Count(ICBN_FACE) == 2);
+    CHECK(Face(bar.Format()).empty());
+}
+
+TEST_CASE("browsing the icon bar's face list with Down waits for Enter before it notifies") {
+    Bar bar;
+    HWND box = bar.Child(ICB_FACE_BOX);
+    KeyDown(bar.Edit(ICB_FACE_BOX), VK_DOWN);
+    SendMessageA(box, CB_SETCURSEL, 1, 0);
+    SendMessageA(bar.window, WM_COMMAND, MAKEWPARAM(ICB_FACE_BOX, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box));
+    CHECK(bar.Count(ICBN_FACE) == 0);
+    char second[64] = {};
+    SendMessageA(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(second));
+    CHECK(Face(bar.Format()) == second);  // the bar follows the list all the same
+    KeyUp(bar.Edit(ICB_FACE_BOX), VK_DOWN);
+    bar.Key(ICB_FACE_BOX, VK_RETURN);
+    CHECK(bar.Count(ICBN_FACE) == 1);
+}
+
+TEST_CASE("the icon bar's colour button opens the colour dialog and reports a colour chosen with OK") {
+    Bar bar;
+    SetActiveWindow(bar.parent.Window());
+    const DialogRun run = RunDialog(
+        bar.parent.Window(),
+        [&] {
+            bar.ClickGroup(ICB_COLOR_GROUP, 0);
+            return INT_PTR{0};
+        },
+        [&](HWND d) {
+            SelectListItem(d, 602, 8);
+            ClickButton(d, IDOK);
+        });
+    CHECK(run.scriptRan);
+    CHECK(bar.Count(ICBN_COLOR) == 1);
+    CHECK(bar.Send(ICBM_GETCOLOR) == 0xFF0000);
+}
+
+TEST_CASE("icon bars share their bitmaps: the second keeps them when the first goes") {
+    Bar bar;
+    HWND second = bar.parent.CreateChild(ICON_BAR_CLASS, 0, BarId + 1, RECT{0, 40, 640, 72});
+    REQUIRE(second);
+    const WindowImage before = CaptureClient(GetDlgItem(second, ICB_STYLE_GROUP));
+    DestroyWindow(bar.window);
+    InvalidateRect(second, nullptr, TRUE);
+    RedrawWindow(second, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASE);
+    const WindowImage after = CaptureClient(GetDlgItem(second, ICB_STYLE_GROUP));
+    CHECK_FALSE(before.Empty());
+    CHECK(before == after);
+}
