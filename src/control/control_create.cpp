@@ -58,7 +58,7 @@ bool CreateChildren(HWND window, ControlState& s, int16_t unit, HINSTANCE instan
         s.tabBar = CreateChild(TAB_BAR_CLASS, WS_CHILD | WS_VISIBLE, window, RTC_ID_TABBAR, instance);
     if (p.rulerBar) s.ruler = CreateChild(RULER_CLASS, RulerStyle(unit), window, RTC_ID_RULER, instance);
     if (p.toolBar)
-        s.iconBar = CreateChild(ICONBAR_CLASS, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, window,
+        s.iconBar = CreateChild(ICON_BAR_CLASS, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, window,
                                 RTC_ID_ICONBAR, instance);
     return true;
 }

@@ -245,7 +245,7 @@ int ToolBarProp(HWND window, LONG* value, int set, const ToolBarKind& kind) {
 
 constexpr ToolBarKind RulerKind{&ControlState::ruler, RULER_CLASS, RTC_ID_RULER};
 constexpr ToolBarKind TabBarKind{&ControlState::tabBar, TAB_BAR_CLASS, RTC_ID_TABBAR};
-constexpr ToolBarKind IconBarKind{&ControlState::iconBar, ICONBAR_CLASS, RTC_ID_ICONBAR};
+constexpr ToolBarKind IconBarKind{&ControlState::iconBar, ICON_BAR_CLASS, RTC_ID_ICONBAR};
 
 }  // namespace
 
