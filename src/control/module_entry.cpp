@@ -5,6 +5,7 @@
 #include <kvrtc/button_group.h>
 #include <kvrtc/rtf_converter.h>
 #include <kvrtc/ruler.h>
+#include <kvrtc/splitter.h>
 #include <kvrtc/status_bar.h>
 #include <kvrtc/tab_bar.h>
 
@@ -13,6 +14,7 @@
 #include "formats/rtf/converter_window.h"
 #include "tools/button_group.h"
 #include "tools/ruler.h"
+#include "tools/splitter.h"
 #include "tools/status_bar.h"
 #include "tools/tab_bar.h"
 #include "tools/tool_window.h"
@@ -31,8 +33,9 @@ struct ClassEntry {
 
 constexpr UINT ToolClassStyle = CS_GLOBALCLASS;
 constexpr UINT ClickToolClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;
+constexpr UINT SplitterClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
 
-// TODO: the control (KVRTC70), icon bar and splitter pane classes take their places in
+// TODO: the control (KVRTC70) and icon bar classes take their places in
 // this table once their window procedures exist. The engine's classes come from
 // VXRegisterClasses.
 constexpr ClassEntry ModuleClasses[] = {
@@ -41,10 +44,8 @@ constexpr ClassEntry ModuleClasses[] = {
     {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {BUTTON3_CLASS, ToolClassStyle, Button3WndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {SPLITTER_CLASS, SplitterClassStyle, PaneWndFn, kvrtc::tools::ToolWindowExtraBytes, false, WHITE_BRUSH},
 };
-
-HCURSOR g_splitCursor = nullptr;
-int g_scrollStripWidth = 0;
 
 void RegisterModuleClass(const ClassEntry& entry, HINSTANCE instance) {
     WNDCLASSA wc{};
@@ -72,16 +73,14 @@ extern "C" BOOL WINAPI RTC_RegisterClasses(HINSTANCE instance) {
 extern "C" BOOL WINAPI RTC_LibInit(HINSTANCE instance) {
     kvrtc::SetModuleInstance(nullptr);
     RTC_RegisterClasses(instance);
-    g_splitCursor = LoadCursorA(instance, "SPLITV_CURSOR");
-    g_scrollStripWidth = GetSystemMetrics(SM_CXVSCROLL) - 1;
+    kvrtc::tools::SplitterLoadModuleResources(instance);
     return TRUE;
 }
 
 extern "C" void WINAPI RTC_LibExit() {
     for (const ClassEntry& entry : ModuleClasses)
         if (entry.name) UnregisterClassA(entry.name, kvrtc::ModuleInstance());
-    if (g_splitCursor) DestroyCursor(g_splitCursor);
-    g_splitCursor = nullptr;
+    kvrtc::tools::SplitterFreeModuleResources();
     kvrtc::VXUnregisterClasses();
 }
 

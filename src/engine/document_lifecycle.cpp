@@ -11,6 +11,7 @@
 #include "engine/engine_lifetime.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
+#include "engine/panes.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "state/state_hooks.h"
@@ -275,8 +276,8 @@ void LeavePaneView(Engine& e) {
         rec.States.Set(State::CaretCreated);
         CaretUpdate(e);
     }
-    // TODO: a pane owner resets its panes for the new document once the pane code exists.
     rec.Panes.SetField(Pane::ActiveMask, 0);
+    if (rec.Panes.Has(Pane::Owner)) PaneCreateHeaderFooter(e);
 }
 
 bool BuildDocument(Engine& e, uint32_t serial) {

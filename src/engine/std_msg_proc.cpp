@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/child_ids.h"
+#include "engine/panes.h"
 #include "engine/window_lifecycle.h"
 #include "layout/scroll.h"
 #include "layout/view_freeze.h"
@@ -42,10 +44,12 @@ LRESULT OnPaste(Engine&, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT OnCommand(Engine&, UINT, WPARAM, LPARAM) {
-    // TODO: events of the converter window, of the clipboard-rendering child and of the
-    // panes go to their handlers once those exist.
-    return 0;
+LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    // TODO: events of the converter window and of the clipboard-rendering child go to
+    // their handlers once those exist.
+    if (id == ConverterId || id == ClipRenderId) return 0;
+    return PaneOwnerCommand(e, id, HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
 
 LRESULT OnSetCursor(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
