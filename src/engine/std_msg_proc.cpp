@@ -39,11 +39,6 @@ LRESULT OnWindowText(Engine&, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT OnPaste(Engine&, UINT, WPARAM, LPARAM) {
-    // TODO: paste the clipboard's best format once the clipboard code exists.
-    return 0;
-}
-
 LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     // TODO: events of the converter window and of the clipboard-rendering child go to
@@ -113,8 +108,10 @@ constexpr StdRow StdRows[] = {
     {WM_COPY, Route::Pane, Guard::None, OnClipboardCommand},
     {WM_PASTE, Route::Pane, Guard::Document, OnPaste},
     {WM_CLEAR, Route::Pane, Guard::None, OnClipboardCommand},
-    // TODO: delayed rendering and owner display of the clipboard (WM_RENDERFORMAT and
-    // the rest) get rows with the clipboard code; until then the default procedure.
+    // Copies put their data at once, so the clipboard never asks for delayed rendering
+    // or owner display.
+    {WM_ASKCBFORMATNAME, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_DESTROYCLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
 };
 
 }  // namespace
