@@ -216,3 +216,84 @@ TEST_CASE("the selection as text alone, and the owner's format name") {
     editor.Send(WM_ASKCBFORMATNAME, sizeof name, reinterpret_cast<LPARAM>(name));
     CHECK(std::string(name) == "RichTextEdit");
 }
+
+namespace {
+
+// A formatted-text packet as a caller builds one: four font slots, then lines of 9-byte
+// run records whose text comes from the text block.
+struct PacketBuilder {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(254, 0);
+    uint32_t lines = 0;
+    void Font(size_t slot, const char* face) {
+        bytes[10 + 61 * slot] = 1;
+        LOGFONTA font{};
+        font.lfHeight = -50;
+        font.lfWeight = FW_NORMAL;
+        std::strcpy(font.lfFaceName, face);
+        std::memcpy(bytes.data() + 10 + 61 * slot + 1, &font, sizeof font);
+    }
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v) {
+        U8(static_cast<uint8_t>(v));
+        U8(static_cast<uint8_t>(v >> 8));
+    }
+    struct Run {
+        uint8_t style;
+        uint16_t length;
+    };
+    void Line(uint16_t flags, std::initializer_list<Run> runs) {
+        uint16_t count = 0;
+        for (const Run& r : runs) count = static_cast<uint16_t>(count + r.length);
+        U16(count);
+        U16(0);
+        U16(flags);
+        size_t left = runs.size();
+        for (const Run& r : runs) {
+            U16(1);
+            U16(--left ? 1 : 0);
+            U8(0);  // text
+            U8(r.style);
+            U8(0);
+            U16(r.length);
+        }
+        ++lines;
+    }
+    std::vector<uint8_t> Done() {
+        std::vector<uint8_t> out = bytes;
+        for (size_t i = 0; i < 4; ++i) out[2 + i] = static_cast<uint8_t>(lines >> (8 * i));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("a formatted-text packet goes in with its styles, and a damaged one does not") {
+    PacketBuilder packet;
+    packet.Font(0, "Arial");
+    packet.Line(0x0010, {{0x01, 3}, {0x00, 5}});
+    packet.Line(0x0000, {{0x00, 3}});
+    const std::vector<uint8_t> native = packet.Done();
+    const std::string text = "Hi there\r\nend";
+    const std::vector<uint8_t> textBytes(text.begin(), text.end() + 1);
+
+    Editor editor;
+    SetText(editor, "[]");
+    editor.Send(VXM_SETCARETPOS, 1, 0);
+    HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(native)};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+    CHECK(TextOf(editor) == "[Hi there\r\nend]");
+    CHECK(WeightAt(editor, 2, 0) == FW_BOLD);
+    CHECK(WeightAt(editor, 6, 0) == FW_NORMAL);
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+
+    // The text block holds less than the runs ask for.
+    SetText(editor, "[]");
+    editor.Send(VXM_SETCARETPOS, 1, 0);
+    const std::vector<uint8_t> shortText(textBytes.begin(), textBytes.begin() + 5);
+    HGLOBAL damaged[2] = {BlockOf(shortText), BlockOf(native)};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(damaged)) == 0);
+    CHECK(TextOf(editor) == "[]");
+    GlobalFree(damaged[0]);
+    GlobalFree(damaged[1]);
+}

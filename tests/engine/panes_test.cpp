@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/engine_notifications.h>
 #include <kvrtc/engine_styles.h>
@@ -167,4 +170,94 @@ TEST_CASE("notifications of hidden panes never reach the parent") {
     owner.editor.Parent().Clear();
     SendMessageA(owner.header, WM_COPY, 0, 0);
     CHECK(owner.editor.Parent().Received(VXN_NOSELECTION));
+}
+
+namespace {
+
+// Keys pressed and released through the system's input queue, as a user types them.
+void TypeThroughInput(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        const SHORT scan = VkKeyScanA(*c);
+        const WORD key = LOBYTE(scan);
+        const bool shift = (HIBYTE(scan) & 1) != 0;
+        std::vector<INPUT> inputs;
+        auto add = [&inputs](WORD vk, bool up) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = vk;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        };
+        if (shift) add(VK_SHIFT, false);
+        add(key, false);
+        add(key, true);
+        if (shift) add(VK_SHIFT, true);
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        PumpMessages();
+    }
+}
+
+std::string PaneText(HWND pane) {
+    char text[128] = {};
+    SendMessageA(pane, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("the header and the footer are edited with the keyboard") {
+    PaneOwner owner;
+    const HWND top = owner.editor.Parent().Handle();
+    ShowWindow(top, SW_SHOW);
+    SetForegroundWindow(top);
+    REQUIRE(owner.Show(true) == 1);
+    REQUIRE(GetFocus() == owner.header);
+    TypeThroughInput("Page Header");
+    for (int i = 0; i < 50 && PaneText(owner.header) != "Page Header"; ++i) {
+        Sleep(20);
+        PumpMessages();
+    }
+    CHECK(PaneText(owner.header) == "Page Header");
+    SetFocus(owner.footer);
+    TypeThroughInput("Footer!");
+    for (int i = 0; i < 50 && PaneText(owner.footer) != "Footer!"; ++i) {
+        Sleep(20);
+        PumpMessages();
+    }
+    CHECK(PaneText(owner.footer) == "Footer!");
+    CHECK(PaneText(owner.header) == "Page Header");
+    SaveScreenshot(top, "panes_typed.bmp");
+    REQUIRE(owner.Show(false) == 1);
+    // The body kept its own text.
+    CHECK(PaneText(owner.editor.Handle()).empty());
+}
+
+TEST_CASE("ruler data reaches the parent only from the window its getters reach") {
+    PaneOwner owner;
+    REQUIRE(owner.Show(true) == 1);
+    REQUIRE(owner.editor.Send(VXM_GETSPLITMODE) == 1);
+    RecordingParent& parent = owner.editor.Parent();
+    struct Case {
+        const char* who;
+        HWND window;
+        bool reaches;
+    };
+    const void* read = nullptr;
+    for (const Case c : {Case{"inactive footer", owner.footer, false},
+                         Case{"owner while a pane is active", owner.editor.Handle(), false},
+                         Case{"active header", owner.header, true}}) {
+        CAPTURE(c.who);
+        parent.Clear();
+        SendMessageA(c.window, VXM_NOTIFYRULERDATA, 0, 0);
+        CHECK(parent.Received(VXN_RULERDATA) == c.reaches);
+    }
+    // While the parent handles it, the owner's getter reads the active pane's block.
+    parent.OnNext(VXN_RULERDATA, [&read](HWND sender) {
+        read = reinterpret_cast<const void*>(SendMessageA(sender, VXM_GETNOTIFYFIELDDATA, 0, 0));
+        return LRESULT{0};
+    });
+    SendMessageA(owner.header, VXM_NOTIFYRULERDATA, 0, 0);
+    CHECK(read != nullptr);
+    // Once the notification is over, the getter names no freed block.
+    CHECK(owner.editor.Send(VXM_GETNOTIFYFIELDDATA) == 0);
 }
