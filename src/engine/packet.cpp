@@ -24,6 +24,7 @@
 #include "store/object_records.h"
 #include "store/printer_setup.h"
 #include "store/printer_table.h"
+#include "store/tab_operations.h"
 
 namespace kvrtc {
 
@@ -193,9 +194,20 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
         flags = static_cast<uint16_t>((flags & ~(Bit(LineFlag::HardEnd) | Bit(LineFlag::Tabs))) |
                                       Bit(LineFlag::LineBreak));
     }
-    if (!line.extraData) flags = static_cast<uint16_t>(flags & ~Bit(LineFlag::ExtraData));
-    // Tab tables and paragraph data stay in the document: a paste keeps the target's.
-    flags = static_cast<uint16_t>(flags & ~(Bit(LineFlag::Tabs) | Bit(LineFlag::ExtraData)));
+    // Paragraph data stays in the document.
+    flags = static_cast<uint16_t>(flags & ~Bit(LineFlag::ExtraData));
+    // A line copied to its end carries its table: its own while the highlight flag is set,
+    // else the table without the span bounds.
+    TabList tabs;
+    if (flags & Bit(LineFlag::Tabs)) {
+        bool owned = false;
+        const PageHandle table = e.rec.States.Has(State::HighlightFlag)
+                                     ? LineTabTable(line)
+                                     : TabCopyForWriter(e.store, line, owned);
+        const bool read = table && TabTableRead(e.store, table, tabs);
+        if (owned) e.store.Free(table);
+        if (!read || tabs.entries.empty()) flags = static_cast<uint16_t>(flags & ~Bit(LineFlag::Tabs));
+    }
 
     const TextLock bytes = LockLineText(e, line);
     if (!bytes) return false;
@@ -272,6 +284,18 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
         native->U16(flags);
         native->U8(line.outlineLevel);
         native->U8(line.outlineKind);
+        if (flags & Bit(LineFlag::Tabs)) {
+            const auto count = static_cast<uint8_t>(std::min<size_t>(tabs.entries.size(), 255));
+            native->U8(count);
+            native->U8(tabs.reserved);
+            for (size_t i = 0; i < count; ++i) {
+                const TabEntry entry = tabs.entries[i];
+                native->U32(static_cast<uint32_t>(entry.position));
+                native->U32(static_cast<uint32_t>(entry.positionUnits));
+                native->U8(entry.kind);
+                native->U8(entry.reserved);
+            }
+        }
         native->Bytes(runs.data(), runs.size());
     }
     if (copy.toEnd && !copy.lastOfRange) {
@@ -647,6 +671,40 @@ bool SplitAfter(Engine& e, uint16_t payloadFlags, bool middle) {
     return true;
 }
 
+// The paragraph that the caret's line ends takes the payload line's table, with the
+// positions brought to this printer's resolution; the table it had goes when unused.
+bool ApplyTabs(Engine& e, const TabList& payloadTabs, uint16_t resolutionX) {
+    PrinterSettings printer;
+    const uint16_t dpi = PrnSettingsOf(e, printer) ? printer.DpiX : 0;
+    TabList tabs = payloadTabs;
+    if (dpi && resolutionX && dpi != resolutionX)
+        for (TabEntry& entry : tabs.entries)
+            entry.position = static_cast<int32_t>(int64_t{entry.position} * dpi / resolutionX);
+    bool failed = false;
+    const PageHandle table = TabTableWrite(e.store, tabs, failed);
+    if (failed) return false;
+    return TabReplaceTable(e, table, false) != 0;
+}
+
+// The paragraph that ends just above the caret, which stands at the start of a line.
+bool ApplyTabsAbove(Engine& e, const PayloadLine& line, const Payload& p) {
+    EngineRecord& rec = e.rec;
+    const LineRef caretRef = rec.CaretLineRef;
+    const uint32_t caretLine = rec.CaretLine;
+    LineRef upper{};
+    {
+        const auto lower = LockLine(e, caretRef);
+        if (!lower || caretLine == 0) return false;
+        upper = lower->Prev();
+    }
+    rec.CaretLineRef = upper;
+    rec.CaretLine = caretLine - 1;
+    const bool applied = ApplyTabs(e, *line.tabs, p.resolutionX);
+    rec.CaretLineRef = caretRef;
+    rec.CaretLine = caretLine;
+    return applied;
+}
+
 bool InsertRun(Engine& e, const PayloadRun& run, uint16_t type) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(run.text.data());
     for (size_t at = 0; at < run.text.size();) {
@@ -741,8 +799,10 @@ bool PayloadInsert(Engine& e, const Payload& p, RecordUndo undo) {
     const LineRef startRef = rec.CaretLineRef;
     for (size_t i = 0; i < p.lines.size(); ++i) {
         const PayloadLine& line = p.lines[i];
-        // A span's text is plain text until its opening mark has been put in the line.
+        // A span's text is plain text until its opening mark has been put in the line,
+        // and a line whose span was so changed keeps the target's tabs.
         bool spanOpen = false;
+        bool spanChanged = false;
         for (const PayloadRun& run : line.runs) {
             rec.CaretStyle = run.style;
             if (p.packet) {
@@ -755,10 +815,14 @@ bool PayloadInsert(Engine& e, const Payload& p, RecordUndo undo) {
                 rec.CaretFont = static_cast<int16_t>(fonts.empty() ? 0 : fonts[run.font]);
             }
             const uint16_t type = run.type == RUN_TEXT2 && !spanOpen ? uint16_t{RUN_TEXT} : run.type;
+            spanChanged = spanChanged || type != run.type;
             if (!InsertRun(e, run, type)) return false;
             if (run.type == RUN_TAB && !run.text.empty() && run.text[0] == MARK_SPANOPEN) spanOpen = true;
         }
-        if (i + 1 < p.lines.size() && !SplitAfter(e, line.flags, i > 0)) return false;
+        if (i + 1 == p.lines.size()) break;
+        if (!SplitAfter(e, line.flags, i > 0)) return false;
+        if (line.tabs && (line.flags & Bit(LineFlag::HardEnd)) && !spanChanged && !ApplyTabsAbove(e, line, p))
+            return false;
     }
     rec.CaretStyle = style;
     rec.CaretColor = color;

@@ -13,6 +13,8 @@
 #include <kvrtc/char_format.h>
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/engine_notifications.h>
+#include <kvrtc/tab_bar.h>
+#include <kvrtc/tab_records.h>
 
 #include "support/editor.h"
 #include "support/screenshot.h"
@@ -45,6 +47,9 @@ LONG WeightAt(const Editor& editor, int column, int line) {
     return format.font.lfWeight;
 }
 
+// The tab stops and indents of the paragraph of a line, as the ruler receives them.
+std::vector<uint8_t> RulerOf(const Editor& editor, int line);
+
 void MakeBold(const Editor& editor) {
     CharFormat format{};
     format.font.lfWeight = FW_BOLD;
@@ -67,6 +72,15 @@ HGLOBAL BlockOf(const std::vector<uint8_t>& bytes) {
         GlobalUnlock(block);
     }
     return block;
+}
+
+std::vector<uint8_t> RulerOf(const Editor& editor, int line) {
+    editor.Send(VXM_SETCARETPOS, 0, line);
+    HGLOBAL ruler = nullptr;
+    if (!editor.Send(VXM_GETTABLIST, 0, reinterpret_cast<LPARAM>(&ruler)) || !ruler) return {};
+    std::vector<uint8_t> bytes = BytesOf(ruler);
+    GlobalFree(ruler);
+    return bytes;
 }
 
 uint16_t U16At(const std::vector<uint8_t>& b, size_t at) {
@@ -93,6 +107,9 @@ TEST_CASE("copy and paste between two windows keep the character format") {
     Select(from, 6, 0, 4);
     MakeBold(from);
     REQUIRE(WeightAt(from, 7, 0) == FW_BOLD);
+    from.Send(VXM_SETCARETPOS, 0, 0);
+    REQUIRE(from.Send(VXM_ADDTAB, TAB_RIGHT, 1500) != TAB_NOTADDED);
+    const std::vector<uint8_t> tabs = RulerOf(from, 0);
 
     from.Send(VXM_SELECTALL);
     from.Send(WM_COPY);
@@ -104,6 +121,8 @@ TEST_CASE("copy and paste between two windows keep the character format") {
     CHECK(WeightAt(to, 8, 0) == FW_BOLD);
     CHECK(WeightAt(to, 13, 0) == FW_NORMAL);
     CHECK(WeightAt(to, 3, 1) == FW_NORMAL);
+    // The copied paragraph's tab stops came with it.
+    CHECK(RulerOf(to, 0) == tabs);
     ShowWindow(parent.Handle(), SW_SHOWNOACTIVATE);
     SaveScreenshot(parent.Handle(), "clipboard_two_windows.bmp");
 }
