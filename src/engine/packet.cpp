@@ -217,7 +217,9 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
     size_t lastRunAt = 0;
     uint16_t copied = 0;
     size_t offset = 0;
+    StyleRun lastText{};
     for (RunWalker run(e, line); run; offset += run->length, run.Next()) {
+        if (!run->IsObject()) lastText = *run;
         const size_t start = offset, end = offset + run->length;
         const size_t from = std::max(start, copy.from), to = std::min(end, copy.to);
         if (from >= to) continue;
@@ -273,10 +275,19 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
         runSink.Bytes(data.data(), data.size());
         if (marker && options.objectMarkers) text.push_back(static_cast<char>(marker));
     }
-    if (runCount > 0) {
-        runs[lastRunAt + 2] = 0;  // the last record's second link word
-        runs[lastRunAt + 3] = 0;
+    if (runCount == 0) {
+        // Every line has a run: an empty one keeps the format where the copy began.
+        lastRunAt = runs.size();
+        runSink.U16(1);
+        runSink.U16(1);
+        runSink.U16(RUN_TEXT);
+        runSink.U16(0);
+        runSink.U8(lastText.IsObject() ? 0 : lastText.text.style);
+        runSink.U8(lastText.IsObject() ? 0 : lastText.text.color);
+        runSink.U16(lastText.IsObject() ? 0 : lastText.text.font);
     }
+    runs[lastRunAt + 2] = 0;  // the last record's second link word
+    runs[lastRunAt + 3] = 0;
     if (native) {
         native->U16(copied);
         native->U16(line.ascent);
