@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/caret_scroll_steps.h"
 #include "engine/child_ids.h"
 #include "engine/panes.h"
 #include "engine/window_lifecycle.h"
@@ -92,7 +93,7 @@ constexpr StdRow StdRows[] = {
     {WM_COMMAND, Route::Own, Guard::None, OnCommand},
     {WM_TIMER, Route::Own, Guard::None, OnTimer},
     {WM_HSCROLL, Route::Pane, Guard::Document, OnScrollMessage},
-    {WM_VSCROLL, Route::Pane, Guard::Document, OnScrollMessage},
+    {WM_VSCROLL, Route::Pane, Guard::Document, OnVScrollMessage},
     {WM_CTLCOLORMSGBOX, Route::Own, Guard::None, OnCtlColorMsgBox},
     {WM_MOUSEMOVE, Route::Own, Guard::None, OnMouse},
     {WM_LBUTTONDOWN, Route::Own, Guard::None, OnMouse},
