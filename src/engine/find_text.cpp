@@ -7,10 +7,8 @@
 
 #include "base/flags.h"
 #include "engine/find_context.h"
+#include "engine/selection_commands.h"
 #include "engine/view_refresh.h"
-#include "layout/caret_position.h"
-#include "layout/caret_update.h"
-#include "store/caret_attributes.h"
 #include "store/line_access.h"
 
 namespace kvrtc {
@@ -27,7 +25,6 @@ size_t SearchableLength(const LineWalker& walk) {
 }
 
 struct Found {
-    LineRef ref{};
     uint32_t line = 0;
     FindMatch match;
 };
@@ -64,7 +61,7 @@ std::optional<Found> SearchForward(Engine& e, const FindPattern& pattern, FindFl
     for (; walk; walk.Next(), ++number, from = 0, options.earliestStart = 0) {
         if (from >= SearchableLength(walk)) continue;
         if (auto match = SearchLine(e, walk, pattern, from, std::nullopt, options))
-            return Found{walk.Ref(), number, *match};
+            return Found{number, *match};
     }
     return std::nullopt;
 }
@@ -83,33 +80,22 @@ std::optional<Found> SearchBackward(Engine& e, const FindPattern& pattern, FindF
     LineWalker walk(e, start);
     for (; walk; walk.Prev(), --number, to.reset()) {
         if (to && *to == 0) continue;
-        if (auto match = SearchLine(e, walk, pattern, 0, to, options))
-            return Found{walk.Ref(), number, *match};
+        if (auto match = SearchLine(e, walk, pattern, 0, to, options)) return Found{number, *match};
         if (walk.IsFirst()) break;
     }
     return std::nullopt;
 }
 
-// The match becomes the selection, its anchor at the end and the caret at its start.
-// TODO: use the selection commands' SelClear, SelSetRange and SelSelectText once they exist.
+// The match becomes the selection, with the caret at its start.
 void SelectMatch(Engine& e, const Found& found) {
     EngineRecord& rec = e.rec;
-    const bool hadSelection = rec.States.Has(State::HasSelection) || rec.States.Has(State::HighlightFlag);
-    rec.States.Clear(State::HighlightFlag);
-    rec.Selection.more.reset();
-    const auto line = LockLine(e, found.ref);
-    if (!line) return;
-    const auto column = static_cast<uint16_t>(found.match.start);
-    rec.CaretLineRef = found.ref;
-    rec.CaretLine = found.line;
-    rec.CaretColumn = column;
-    rec.CaretX = rec.GoalX = LayoutColumnToX(e, found.ref, *line, column);
-    rec.Selection.first = {static_cast<uint16_t>(column + found.match.length), found.line};
-    rec.Selection.second = {column, found.line};
-    rec.States.Set(State::HasSelection, found.match.length > 0);
-    RunGetCaretAttributes(e, *line, found.ref, true, false);
-    CaretUpdate(e);
-    if (hadSelection || rec.States.Has(State::HasSelection)) ViewRepaint(e, false);
+    if (rec.States.Has(State::HasSelection) || rec.States.Has(State::HighlightFlag)) {
+        SelClear(e, false);
+        ViewRepaint(e, false);
+        if (rec.WindowGone) return;
+    }
+    if (!SelSetRange(e, static_cast<uint16_t>(found.match.start), found.line) || rec.WindowGone) return;
+    SelSelectText(e, static_cast<int16_t>(found.match.length), 0);
 }
 
 }  // namespace
