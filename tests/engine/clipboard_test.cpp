@@ -316,3 +316,21 @@ TEST_CASE("a formatted-text packet goes in with its styles, and a damaged one do
     GlobalFree(damaged[0]);
     GlobalFree(damaged[1]);
 }
+
+TEST_CASE("a protected line takes no paste and keeps its selection") {
+    Editor from;
+    SetText(from, "pasted");
+    from.Send(VXM_SELECTALL);
+    from.Send(WM_COPY);
+
+    Editor to;
+    SetText(to, "guarded text\r\nfree");
+    Select(to, 0, 0, 7);
+    REQUIRE(to.Send(VXM_PROTECTSELECTION, 0) == 1);
+    to.Send(WM_PASTE);
+    CHECK(TextOf(to) == "guarded text\r\nfree");
+    CHECK(to.Send(VXM_GETSELSPAN) != 0);
+    to.Send(VXM_SETCARETPOS, 0, 1);
+    to.Send(WM_PASTE);
+    CHECK(TextOf(to) == "guarded text\r\npastedfree");
+}
