@@ -12,6 +12,7 @@
 #include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/panes.h"
+#include "engine/undo_list.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "state/state_hooks.h"
@@ -182,8 +183,8 @@ bool CreateTables(Engine& e) {
     rec.HeaderPane = nullptr;
     rec.FooterPane = nullptr;
     if (!CreateFieldTable(e)) return false;
-    // TODO: with undo enabled (Mode::UndoEnabled), give the document its undo list once
-    // the undo history exists.
+    if (rec.Modes.Has(Mode::UndoEnabled) && !TryAlloc([&] { doc.Undo = std::make_unique<UndoList>(); }))
+        return false;
     if (!ColorTableInit(doc, rec)) return false;
     return LinePoolsCreate(e, rec.EndMark);
 }

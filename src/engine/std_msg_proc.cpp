@@ -7,6 +7,7 @@
 #include "engine/child_ids.h"
 #include "engine/panes.h"
 #include "engine/window_lifecycle.h"
+#include "engine/window_text.h"
 #include "layout/scroll.h"
 #include "layout/view_freeze.h"
 #include "store/char_format.h"
@@ -31,12 +32,6 @@ LRESULT DialogCode(Engine&, UINT, WPARAM, LPARAM) { return EngineDialogCode; }
 // The default procedure would hide the window instead.
 LRESULT OnRedraw(Engine& e, UINT, WPARAM on, LPARAM) {
     ViewSetRedraw(e, on != 0);
-    return 0;
-}
-
-LRESULT OnWindowText(Engine&, UINT, WPARAM, LPARAM) {
-    // TODO: replace, copy and measure the document's plain text (WM_SETTEXT, WM_GETTEXT,
-    // WM_GETTEXTLENGTH) once the window-text code exists. WM_SETTEXT answers 0 in any case.
     return 0;
 }
 

@@ -47,15 +47,16 @@ void UndoAddBackspace(Engine& e, uint8_t byte);
 
 // What a join removed, so that undo restores that very line end.
 struct JoinedEnd {
-    uint16_t flags = 0;  // the upper line's LINE_HARDEND, LINE_LINEBREAK and LINE_PAGEBREAK
-    uint16_t pad = 0;    // blanks appended to a caret beyond the upper line's end
+    uint16_t flags = 0;       // the upper line's flags: its line end and page break
+    uint16_t lowerFlags = 0;  // the lower line's flags before the join
+    uint16_t pad = 0;         // blanks appended to a caret beyond the upper line's end
 };
 // Delete at a line end (`backward` false, caret at the join column of the caret line), or
 // Backspace at column 0 (`backward` true, caret at the join column, line not yet lowered).
 void UndoAddJoin(Engine& e, bool backward, const JoinedEnd& end);
 
-// A deleted selection range as plain text and formatted data, taken over by the record
-// (copy false) or copied (copy true, as for a cut, whose blocks go to the clipboard).
+// A deleted selection range as plain text and formatted data, taken over (and freed when
+// no record is kept) with copy false, or copied with copy true.
 struct DeletedRange {
     HGLOBAL native = nullptr;
     HGLOBAL text = nullptr;

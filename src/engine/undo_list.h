@@ -13,7 +13,7 @@
 namespace kvrtc {
 
 // The caret as it stood when a record entered the history.
-struct CaretSnapshot {
+struct UndoSnapshot {
     TextPos pos;
     int16_t caretY = 0;
     uint16_t font = 0;
@@ -28,17 +28,18 @@ public:
     virtual UndoType Type() const = 0;
     // Replays the inverse edit; false when it failed.
     virtual bool Undo(Engine& e) = 0;
-    // Whether this record, the newest, absorbs the newcomer; only typing merges.
+    // Whether this record, the newest, absorbs the newcomer offered with the caret where
+    // it is; only typing merges.
     virtual bool TryMerge(const Engine&, const UndoRecord&) { return false; }
     // Positions follow text that the line breaker moved.
     virtual void AdjustForWordWrap(uint32_t line, uint16_t column, bool inserted, uint16_t moved);
     virtual void AdjustForLineJoin(uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine);
 
     void TakeSnapshot(const EngineRecord& rec);
-    const CaretSnapshot& Snapshot() const { return snapshot_; }
+    const UndoSnapshot& Snapshot() const { return snapshot_; }
 
 protected:
-    CaretSnapshot snapshot_;
+    UndoSnapshot snapshot_;
 };
 
 class UndoList : public PtrList {
