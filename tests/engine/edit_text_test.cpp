@@ -15,6 +15,7 @@
 #include "engine/undo_list.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
 #include "kvrtc/engine_styles.h"
 #include "layout/reformat.h"
 #include "store/char_format.h"
@@ -475,4 +476,40 @@ TEST_CASE("random edits agree with a string model, with word wrap") {
         CAPTURE(seed);
         RunRandomEdits(true, seed, 250);
     }
+}
+
+TEST_CASE("a cut is one undo step, and the clipboard holds what it took") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "one two\r\nthree", TextNulTerminated, {}));
+    doc.window().Send(VXM_CLEARUNDO);
+    doc.Select(4, 11);
+    doc.window().Send(WM_CUT);
+    CHECK(doc.Text() == "one ee");
+    CHECK(doc.window().Send(VXM_GETUNDOTYPE, 0) == static_cast<LRESULT>(UndoType::Cut));
+    REQUIRE(OpenClipboard(nullptr));
+    const HANDLE text = GetClipboardData(CF_TEXT);
+    REQUIRE(text);
+    CHECK(std::string(static_cast<const char*>(GlobalLock(text))) == "two\r\nthr");
+    GlobalUnlock(text);
+    CloseClipboard();
+    CHECK(doc.window().Send(VXM_UNDO) == 1);
+    CHECK(doc.Text() == "one two\nthree");
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("undoing an insertion that the parent vetoes answers 0 and keeps the text") {
+    Doc doc(false);
+    InsertOptions options;
+    options.undo = RecordUndo::Yes;
+    REQUIRE(EditInsertText(doc.e(), "kept", TextNulTerminated, options));
+    doc.window().Parent().OnNext(VXN_QUERYDELETESEL, [](HWND) -> LRESULT { return 1; });
+    CHECK(doc.window().Send(VXM_UNDO) == 0);
+    CHECK(doc.Text() == "kept");
+    // The vetoed range stays selected, as the parent saw it.
+    CHECK(doc.rec().States.Has(State::HasSelection));
+    doc.Place(4);
+    REQUIRE(EditInsertText(doc.e(), "more", TextNulTerminated, options));
+    CHECK(doc.window().Send(VXM_UNDO) == 1);
+    CHECK(doc.Text() == "kept");
 }
