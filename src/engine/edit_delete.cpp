@@ -200,6 +200,8 @@ bool EditDeleteObject(Engine& e, RecordUndo, bool) {
         if (RunTypeAt(e, *line, rec.CaretColumn) < RUN_SEGMENT) return true;
         line.Release();
         if (!MarkChanged(e)) return true;
+        // TODO: by the Shift rule, Delete and Backspace put the picture on the clipboard
+        // first (ClipCopySelection with the caret run type a picture, ClipPutFormats).
         // TODO: a deleted picture is offered to the history as a PictureUndoRecord holding
         // a duplicate of its image once the picture code can duplicate and re-insert one;
         // until then the older records would misplace their text, so the history goes.

@@ -171,6 +171,10 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
         rec.CaretRunType = runType;
     }
 
+    // TODO: fit the new lines to options.widthLimit by the caret font's widths as they are
+    // made (with options.alwaysFit also without word wrap), so that a long paste arrives
+    // broken; until then only the line limit cuts them, and with word wrap on the paragraph
+    // is re-broken once below.
     // The record comes first, so that re-breaking carries its range along.
     if (options.undo == RecordUndo::Yes) UndoAddInsertText(e, start);
     ReadAttributes(e);

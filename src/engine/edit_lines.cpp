@@ -168,6 +168,8 @@ bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode
         rebroken = FmtReformatCaret(e, mode);
         if (rebroken == FmtFailed) return false;
     }
+    // TODO: in form mode with auto-width on, widen the window to its widest line
+    // (FieldEditAutoWidth) instead of scrolling, once the field editor exists.
     if (rebroken == 0) {
         LayoutMarkReflow(rec, rec.CaretLine, rec.CaretPage, rec.CaretLineRef);
         UpdateCaretX(e);
