@@ -83,7 +83,7 @@ bool MouseColumnFromX(Engine& e, bool drag, int32_t x, HitCode& code) {
     return before;
 }
 
-HitCode MousePosFromPoint(Engine& e, CaretSnapshot&, bool drag, int32_t x, int32_t y) {
+HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y) {
     EngineRecord& rec = e.rec;
     HitCode code = HitCode::Placed;
     const int32_t width = rec.TextRect.right - rec.TextRect.left;

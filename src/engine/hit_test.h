@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/caret_snapshot.h"
 #include "state/engine.h"
 
 namespace kvrtc {
@@ -23,7 +22,7 @@ inline bool ViewScrolled(HitCode code) {
 
 // Puts the caret at the text position under a point (logical units, relative to the text
 // area). Without `drag`, points above or below the view change nothing.
-HitCode MousePosFromPoint(Engine& e, CaretSnapshot& before, bool drag, int32_t x, int32_t y);
+HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y);
 
 // Puts the caret column at x on the caret line: by the nearer character edge for a click,
 // before the character under x while dragging (past the text: blanks). True when the

@@ -289,11 +289,6 @@ LRESULT KeyChar(Engine& e, UINT character) {
     return 0;
 }
 
-bool KeyCharTypes(const EngineRecord& rec, UINT character) {
-    return Usable(rec) && !DisplayOnly(rec) && !rec.Modes.Has(Mode::EditingObject) &&
-           IsPrintable(character) && rec.CaretRunType < RUN_SEGMENT;
-}
-
 LRESULT KeySysKeyDown(Engine& e, UINT key, LPARAM keyData) {
     EngineRecord& rec = e.rec;
     if (key == VK_BACK) {

@@ -26,11 +26,6 @@ KeyResult KeyHandleVirtual(Engine& e, UINT key);
 // WM_CHAR: 1 when the character was refused or ignored, 0 when it was processed.
 LRESULT KeyChar(Engine& e, UINT character);
 
-// Whether KeyChar would type the character as it stands: a printable character, a
-// usable and editable document, and text at the caret. Typing that takes further
-// characters from the queue passes each through this test.
-bool KeyCharTypes(const EngineRecord& rec, UINT character);
-
 // The system keys: Alt+Backspace undoes, everything else keeps its default meaning
 // (menus, Alt+F4, the parent's accelerators).
 LRESULT KeySysKeyDown(Engine& e, UINT key, LPARAM keyData);

@@ -7,7 +7,6 @@
 
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
@@ -15,6 +14,7 @@
 #include "store/line_access.h"
 #include "support/engine_probes.h"
 #include "support/painted_view.h"
+#include "support/real_input.h"
 #include "support/screenshot.h"
 #include "support/window_input.h"
 
@@ -43,68 +43,6 @@ struct TextView {
     }
     PaintedView view;
     uint16_t font = 0;
-};
-
-// Pointer input played from a second thread, with a pause after each event, while this
-// thread dispatches what the window receives.
-class PointerScript {
-public:
-    explicit PointerScript(HWND window) : window_(window) {}
-    PointerScript& MoveTo(POINT client, DWORD pauseMs = 30) {
-        POINT screen = client;
-        ClientToScreen(window_, &screen);
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = static_cast<LONG>(screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-        in.mi.dy = static_cast<LONG>(screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        steps_.push_back({in, pauseMs});
-        return *this;
-    }
-    PointerScript& Button(bool down, DWORD pauseMs = 30) {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-        steps_.push_back({in, pauseMs});
-        return *this;
-    }
-    // Plays the script and runs the window until it has ended and settled.
-    void Play() {
-        HANDLE thread = CreateThread(nullptr, 0, &PointerScript::Run, this, 0, nullptr);
-        REQUIRE(thread);
-        for (;;) {
-            Pump();
-            if (MsgWaitForMultipleObjects(1, &thread, FALSE, 20, QS_ALLINPUT) == WAIT_OBJECT_0) break;
-        }
-        CloseHandle(thread);
-        const DWORD until = GetTickCount() + 150;
-        while (GetTickCount() < until) {
-            Pump();
-            Sleep(10);
-        }
-    }
-
-private:
-    struct Step {
-        INPUT input;
-        DWORD pauseMs;
-    };
-    static void Pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    static DWORD WINAPI Run(void* self) {
-        for (Step& step : static_cast<PointerScript*>(self)->steps_) {
-            SendInput(1, &step.input, sizeof(INPUT));
-            Sleep(step.pauseMs);
-        }
-        return 0;
-    }
-    HWND window_;
-    std::vector<Step> steps_;
 };
 
 }  // namespace
@@ -196,7 +134,7 @@ TEST_CASE("dragging with the button held selects from the press to the pointer")
     TextView t{"The first line of text", "a second line of text", "third"};
     const POINT from = t.At(4, 0);
     const POINT to = t.At(8, 1);
-    PointerScript script(t.view.Handle());
+    InputScript script(t.view.Handle());
     script.MoveTo(from)
         .Button(true)
         .MoveTo({from.x + 20, from.y})
@@ -217,7 +155,7 @@ TEST_CASE("dragging with the button held selects from the press to the pointer")
 TEST_CASE("dragging below the view scrolls it a line at a time up to the document's end") {
     TextView t{{"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"}, 300, 60};
     const POINT from = t.At(1, 0);
-    PointerScript script(t.view.Handle());
+    InputScript script(t.view.Handle());
     script.MoveTo(from)
         .Button(true)
         .MoveTo({from.x + 10, from.y})
