@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/device_context.h"
+#include "engine/caret_context.h"
 #include "engine/child_ids.h"
 #include "engine/notify.h"
 #include "kvrtc/engine_messages.h"
@@ -270,9 +271,9 @@ void PaneCreateHeaderFooter(Engine& e) {
 bool PaneShowHeaderFooter(Engine& e, bool show) {
     EngineRecord& rec = e.rec;
     if (!rec.Panes.Has(Pane::Owner)) return false;
-    // TODO: close an open preview (PreviewToggle) and commit an open field edit
-    // (FieldEditFinish, then EditEndFieldEdit), answering false when one cannot end,
-    // once the preview and the field editor exist.
+    // TODO: close an open preview (PreviewToggle) and commit an open input-field edit
+    // (FieldEditFinish, answering false when it fails) once both exist.
+    if (!EditEndFieldEdit(e) || rec.WindowGone) return false;
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(e.hwnd, GWL_STYLE));
     const RECT place = PlaceInParent(e.hwnd);
     return show ? ShowPanes(e, style, place) : HidePanes(e, style, place);
