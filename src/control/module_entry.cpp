@@ -8,6 +8,7 @@
 #include <kvrtc/icon_bar.h>
 #include <kvrtc/rtf_converter.h>
 #include <kvrtc/ruler.h>
+#include <kvrtc/splitter.h>
 #include <kvrtc/status_bar.h>
 #include <kvrtc/tab_bar.h>
 
@@ -17,6 +18,7 @@
 #include "formats/rtf/converter_window.h"
 #include "tools/button_group.h"
 #include "tools/ruler.h"
+#include "tools/splitter.h"
 #include "tools/status_bar.h"
 #include "tools/tab_bar.h"
 #include "tools/tool_window.h"
@@ -35,12 +37,12 @@ struct ClassEntry {
 
 constexpr UINT ToolClassStyle = CS_GLOBALCLASS;
 constexpr UINT ClickToolClassStyle = CS_GLOBALCLASS | CS_DBLCLKS;
+constexpr UINT SplitterClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
 
 // The control keeps nothing in its window bytes; they stay for hosts that expect them.
 constexpr int ControlWindowExtraBytes = 8;
 
-// TODO: the splitter pane class takes its place in this table once its window procedure
-// exists. The engine's classes come from VXRegisterClasses.
+// The engine's classes come from VXRegisterClasses.
 constexpr ClassEntry ModuleClasses[] = {
     {RTC_CLASS, ClickToolClassStyle, RTC_WndProc, ControlWindowExtraBytes, true, LTGRAY_BRUSH},
     {RTF_CONVERTER_CLASS, ToolClassStyle, RTFWndFn, kvrtc::ConverterWindowExtraBytes, false, -1},
@@ -50,10 +52,8 @@ constexpr ClassEntry ModuleClasses[] = {
     {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {ICON_BAR_CLASS, ClickToolClassStyle, VXIconBarWndFn, kvrtc::tools::ToolWindowExtraBytes, true,
      LTGRAY_BRUSH},
+    {SPLITTER_CLASS, SplitterClassStyle, PaneWndFn, kvrtc::tools::ToolWindowExtraBytes, false, WHITE_BRUSH},
 };
-
-HCURSOR g_splitCursor = nullptr;
-int g_scrollStripWidth = 0;
 
 void RegisterModuleClass(const ClassEntry& entry, HINSTANCE instance) {
     WNDCLASSA wc{};
@@ -81,16 +81,14 @@ extern "C" BOOL WINAPI RTC_RegisterClasses(HINSTANCE instance) {
 extern "C" BOOL WINAPI RTC_LibInit(HINSTANCE instance) {
     kvrtc::SetModuleInstance(nullptr);
     RTC_RegisterClasses(instance);
-    g_splitCursor = LoadCursorA(instance, "SPLITV_CURSOR");
-    g_scrollStripWidth = GetSystemMetrics(SM_CXVSCROLL) - 1;
+    kvrtc::tools::SplitterLoadModuleResources(instance);
     return TRUE;
 }
 
 extern "C" void WINAPI RTC_LibExit() {
     for (const ClassEntry& entry : ModuleClasses)
         if (entry.name) UnregisterClassA(entry.name, kvrtc::ModuleInstance());
-    if (g_splitCursor) DestroyCursor(g_splitCursor);
-    g_splitCursor = nullptr;
+    kvrtc::tools::SplitterFreeModuleResources();
     kvrtc::VXUnregisterClasses();
 }
 

@@ -1,4 +1,10 @@
-// Cut, copy and clear sent as window messages; paste has its own path.
+// Cut, copy, clear and paste sent as window messages, and the clipboard's questions to
+// the window that owns its content.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/clipboard.h"
+#include "engine/edit_text.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/std_msg_proc.h"
@@ -8,12 +14,19 @@ namespace kvrtc {
 
 namespace {
 
+// The name a clipboard viewer shows for the owner's display format.
+constexpr char OwnerFormatName[] = "RichTextEdit";
+
 bool CommandAllowed(const EngineRecord& rec, UINT msg) {
     if (!rec.States.Has(State::DocUsable) || rec.States.Has(State::FieldEditorOpen) ||
         rec.Modes.Has(Mode::EditingObject))
         return false;
     // Display-only text may be copied, never taken away.
     return msg == WM_COPY || !rec.Modes.Has(Mode::DisplayOnly);
+}
+
+RecordUndo UndoOf(const EngineRecord& rec) {
+    return rec.Modes.Has(Mode::UndoEnabled) ? RecordUndo::Yes : RecordUndo::No;
 }
 
 }  // namespace
@@ -26,9 +39,35 @@ LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM, LPARAM) {
         NotifyParent(e.hwnd, rec, VXN_NOSELECTION);
         return 0;
     }
-    // TODO: cut (VXN_FAILED when it fails), copy the clipboard formats and redraw the
-    // status line, or delete with undo and the parent's veto, once editing and the
-    // clipboard code exist.
+    bool ok = true;
+    switch (msg) {
+        case WM_CUT:
+            ok = EditCut(e, UndoOf(rec));
+            break;
+        case WM_COPY:
+            ok = ClipCopyToClipboard(e);
+            break;
+        default: {
+            bool vetoed = false;
+            ok = EditDeleteSelection(e, true, UndoOf(rec), vetoed);
+            break;
+        }
+    }
+    if (!ok && !rec.WindowGone) NotifyParent(e.hwnd, rec, VXN_FAILED);
+    return 0;
+}
+
+LRESULT OnPaste(Engine& e, UINT, WPARAM, LPARAM) {
+    ClipPaste(e);
+    return 0;
+}
+
+LRESULT OnClipboardOwner(Engine&, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ASKCBFORMATNAME) {
+        // At most wParam bytes: a short buffer gets the name's start without a NUL.
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (buffer) std::memcpy(buffer, OwnerFormatName, std::min<size_t>(wParam, sizeof OwnerFormatName));
+    }
     return 0;
 }
 

@@ -11,6 +11,8 @@
 #include "engine/engine_lifetime.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
+#include "engine/panes.h"
+#include "engine/undo_list.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "state/state_hooks.h"
@@ -168,8 +170,8 @@ bool CreateTables(Engine& e) {
     rec.HeaderPane = nullptr;
     rec.FooterPane = nullptr;
     if (!CreateFieldTable(e)) return false;
-    // TODO: with undo enabled (Mode::UndoEnabled), give the document its undo list once
-    // the undo history exists.
+    if (rec.Modes.Has(Mode::UndoEnabled) && !TryAlloc([&] { doc.Undo = std::make_unique<UndoList>(); }))
+        return false;
     if (!ColorTableInit(doc, rec)) return false;
     return LinePoolsCreate(e, rec.EndMark);
 }
@@ -262,8 +264,8 @@ void LeavePaneView(Engine& e) {
         rec.States.Set(State::CaretCreated);
         CaretUpdate(e);
     }
-    // TODO: a pane owner resets its panes for the new document once the pane code exists.
     rec.Panes.SetField(Pane::ActiveMask, 0);
+    if (rec.Panes.Has(Pane::Owner)) PaneCreateHeaderFooter(e);
 }
 
 bool BuildDocument(Engine& e, uint32_t serial) {

@@ -6,6 +6,7 @@
 #include "base/units.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
+#include "engine/panes.h"
 #include "engine/std_msg_proc.h"
 #include "engine/view_refresh.h"
 #include "state/state_hooks.h"
@@ -150,7 +151,7 @@ void VXSize(Engine& e, WPARAM sizeType, int width, int height) {
     if (rec.Panes.Has(Pane::PanesShown)) {
         if (rec.SplitPos <= 0 || rec.SplitPos > height - SplitterRoom)
             rec.SplitPos = static_cast<int16_t>(height / 2);
-        // TODO: lay the header and footer panes out (PaneLayoutHeaderFooter) once they exist.
+        PaneLayoutHeaderFooter(rec, width, height);
         return;
     }
     NotifyStateHook(e);

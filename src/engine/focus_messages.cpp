@@ -41,8 +41,9 @@ void DropQueued(HWND hwnd, UINT msg) {
 
 LRESULT OnSetFocus(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
-    if (IgnoresFocus(rec)) return 0;
+    // The focus is recorded in every mode, so that leaving display-only mode finds it.
     rec.Views.Set(View::HasFocus);
+    if (IgnoresFocus(rec)) return 0;
     rec.Views.Clear(View::InputBusy);
     if (rec.States.Has(State::ClosingChild)) return 0;
     NotifyParent(e.hwnd, rec, VXN_SETFOCUS, wParam, lParam);
@@ -70,8 +71,8 @@ LRESULT OnSetFocus(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnKillFocus(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
-    if (IgnoresFocus(rec)) return 0;
     rec.Views.Clear(View::HasFocus);
+    if (IgnoresFocus(rec)) return 0;
     if (rec.States.Has(State::CaretCreated)) {
         rec.States.Clear(State::CaretCreated);
         if (!rec.Views.Has(View::ObjectFrame)) HideCaret(e.hwnd);

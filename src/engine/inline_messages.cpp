@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/caret_movement.h"
+#include "engine/caret_snapshot.h"
 #include "engine/document_lifecycle.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
@@ -11,6 +13,7 @@
 #include "store/layout_pending.h"
 #include "store/line_access.h"
 #include "store/line_messages.h"
+#include "layout/caret_update.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
 
@@ -291,7 +294,12 @@ LRESULT NotifyCaretRulerData(Engine& e, WPARAM, LPARAM) {
 
 LRESULT TogglePageBreak(Engine& e, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = LineTogglePageBreak(e, wParam, lParam);
-    // TODO: move the caret one line down once caret movement exists.
+    if (WindowGone(e)) return result;
+    // The caret goes on to the line after the break, at its own x.
+    e.rec.GoalX = e.rec.CaretX;
+    CaretSnapshot before = TakeCaretSnapshot(e.rec);
+    CaretLineDown(e, before);
+    if (!WindowGone(e)) CaretUpdate(e);
     return result;
 }
 

@@ -1,6 +1,8 @@
 // Keyboard, mouse and timer messages: the parent hears of each first (with input-event
 // notifications on) and may swallow a key; then the engine handles it.
 #include "engine/engine_window.h"
+#include "engine/keyboard.h"
+#include "engine/mouse.h"
 #include "engine/notify.h"
 #include "engine/std_msg_proc.h"
 #include "engine/view_refresh.h"
@@ -66,7 +68,7 @@ LRESULT OnKeyDown(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
         rec.Panes.Set(Pane::KeyDown);
         rec.GoalX = rec.CaretX;
     }
-    // TODO: key handling once the keyboard code exists.
+    KeyDown(e, static_cast<UINT>(wParam));
     return 0;
 }
 
@@ -83,10 +85,17 @@ LRESULT OnKeyUp(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnCharacter(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (NotifyParent(e.hwnd, e.rec, KeyCode(msg), wParam, lParam) != 0) return 0;
-    // TODO: typing and the system keys once the keyboard code exists; until then the
-    // system keys keep their default meaning (menus, Alt+F4).
-    if (msg == WM_CHAR) return 0;
-    return DefWindowProcA(e.hwnd, msg, wParam, lParam);
+    const auto code = static_cast<UINT>(wParam);
+    switch (msg) {
+        case WM_CHAR:
+            return KeyChar(e, code);
+        case WM_SYSKEYDOWN:
+            return KeySysKeyDown(e, code, lParam);
+        case WM_SYSKEYUP:
+            return KeySysKeyUp(e.hwnd, code, lParam);
+        default:
+            return KeySysChar(e.hwnd, code, lParam);
+    }
 }
 
 LRESULT OnMouse(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -96,8 +105,25 @@ LRESULT OnMouse(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_LBUTTONUP && rec.Modes.Has(Mode::InputEvents)) {
         POINT point = MousePoint(lParam);
         if (ViewPtInTextArea(e, point)) NotifyParent(e.hwnd, rec, VXN_CLICKTEXT, wParam, lParam);
+        if (WindowGone(e)) return 0;
     }
-    // TODO: moves, clicks and double clicks once the mouse code exists.
+    const POINT point = MousePoint(lParam);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+            MouseLButtonDown(e, point.x, point.y);
+            break;
+        case WM_MOUSEMOVE:
+            MouseMove(e, wParam, point.x, point.y);
+            break;
+        case WM_LBUTTONUP:
+            MouseLButtonUp(e);
+            break;
+        case WM_LBUTTONDBLCLK:
+            MouseLButtonDblClk(e, point.x, point.y);
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 

@@ -221,11 +221,16 @@ void NotifyFlushPending(Engine& e) {
 }
 
 void NotifyRulerData(Engine& e, const LineRecord& line) {
+    // The parent reads the data back through this window's getters, which a pane owner
+    // hands on to the selected pane: the owner then has nothing the parent could read.
+    const auto selected = e.rec.Panes.Field(Pane::ActiveMask);
+    if (e.rec.Panes.Has(Pane::Owner) && (selected == 1 || selected == 2)) return;
     // The parent copies what it needs while it handles the notification; then the block goes.
     UniqueGlobal block(TabGetRulerData(e, line));
     if (!block) return;
     GlobalBlockLock data(block.get());
     if (data) NotifyParent(e.hwnd, e.rec, VXN_RULERDATA, data.Data());
+    e.rec.Notify.NotifyFieldData = nullptr;
 }
 
 }  // namespace kvrtc

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/caret_scroll_steps.h"
 #include "engine/child_ids.h"
+#include "engine/panes.h"
 #include "engine/window_lifecycle.h"
+#include "engine/window_text.h"
 #include "formats/rtf/rtf_events.h"
 #include "layout/scroll.h"
 #include "layout/view_freeze.h"
@@ -33,22 +36,13 @@ LRESULT OnRedraw(Engine& e, UINT, WPARAM on, LPARAM) {
     return 0;
 }
 
-LRESULT OnWindowText(Engine&, UINT, WPARAM, LPARAM) {
-    // TODO: replace, copy and measure the document's plain text (WM_SETTEXT, WM_GETTEXT,
-    // WM_GETTEXTLENGTH) once the window-text code exists. WM_SETTEXT answers 0 in any case.
-    return 0;
-}
-
-LRESULT OnPaste(Engine&, UINT, WPARAM, LPARAM) {
-    // TODO: paste the clipboard's best format once the clipboard code exists.
-    return 0;
-}
-
-LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM) {
-    if (LOWORD(wParam) == ConverterId) return RtfReaderEvent(e, HIWORD(wParam));
-    // TODO: events of the clipboard-rendering child and of the panes go to their handlers
-    // once those exist.
-    return 0;
+LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    if (id == ConverterId) return RtfReaderEvent(e, HIWORD(wParam));
+    // TODO: events of the clipboard-rendering child go to its handler once delayed
+    // rendering exists.
+    if (id == ClipRenderId) return 0;
+    return PaneOwnerCommand(e, id, HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
 
 LRESULT OnSetCursor(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -96,7 +90,7 @@ constexpr StdRow StdRows[] = {
     {WM_COMMAND, Route::Own, Guard::None, OnCommand},
     {WM_TIMER, Route::Own, Guard::None, OnTimer},
     {WM_HSCROLL, Route::Pane, Guard::Document, OnScrollMessage},
-    {WM_VSCROLL, Route::Pane, Guard::Document, OnScrollMessage},
+    {WM_VSCROLL, Route::Pane, Guard::Document, OnVScrollMessage},
     {WM_CTLCOLORMSGBOX, Route::Own, Guard::None, OnCtlColorMsgBox},
     {WM_MOUSEMOVE, Route::Own, Guard::None, OnMouse},
     {WM_LBUTTONDOWN, Route::Own, Guard::None, OnMouse},
@@ -112,8 +106,10 @@ constexpr StdRow StdRows[] = {
     {WM_COPY, Route::Pane, Guard::None, OnClipboardCommand},
     {WM_PASTE, Route::Pane, Guard::Document, OnPaste},
     {WM_CLEAR, Route::Pane, Guard::None, OnClipboardCommand},
-    // TODO: delayed rendering and owner display of the clipboard (WM_RENDERFORMAT and
-    // the rest) get rows with the clipboard code; until then the default procedure.
+    // Copies put their data at once, so the clipboard never asks for delayed rendering
+    // or owner display.
+    {WM_ASKCBFORMATNAME, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_DESTROYCLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/undo_history.h"
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
@@ -492,6 +493,7 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
             end->column = static_cast<uint16_t>(std::min<uint32_t>(was.column + moveLen, MaxBytes));
         }
     }
+    UndoAdjustForWordWrap(e, bp.LineNo, bp.Offset, newLine, moveLen);
     return true;
 }
 
@@ -543,6 +545,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
         }
         for (TextPos* end : {&e.sel.first, &e.sel.second})
             if (end->line == nextNo) pullUp(*end, nullptr);
+        UndoAdjustForLineJoin(e, nextNo, pulled, oldLength, false);
         bp.Flags.Set(BreakFlag::Changed);
         return true;
     }
@@ -608,6 +611,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
     if (rec.LineCount > 0) --rec.LineCount;
     nextRef = survivor;
+    UndoAdjustForLineJoin(e, nextNo, pulled, oldLength, true);
     bp.Flags.Set(BreakFlag::Changed);
     return true;
 }

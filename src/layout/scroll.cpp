@@ -317,8 +317,7 @@ LRESULT OnScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM) {
     } else if (e.rec.Modes.Has(Mode::PageView)) {
         ScrollVertPage(e, code, position);
     }
-    // TODO: vertical scrolling in the normal view moves the caret by lines and pages, which
-    // comes with caret movement.
+    // The normal view's vertical steps move the caret; the engine handles them.
     if (!e.rec.WindowGone) ViewUpdateStatusLine(e);
     return 0;
 }

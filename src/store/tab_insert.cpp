@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/undo_history.h"
 #include "store/caret_attributes.h"
 #include "store/char_format.h"
 #include "store/doc_settings.h"
@@ -28,9 +29,7 @@ LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
     const uint16_t column = rec.CaretColumn;
     const uint16_t pad = column > used ? static_cast<uint16_t>(column - used) : 0;
     if (uint32_t{used} + pad + 1 > 0xFFFF) return 0;
-    if (undo && rec.Modes.Has(Mode::UndoEnabled) && rec.Doc.Undo) {
-        // TODO: add a TabUndoRecord holding `pad` to the undo list once it exists.
-    }
+    if (undo) UndoAddTab(e, pad);
 
     const PageHandle text = TextBufAlloc(e, line->text, uint32_t{used} + pad + 1);
     if (!text) return 0;

@@ -1,0 +1,612 @@
+#include "engine/caret_movement.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/caret_context.h"
+#include "engine/caret_view.h"
+#include "engine/engine_window.h"
+#include "engine/notify.h"
+#include "engine/selection_commands.h"
+#include "engine/view_refresh.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_position.h"
+#include "layout/layout_printer.h"
+#include "layout/scroll.h"
+#include "layout/scroll_bars.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
+#include "store/caret_attributes.h"
+#include "store/line_access.h"
+#include "store/line_level.h"
+#include "store/line_walk.h"
+#include "store/tab_table.h"
+
+namespace kvrtc {
+
+namespace {
+
+// Notifications wait while the caret moves; the next flush sends them.
+class DeferNotifications {
+public:
+    explicit DeferNotifications(EngineRecord& rec) : rec_(rec) { rec_.States.Set(State::NotifyDeferred); }
+    ~DeferNotifications() { rec_.States.Clear(State::NotifyDeferred); }
+    DeferNotifications(const DeferNotifications&) = delete;
+    DeferNotifications& operator=(const DeferNotifications&) = delete;
+
+private:
+    EngineRecord& rec_;
+};
+
+bool IsWordChar(uint8_t c) { return c == '_' || IsCharAlphaNumericA(static_cast<CHAR>(c)); }
+
+bool IsObjectMarker(uint8_t b) { return b == MARK_PICTURE || b == MARK_SEGMENT || b == MARK_OBJECT; }
+bool IsSpanMarker(uint8_t b) { return b == MARK_SPANOPEN || b == MARK_SPANCLOSE; }
+
+// The caret line's text, copied: moves look at a byte or two, words at a line.
+std::vector<uint8_t> CaretText(Engine& e, LineRef ref) {
+    auto line = LockLine(e, ref);
+    if (!line) return {};
+    auto text = LockLineText(e, *line);
+    if (!text) return {};
+    return {text.data(), text.data() + text.size()};
+}
+
+int LineHeightOf(Engine& e, LineRef ref) {
+    auto line = LockLine(e, ref);
+    return line ? line->Height() : 0;
+}
+
+// Moves the caret line to the neighbouring caret stop. `row` becomes where its top would
+// lie if the view stayed. False at the document's ends.
+bool StepToStop(Engine& e, bool forward, int32_t& row) {
+    EngineRecord& rec = e.rec;
+    LineRef ref{};
+    uint32_t number = rec.CaretLine;
+    uint16_t page = rec.CaretPage;
+    const int left = LineHeightOf(e, rec.CaretLineRef);
+    if (!PosStepVisibleLine(e, rec.CaretLineRef, ref, number, page, forward)) return false;
+    rec.CaretLineRef = ref;
+    rec.CaretLine = number;
+    rec.CaretPage = page;
+    row = forward ? row + left : row - LineHeightOf(e, ref);
+    return true;
+}
+
+bool LineEndsWordSearch(bool forward, Engine& e) {
+    return forward ? e.rec.CaretLineRef == LastLineRef : e.rec.CaretLine == 0;
+}
+
+// The column the caret takes at a screen x on its line, and the x of that column.
+void CaretColumnAtX(Engine& e, int32_t x, bool shift) {
+    EngineRecord& rec = e.rec;
+    auto line = LockLine(e, rec.CaretLineRef);
+    if (!line) return;
+    ColumnHit hit;
+    uint16_t column = LayoutXToColumn(e, rec.CaretLineRef, *line, x, false, &hit);
+    rec.CaretX = hit.screenX;
+    const CaretLineSize size = LineLengthOf(rec.CaretLineRef, *line);
+    uint16_t limit = 0xFFFF;
+    if (rec.CaretLineRef == LastLineRef) limit = size.endColumn;
+    if (shift) limit = std::min(limit, size.length);
+    if (column > limit) {
+        column = limit;
+        rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, column);
+    }
+    rec.CaretColumn = column;
+}
+
+// The right indent of the caret's paragraph in view pixels.
+int32_t RightIndentX(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return 0;
+    const TabIndents indents = TabGetIndents(e, *line);
+    const int32_t right = indents.right != 0 ? indents.right : e.rec.TextWidthPx;
+    const LayoutPrinter printer(e);
+    return ScreenFromPrinterX(right, printer.RatioX()) - e.rec.HScrollPos;
+}
+
+bool CommitEdits(Engine& e) {
+    // TODO: commit an open field edit (FieldEditFinish with the word-wrap option) first
+    // once the field editor exists.
+    return EditEndFieldEdit(e);
+}
+
+// Ends a move that may have left the caret on an embedded object: the parent hears the
+// pending notifications at once.
+void SettleOnObject(Engine& e) {
+    const EngineRecord& rec = e.rec;
+    if (rec.CaretRunType != RUN_OBJECT || rec.Panes.Has(Pane::GoalXForScroll) ||
+        rec.States.Has(State::HasSelection) || rec.Modes.Has(Mode::EditingObject) || WindowGone(e))
+        return;
+    UpdateWindow(e.hwnd);
+    CaretLocateRunFlush(e);
+    CaretLocateRun(e);
+}
+
+// The word moves: over lines until a word begins, ending where one does.
+void WordLeft(Engine& e, int32_t& row, bool& crossed) {
+    EngineRecord& rec = e.rec;
+    int32_t c = rec.CaretColumn;
+    for (;;) {
+        const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
+        const int32_t length = static_cast<int32_t>(text.size());
+        bool seen = false;
+        for (int32_t i = std::min(c - 1, length - 1); i >= 0; --i) {
+            if (IsWordChar(text[i])) {
+                seen = true;
+            } else if (seen) {
+                rec.CaretColumn = static_cast<uint16_t>(i + 1);
+                return;
+            }
+        }
+        if (seen) {
+            rec.CaretColumn = 0;
+            return;
+        }
+        if (LineEndsWordSearch(false, e) || !StepToStop(e, false, row)) {
+            rec.CaretColumn = 0;
+            return;
+        }
+        crossed = true;
+        c = CaretLineLength(e).length;
+    }
+}
+
+void WordRight(Engine& e, int32_t& row, bool& crossed) {
+    EngineRecord& rec = e.rec;
+    const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
+    const int32_t length = static_cast<int32_t>(text.size());
+    const int32_t end = rec.CaretLineRef == LastLineRef ? std::max(length - 1, 0) : length;
+    int32_t c = rec.CaretColumn;
+    if (c < end) {
+        bool gap = false;
+        for (int32_t i = c; i < end; ++i) {
+            if (!IsWordChar(text[i])) {
+                gap = true;
+            } else if (gap) {
+                rec.CaretColumn = static_cast<uint16_t>(i);
+                return;
+            }
+        }
+        rec.CaretColumn = static_cast<uint16_t>(end);
+        return;
+    }
+    // From the line's end, the next line's first word.
+    for (;;) {
+        if (LineEndsWordSearch(true, e) || !StepToStop(e, true, row)) return;
+        crossed = true;
+        const std::vector<uint8_t> next = CaretText(e, rec.CaretLineRef);
+        const size_t limit = rec.CaretLineRef == LastLineRef && !next.empty() ? next.size() - 1 : next.size();
+        rec.CaretColumn = 0;
+        for (size_t i = 0; i < limit; ++i) {
+            if (IsWordChar(next[i])) {
+                rec.CaretColumn = static_cast<uint16_t>(i);
+                return;
+            }
+        }
+    }
+}
+
+// The last steps of the character and word moves.
+void FinishHorizontal(Engine& e, CaretSnapshot& before, bool shift, bool objects, bool crossed, int32_t row) {
+    EngineRecord& rec = e.rec;
+    bool scrolled = false;
+    if (crossed) scrolled = CaretPlaceRow(e, row);
+    if (crossed) rec.CaretStep = 1;
+    CaretUpdateX(e);
+    CaretReadAttributes(e, objects);
+    CaretFinishMove(e, before, shift, scrolled);
+    rec.CaretStep = 1;
+    SettleOnObject(e);
+}
+
+// Refuses a Shift move out of or into an outline part that a selection may not cross.
+bool OutlineStops(const EngineRecord& rec, const LineRecord& line) {
+    if (!rec.Views.Has(View::LevelFilter)) return false;
+    return !OutlineWalkGoesOn(line.outlineKind);
+}
+
+}  // namespace
+
+bool CaretCharLeft(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const bool shift = ShiftCounts(rec);
+    const bool ctrl = KeyHeld(VK_CONTROL);
+    DeferNotifications defer(rec);
+    const uint16_t runType = rec.CaretRunType;
+    if (!CommitEdits(e)) return false;
+    rec.CaretRunType = runType;
+    if (shift) CaretAnchorSelection(e, before, CaretLineLength(e).length);
+
+    int32_t row = rec.CaretY;
+    bool crossed = false;
+    bool objects = false;
+    const uint16_t c = rec.CaretColumn;
+    if (ctrl) {
+        WordLeft(e, row, crossed);
+    } else if (rec.CaretRunType >= RUN_SEGMENT) {
+        // The first press only lets go of the object before the caret.
+    } else if (c > 0) {
+        const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
+        const uint8_t b = c - 1u < text.size() ? text[c - 1u] : uint8_t{' '};
+        if (b == MARK_FIELD || IsObjectMarker(b)) {
+            rec.CaretColumn = static_cast<uint16_t>(c - 1);
+            objects = !shift;
+        } else if (IsSpanMarker(b) && rec.Views.Has(View::LevelFilter)) {
+            // Span markers are barriers.
+        } else if (b == MARK_TAB || IsSpanMarker(b)) {
+            rec.CaretColumn = static_cast<uint16_t>(c - 1);
+        } else {
+            rec.CaretStep = static_cast<uint8_t>(std::min<uint16_t>(rec.CaretStep, c));
+            rec.CaretColumn = static_cast<uint16_t>(c - rec.CaretStep);
+        }
+    } else if (rec.CaretLine > 0 && StepToStop(e, false, row)) {
+        crossed = true;
+        rec.CaretColumn = CaretLineLength(e).length;
+    }
+    FinishHorizontal(e, before, shift, objects, crossed, row);
+    return true;
+}
+
+bool CaretCharRight(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const bool shift = ShiftCounts(rec);
+    const bool ctrl = KeyHeld(VK_CONTROL);
+    DeferNotifications defer(rec);
+    const uint16_t runType = rec.CaretRunType;
+    if (!CommitEdits(e)) return false;
+    rec.CaretRunType = runType;
+    CaretLineSize size = CaretLineLength(e);
+    if (shift) CaretAnchorSelection(e, before, size.endColumn);
+
+    int32_t row = rec.CaretY;
+    bool crossed = false;
+    bool objects = false;
+    const bool lastLine = rec.CaretLineRef == LastLineRef;
+    const uint16_t c = rec.CaretColumn;
+    if (ctrl) {
+        WordRight(e, row, crossed);
+    } else if (lastLine && c >= size.endColumn) {
+        rec.CaretStep = 1;
+    } else {
+        uint32_t column = c;
+        if (rec.CaretRunType >= RUN_SEGMENT) {
+            column = c + 1u;
+        } else if (c < size.length) {
+            const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
+            const uint8_t b = c < text.size() ? text[c] : uint8_t{' '};
+            if (b == MARK_FIELD) {
+                // TODO: a field with flag 0x20 holds the caret like a caret-stop field, once
+                // input fields exist.
+                if (shift || !rec.Options.Has(Option::FieldsAllEnabled))
+                    column = c + 1u;
+                else
+                    objects = true;
+            } else if (IsSpanMarker(b) && rec.Views.Has(View::LevelFilter)) {
+                // Span markers are barriers.
+            } else if (IsObjectMarker(b)) {
+                if (shift)
+                    column = c + 1u;
+                else
+                    objects = true;
+            } else {
+                column = c + (b == MARK_TAB ? 1u : rec.CaretStep);
+            }
+        } else {
+            column = c + rec.CaretStep;
+        }
+        if (lastLine) column = std::min<uint32_t>(column, size.endColumn);
+        if (column > size.length) {
+            const bool wrap = rec.Options.Has(Option::WordWrap);
+            const bool toNext = shift || (wrap && rec.CaretX >= RightIndentX(e));
+            if (toNext && !lastLine && StepToStop(e, true, row)) {
+                crossed = true;
+                column = 0;
+            }
+        }
+        if (!crossed) rec.CaretColumn = static_cast<uint16_t>(std::min<uint32_t>(column, CaretColumnLimit));
+        if (crossed) rec.CaretColumn = 0;
+    }
+    FinishHorizontal(e, before, shift, objects, crossed, row);
+    return true;
+}
+
+bool CaretLineDown(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    if (rec.CaretLine + 1 >= rec.LineCount) return false;
+    const bool shift = ShiftCounts(rec);
+    DeferNotifications defer(rec);
+    if (!CommitEdits(e)) return false;
+    rec.CaretX = rec.GoalX;
+    if (shift) {
+        LineWalker next(e, rec.CaretLineRef);
+        if (!next || !next.Next()) return false;
+        if (OutlineStops(rec, *next)) return false;
+        if (rec.CaretRunType == RUN_TEXT2 && rec.Views.Has(View::LevelFilter)) {
+            CaretColumnAtX(e, 0, false);
+            return false;
+        }
+        CaretAnchorSelection(e, before, CaretLineLength(e).length);
+    }
+    int32_t row = rec.CaretY;
+    if (!StepToStop(e, true, row)) return false;
+    CaretColumnAtX(e, rec.GoalX, shift);
+    rec.CaretRunType = RUN_TEXT;
+    CaretReadAttributes(e, !rec.States.Has(State::HasSelection));
+    const bool scrolled = CaretPlaceRow(e, row);
+    CaretFinishMove(e, before, shift, scrolled);
+    SettleOnObject(e);
+    return !scrolled && rec.CaretLineRef != LastLineRef;
+}
+
+bool CaretLineUp(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    if (rec.CaretLine == 0) return false;
+    const bool shift = ShiftCounts(rec);
+    DeferNotifications defer(rec);
+    if (!CommitEdits(e)) return false;
+    rec.CaretX = rec.GoalX;
+    if (shift) {
+        if (auto line = LockLine(e, rec.CaretLineRef); line && OutlineStops(rec, *line)) return false;
+        if (rec.CaretRunType == RUN_TEXT2 && rec.Views.Has(View::LevelFilter)) {
+            CaretColumnAtX(e, 0, false);
+            return false;
+        }
+        CaretAnchorSelection(e, before, CaretLineLength(e).length);
+    }
+    int32_t row = rec.CaretY;
+    if (!StepToStop(e, false, row)) return false;
+    CaretColumnAtX(e, rec.GoalX, shift);
+    rec.CaretRunType = RUN_TEXT;
+    CaretReadAttributes(e, !rec.States.Has(State::HasSelection));
+    const bool scrolled = CaretPlaceRow(e, row);
+    CaretFinishMove(e, before, shift, scrolled);
+    SettleOnObject(e);
+    return !scrolled;
+}
+
+namespace {
+
+// A page move: the caret travels `lines` lines with the page breaks on the way, the view
+// by the same distance, and lands at the goal x.
+void FinishPageMove(Engine& e, CaretSnapshot& before, bool shift, int32_t travelled) {
+    EngineRecord& rec = e.rec;
+    rec.ViewTopY = WrappingAdd(rec.ViewTopY, travelled);
+    if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
+    CaretPlaceRow(e, rec.CaretY);
+    CaretColumnAtX(e, rec.GoalX, shift);
+    CaretReadAttributes(e, false);
+    if (rec.States.Has(State::HasSelection)) e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
+    CaretClampX(rec);
+    ViewRepaint(e, false);
+    NotifyStateHook(e);
+    if (WindowGone(e)) return;
+    ScrollSyncVert(e);
+    if (rec.HScrollPos != before.hoffset) {
+        NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, before.hoffset - rec.HScrollPos);
+        if (!WindowGone(e)) ScrollSyncHorz(e);
+    }
+}
+
+void PageFrame(Engine& e, CaretSnapshot& before, bool shift) {
+    EngineRecord& rec = e.rec;
+    rec.CaretX = rec.GoalX;
+    if (shift) {
+        CaretAnchorSelection(e, before, CaretLineLength(e).length);
+    } else if (rec.States.Has(State::HasSelection)) {
+        SelClear(e, false);
+    }
+}
+
+}  // namespace
+
+void CaretPageDown(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (rec.CaretLineRef == LastLineRef) return;
+    const bool shift = ShiftCounts(rec);
+    DeferNotifications defer(rec);
+    CaretSnapshot before = TakeCaretSnapshot(rec);
+    PageFrame(e, before, shift);
+    const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
+    LineStep step;
+    PosStepLines(e, rec.CaretLineRef, visible, step, shift);
+    int32_t travelled = 0;
+    if (step.lines > 0) {
+        // The heights passed: the caret line and every line up to the one reached.
+        travelled = visible + step.remainder - LineHeightOf(e, step.line);
+        rec.CaretLineRef = step.line;
+        rec.CaretLine += static_cast<uint32_t>(step.lines);
+        rec.CaretPage = static_cast<uint16_t>(rec.CaretPage + step.pages);
+    }
+    if (step.lines == 0 || (step.remainder > 0 && rec.CaretLineRef != LastLineRef &&
+                            LineHeightOf(e, rec.CaretLineRef) > visible)) {
+        int32_t row = 0;
+        const int height = LineHeightOf(e, rec.CaretLineRef);
+        if (StepToStop(e, true, row)) travelled += height;
+    }
+    FinishPageMove(e, before, shift, travelled);
+    if (!WindowGone(e) && rec.CaretLineRef == LastLineRef) NotifyParent(e.hwnd, rec, VXN_PAGEDOWN);
+}
+
+void CaretPageUp(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (rec.CaretLine == 0) return;
+    const bool shift = ShiftCounts(rec);
+    DeferNotifications defer(rec);
+    CaretSnapshot before = TakeCaretSnapshot(rec);
+    PageFrame(e, before, shift);
+    const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
+    int32_t travelled = 0;
+    int32_t row = 0;
+    int height = LineHeightOf(e, rec.CaretLineRef);
+    if (height >= visible && StepToStop(e, false, row)) {
+        height = LineHeightOf(e, rec.CaretLineRef);
+        travelled -= height;
+    }
+    if (height < visible) {
+        LineStep step;
+        PosStepLines(e, rec.CaretLineRef, -(visible - height), step, shift);
+        if (step.lines < 0) {
+            // Backward the walk adds the heights of the lines it reached.
+            travelled -= visible - height + step.remainder;
+            rec.CaretLineRef = step.line;
+            rec.CaretLine -= static_cast<uint32_t>(-step.lines);
+            rec.CaretPage = static_cast<uint16_t>(rec.CaretPage + step.pages);
+        }
+    } else if (rec.CaretLine > 0 && StepToStop(e, false, row)) {
+        travelled -= LineHeightOf(e, rec.CaretLineRef);
+    }
+    // Less than a view above: the caret goes to the first line, the view to the top.
+    LineStep top;
+    PosStepLines(e, rec.CaretLineRef, -int32_t{rec.CaretY}, top, false);
+    if (rec.CaretLine == 0 || int64_t{rec.CaretLine} + top.lines <= 0) {
+        CaretToDocStart(e, false);
+        travelled = 0;
+    }
+    FinishPageMove(e, before, shift, travelled);
+}
+
+void CaretHome(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const bool shift = ShiftCounts(rec);
+    if (shift) CaretAnchorSelection(e, before, CaretLineLength(e).length);
+    uint16_t column = 0;
+    if (rec.CaretRunType == RUN_TEXT2) {
+        const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
+        const auto open = std::find(text.begin(), text.end(), uint8_t{MARK_SPANOPEN});
+        column = open == text.end() ? rec.CaretColumn : static_cast<uint16_t>(open - text.begin() + 1);
+    }
+    // TODO: a line that starts with a zero-width input field puts the caret after it.
+    rec.CaretColumn = column;
+    CaretUpdateX(e);
+    CaretReadAttributes(e, true);
+    CaretFinishMove(e, before, shift, false);
+}
+
+void CaretEnd(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const bool shift = ShiftCounts(rec);
+    const CaretLineSize size = CaretLineLength(e);
+    if (shift) CaretAnchorSelection(e, before, size.length);
+    if (size.length == 0) rec.HScrollPos = 0;
+    rec.CaretColumn = size.endColumn;
+    CaretUpdateX(e);
+    CaretReadAttributes(e, true);
+    CaretFinishMove(e, before, shift, false);
+}
+
+namespace {
+
+// Ctrl+Shift+Home and End select only up to an outline part's boundary.
+bool OutlineAllowsSelecting(Engine& e, bool backward) {
+    EngineRecord& rec = e.rec;
+    if (!rec.Views.Has(View::LevelFilter)) return true;
+    LineWalker walk(e, rec.CaretLineRef);
+    if (backward) {
+        for (; walk && !walk.IsFirst(); walk.Prev()) {
+            const uint8_t kind = walk->outlineKind;
+            if (OutlineWalkGoesOn(kind)) continue;
+            return kind == OUTLINE_KIND3;
+        }
+        return true;
+    }
+    if (rec.CaretRunType == RUN_TEXT2 && rec.CaretLineRef != LastLineRef) return false;
+    while (walk && walk.Next()) {
+        const uint8_t kind = walk->outlineKind;
+        if (OutlineWalkGoesOn(kind)) continue;
+        return kind == OUTLINE_HEADING;
+    }
+    return true;
+}
+
+void FinishDocumentMove(Engine& e, const CaretSnapshot& before, bool shift) {
+    EngineRecord& rec = e.rec;
+    if (shift) {
+        e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
+    } else {
+        SelClear(e, false);
+    }
+    CaretClampX(rec);
+    if (rec.States.Has(State::Redraw)) {
+        ViewRepaint(e, false);
+        if (WindowGone(e)) return;
+        if (rec.HScrollPos != before.hoffset)
+            NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, before.hoffset - rec.HScrollPos);
+        if (WindowGone(e)) return;
+        NotifyStateHook(e);
+        ScrollSyncHorz(e);
+    }
+    ScrollSyncVert(e);
+}
+
+}  // namespace
+
+void CaretDocHome(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const bool shift = ShiftCounts(rec);
+    if (shift) {
+        CaretAnchorSelection(e, before, CaretLineLength(e).length);
+        if (!OutlineAllowsSelecting(e, true)) {
+            MessageBeep(0);
+            return;
+        }
+    }
+    CaretToDocStart(e, true);
+    if (auto first = LockLine(e, rec.CaretLineRef); first && !LineIsShown(rec, *first)) {
+        first.Release();
+        int32_t row = 0;
+        if (StepToStop(e, true, row)) {
+            rec.PageViewLineRef = rec.CaretLineRef;
+            rec.PageViewLine = rec.CaretLine;
+            CaretUpdateX(e);
+            CaretReadAttributes(e, true);
+        }
+    }
+    FinishDocumentMove(e, before, shift);
+}
+
+void CaretDocEnd(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const bool shift = ShiftCounts(rec);
+    if (shift) {
+        CaretAnchorSelection(e, before, CaretLineLength(e).length);
+        if (!OutlineAllowsSelecting(e, false)) {
+            MessageBeep(0);
+            return;
+        }
+    }
+    const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
+    const int height = LineHeightOf(e, LastLineRef);
+    rec.CaretLineRef = LastLineRef;
+    rec.CaretPage = rec.PageCount > 0 ? static_cast<uint16_t>(rec.PageCount - 1) : 0;
+    rec.HScrollPos = 0;
+    rec.CaretLine = rec.LineCount > 0 ? rec.LineCount - 1 : 0;
+    rec.ViewTopY = WrappingAdd(rec.DocHeight, -int64_t{visible});
+    if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
+    if (rec.Modes.Has(Mode::PageView)) {
+        rec.CaretY = 0;
+        rec.PageViewTopOffset = 0;
+        rec.CaretDocY = Pos64{};
+        rec.PageViewLineRef = rec.CaretLineRef;
+        rec.PageViewLine = rec.CaretLine;
+    } else if (rec.States.Has(State::Redraw)) {
+        int32_t row = 0;
+        if (height <= visible) {
+            // A document shorter than the view leaves its last line at its own place.
+            LineStep step;
+            PosStepLines(e, LastLineRef, -(visible - height), step, false);
+            row = visible - height + std::min(step.remainder, 0);
+        }
+        rec.CaretDocY = WrappingAdd(rec.CaretDocY, int64_t{rec.CaretY} - row);
+        rec.CaretY = static_cast<int16_t>(row);
+    }
+    rec.CaretColumn = CaretLineLength(e).endColumn;
+    CaretReadAttributes(e, true);
+    CaretUpdateX(e);
+    FinishDocumentMove(e, before, shift);
+}
+
+}  // namespace kvrtc

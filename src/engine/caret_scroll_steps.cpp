@@ -1,0 +1,123 @@
+#include "engine/caret_scroll_steps.h"
+
+#include <cstdint>
+
+#include "engine/caret_movement.h"
+#include "engine/caret_view.h"
+#include "engine/engine_window.h"
+#include "engine/keyboard.h"
+#include "engine/notify.h"
+#include "engine/selection_commands.h"
+#include "engine/view_refresh.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_position.h"
+#include "layout/caret_update.h"
+#include "layout/scroll.h"
+#include "layout/scroll_bars.h"
+#include "layout/status_line.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
+#include "store/line_access.h"
+#include "store/line_walk.h"
+
+namespace kvrtc {
+
+namespace {
+
+constexpr uint32_t PercentScale = 100;
+
+void StepLines(Engine& e, bool down) {
+    EngineRecord& rec = e.rec;
+    if (!rec.Panes.Has(Pane::GoalXForScroll)) {
+        rec.GoalX = rec.CaretX;
+        rec.Panes.Set(Pane::GoalXForScroll);
+    }
+    // One step moves the caret line by line until the view has scrolled.
+    for (uint32_t limit = rec.LineCount + 1; limit > 0 && !WindowGone(e); --limit) {
+        CaretSnapshot before = TakeCaretSnapshot(rec);
+        if (!(down ? CaretLineDown(e, before) : CaretLineUp(e, before))) break;
+    }
+}
+
+void ThumbPosition(Engine& e, uint16_t position) {
+    EngineRecord& rec = e.rec;
+    const uint32_t lines = rec.LineCount > 0 ? rec.LineCount - 1 : 0;
+    const auto target = static_cast<uint32_t>(uint64_t{lines} * position / PercentScale);
+    const bool shift = ShiftCounts(rec);
+    rec.Panes.Clear(Pane::GoalXForScroll);
+    CaretSnapshot before = TakeCaretSnapshot(rec);
+    if (shift) CaretAnchorSelection(e, before, CaretLineLength(e).length);
+    const int32_t moved = CaretTravelTo(e, target);
+    rec.ViewTopY = WrappingAdd(rec.ViewTopY, moved);
+    // The view's top never lies above the document's start.
+    LineStep step;
+    PosStepLines(e, -int32_t{rec.CaretY}, step, false);
+    if (step.remainder < 0) {
+        rec.CaretY = static_cast<int16_t>(rec.CaretY + step.remainder);
+        rec.ViewTopY = WrappingAdd(rec.ViewTopY, step.remainder);
+    }
+    if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
+    if (auto line = LockLine(e, rec.CaretLineRef)) {
+        uint16_t column = LayoutXToColumn(e, rec.CaretLineRef, *line, rec.CaretX, false);
+        const CaretLineSize size = LineLengthOf(rec.CaretLineRef, *line);
+        if (rec.CaretLineRef == LastLineRef && column > size.endColumn) column = size.endColumn;
+        if (rec.States.Has(State::HasSelection) && column > size.length) column = size.length;
+        rec.CaretColumn = column;
+        rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, column);
+    }
+    CaretReadAttributes(e, false);
+    if (shift)
+        e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
+    else
+        SelClear(e, false);
+    rec.States.Clear(State::NotifyDeferred);
+    rec.States.Set(State::CaretCreated);
+    CaretClampX(rec);
+    ViewRepaint(e, false);
+    if (WindowGone(e)) return;
+    if (rec.HScrollPos != before.hoffset) {
+        NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, before.hoffset - rec.HScrollPos);
+        if (WindowGone(e)) return;
+    }
+    NotifyStateHook(e);
+    ScrollSyncHorz(e);
+    ScrollSyncVert(e);
+    if (!rec.Views.Has(View::ObjectFrame)) ShowCaret(e.hwnd);
+}
+
+}  // namespace
+
+LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+    EngineRecord& rec = e.rec;
+    if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);
+    // TODO: leave a shown object frame first (FrameLeave) once object frames exist.
+    switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+        case SB_LINEDOWN:
+            StepLines(e, LOWORD(wParam) == SB_LINEDOWN);
+            break;
+        case SB_PAGEUP:
+            KeyHandleVirtual(e, VK_PRIOR);
+            break;
+        case SB_PAGEDOWN:
+            KeyHandleVirtual(e, VK_NEXT);
+            break;
+        case SB_THUMBPOSITION:
+            ThumbPosition(e, HIWORD(wParam));
+            break;
+        case SB_ENDSCROLL:
+            rec.Panes.Clear(Pane::GoalXForScroll);
+            NotifyFlushPending(e);
+            break;
+        default:
+            // TODO: while the thumb is dragged, show the scroll tip with the line's
+            // percentage and let the caret follow without repainting.
+            break;
+    }
+    if (WindowGone(e)) return 0;
+    CaretUpdate(e);
+    ViewUpdateStatusLine(e);
+    return 0;
+}
+
+}  // namespace kvrtc

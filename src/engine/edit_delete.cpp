@@ -1,0 +1,552 @@
+// Deleting the byte or object after or before the caret, the selection, and cutting it.
+#include <algorithm>
+#include <optional>
+
+#include "base/wait_cursor.h"
+#include "engine/clipboard.h"
+#include "engine/edit_lines.h"
+#include "engine/edit_text.h"
+#include "engine/notify.h"
+#include "engine/selection_commands.h"
+#include "engine/undo_history.h"
+#include "engine/view_refresh.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_update.h"
+#include "layout/line_fit.h"
+#include "layout/line_height.h"
+#include "layout/scroll.h"
+#include "layout/scroll_bars.h"
+#include "layout/status_line.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
+#include "store/caret_attributes.h"
+#include "store/doc_settings.h"
+#include "store/line_access.h"
+#include "store/line_pool.h"
+#include "store/line_walk.h"
+#include "store/style_runs.h"
+
+namespace kvrtc {
+
+using namespace edit;
+
+bool EditDeleteChar(Engine& e, RecordUndo undo) {
+    EngineRecord& rec = e.rec;
+    const Before before(rec);
+    bool joined = false;
+    {
+        auto line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        if (ProtectedFor(rec, *line)) {
+            MessageBeep(0);
+            return true;
+        }
+        const uint16_t end = EndColumn(rec.CaretLineRef, *line);
+        if (rec.CaretColumn < end) {
+            const uint16_t type = RunTypeAt(e, *line, rec.CaretColumn);
+            if (type == RUN_PICTURE) {
+                line.Release();
+                if (!MarkChanged(e)) return true;
+                return EditDeleteObject(e, undo, false);
+            }
+            // Fields, frames and embedded objects are not deleted by a key.
+            if (type >= RUN_SEGMENT) return true;
+            // TODO: before the closing mark of a marked span (byte 3 under its own run), pull
+            // the span's continuation up from the next line, once marked spans can be made.
+            const uint8_t byte = ByteAt(e, *line, rec.CaretColumn);
+            line.Release();
+            if (!MarkChanged(e)) return true;
+            if (undo == RecordUndo::Yes) UndoAddDeleteChar(e, byte);
+            line = LockLine(e, rec.CaretLineRef);
+            if (!line) return false;
+            if (!RemoveLineBytes(e, *line, rec.CaretColumn, 1)) return false;
+            if (!RunAdjustLengths(e, *line, rec.CaretColumn, -1, true)) return false;
+            RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);
+        } else if (rec.CaretLineRef == LastLineRef) {
+            return true;
+        } else {
+            const LineRef nextRef = line->Next();
+            auto next = LockLine(e, nextRef);
+            if (!next) return false;
+            const uint16_t pad =
+                rec.CaretColumn > line->usedLen && next->usedLen > 0 ? rec.CaretColumn - line->usedLen : 0;
+            if (uint32_t{line->usedLen} + pad + next->usedLen >= LineByteLimit) {
+                MessageBeep(0);
+                return true;
+            }
+            const JoinedEnd ends{line->flags, next->flags, pad};
+            const bool endedPage = EndsPage(*line);
+            line.Release();
+            next.Release();
+            if (!MarkChanged(e)) return true;
+            if (endedPage && rec.PageCount > 0) --rec.PageCount;
+            if (undo == RecordUndo::Yes) UndoAddJoin(e, false, ends);
+            if (!JoinInto(e, rec.CaretLineRef, nextRef, pad)) return false;
+            rec.CaretLineRef = nextRef;
+            joined = true;
+        }
+    }
+    return Redisplay(e, before, joined ? Redraw::ToEnd : Redraw::Line, FmtCaretMode::Around);
+}
+
+bool EditBackspace(Engine& e, RecordUndo undo) {
+    EngineRecord& rec = e.rec;
+    const Before before(rec);
+    bool joined = false;
+    auto line = LockLine(e, rec.CaretLineRef);
+    if (!line) return false;
+    if (ProtectedFor(rec, *line)) {
+        MessageBeep(0);
+        return true;
+    }
+    const uint16_t end = EndColumn(rec.CaretLineRef, *line);
+    if (rec.CaretColumn > 0) {
+        if (rec.CaretColumn > end) {
+            // Beyond the end of the line only the caret moves.
+            line.Release();
+            if (!MarkChanged(e)) return true;
+            --rec.CaretColumn;
+            return Redisplay(e, before, Redraw::Line, FmtCaretMode::Around);
+        }
+        const uint16_t at = static_cast<uint16_t>(rec.CaretColumn - 1);
+        const uint16_t type = RunTypeAt(e, *line, at);
+        if (type == RUN_PICTURE) {
+            line.Release();
+            rec.CaretColumn = at;
+            if (!MarkChanged(e)) return true;
+            return EditDeleteObject(e, undo, true);
+        }
+        if (type >= RUN_SEGMENT) return true;
+        // TODO: after the opening mark of a marked span (byte 2 under its own run), move the
+        // span's part of this line up into the previous line, once marked spans can be made.
+        const uint8_t byte = ByteAt(e, *line, at);
+        line.Release();
+        if (!MarkChanged(e)) return true;
+        if (undo == RecordUndo::Yes) UndoAddBackspace(e, byte);
+        line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        if (!RemoveLineBytes(e, *line, at, 1)) return false;
+        rec.CaretColumn = at;
+        if (!RunAdjustLengths(e, *line, at, -1, true)) return false;
+        RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);
+        line.Release();
+        return Redisplay(e, before, Redraw::Line, FmtCaretMode::Around);
+    }
+    if (line->Prev() == LastLineRef) return true;  // the start of the document
+    const LineRef upperRef = line->Prev();
+    auto upper = LockLine(e, upperRef);
+    if (!upper) return false;
+    if (ProtectedFor(rec, *upper)) {
+        MessageBeep(0);
+        return true;
+    }
+    if (uint32_t{upper->usedLen} + line->usedLen >= LineByteLimit) {
+        MessageBeep(0);
+        return true;
+    }
+    const JoinedEnd ends{upper->flags, line->flags, 0};
+    upper.Release();
+    line.Release();
+    if (!MarkChanged(e)) return true;
+    line = LockLine(e, rec.CaretLineRef);
+    upper = LockLine(e, upperRef);
+    if (!line || !upper) return false;
+    if (EndsPage(*upper) && rec.CaretPage > 0) --rec.CaretPage;
+    if (HasFlag(*upper, LineFlag::Tabs) && !HasFlag(*line, LineFlag::Tabs)) {
+        line->tabTable = upper->tabTable;
+        SetFlag(*line, LineFlag::Tabs, true);
+    }
+    if (HasFlag(*upper, LineFlag::PageBreak)) {
+        if (EndsPage(*line) && rec.PageCount > 0) --rec.PageCount;
+        SetFlag(*line, LineFlag::SoftPageBreak, false);
+        SetFlag(*line, LineFlag::PageBreak, true);
+    } else if (HasFlag(*upper, LineFlag::SoftPageBreak) && rec.PageCount > 0) {
+        --rec.PageCount;
+    }
+    const int upperHeight = upper->Height();
+    rec.CaretColumn = upper->usedLen;
+    upper.Release();
+    line.Release();
+    if (undo == RecordUndo::Yes) UndoAddJoin(e, true, ends);
+    if (!JoinInto(e, upperRef, rec.CaretLineRef, 0)) return false;
+    joined = true;
+    if (rec.CaretLine > 0) --rec.CaretLine;
+    const int row = rec.CaretY - upperHeight;
+    if (rec.CaretLine == 0) {
+        rec.CaretY = 0;
+        rec.ViewTopY = {};
+        rec.CaretDocY = {};
+    } else if (row < 0) {
+        rec.ViewTopY = WrappingAdd(rec.ViewTopY, row);
+        rec.CaretY = 0;
+    } else {
+        rec.CaretY = static_cast<int16_t>(row);
+        rec.CaretDocY = WrappingAdd(rec.CaretDocY, upperHeight);
+    }
+    return Redisplay(e, before, joined ? Redraw::ToEnd : Redraw::Line, FmtCaretMode::Around);
+}
+
+bool EditDeleteObject(Engine& e, RecordUndo, bool) {
+    EngineRecord& rec = e.rec;
+    const Before before(rec);
+    {
+        auto line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        if (ProtectedFor(rec, *line)) {
+            MessageBeep(0);
+            return true;
+        }
+        if (rec.CaretColumn >= EndColumn(rec.CaretLineRef, *line)) return true;
+        if (RunTypeAt(e, *line, rec.CaretColumn) < RUN_SEGMENT) return true;
+        line.Release();
+        if (!MarkChanged(e)) return true;
+        // TODO: by the Shift rule, Delete and Backspace put the picture on the clipboard
+        // first (ClipCopySelection with the caret run type a picture, ClipPutFormats).
+        // TODO: a deleted picture is offered to the history as a PictureUndoRecord holding
+        // a duplicate of its image once the picture code can duplicate and re-insert one;
+        // until then the older records would misplace their text, so the history goes.
+        UndoClear(e);
+        line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        if (!RemoveLineBytes(e, *line, rec.CaretColumn, 1)) return false;
+        if (!RunAdjustLengths(e, *line, rec.CaretColumn, -1, true)) return false;
+        RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);
+    }
+    return Redisplay(e, before, Redraw::Line, FmtCaretMode::Around);
+}
+
+namespace {
+
+struct RangeLines {
+    TextPos start;
+    TextPos end;
+    LineRef startRef{};
+    LineRef endRef{};
+    int32_t startRow = 0;    // the start line's top relative to the view
+    int32_t startPages = 0;  // page ends from the caret line to the start line
+};
+
+// Finds both lines of a range by stepping from the caret line, hidden lines included.
+bool LocateRange(Engine& e, const SelectionRange& range, RangeLines& out) {
+    EngineRecord& rec = e.rec;
+    out.start = range.Start();
+    out.end = range.End();
+    CountStep step;
+    const int32_t toStart = static_cast<int32_t>(int64_t{out.start.line} - rec.CaretLine);
+    if (PosStepLineCount(e, toStart, step, true) != toStart) return false;
+    out.startRef = step.line;
+    out.startRow = static_cast<int32_t>(rec.CaretY + step.height.value);
+    out.startPages = step.pages;
+    CountStep across;
+    const int32_t span = static_cast<int32_t>(out.end.line - out.start.line);
+    if (PosStepLineCount(e, out.startRef, span, across, true) != span) return false;
+    out.endRef = across.line;
+    return true;
+}
+
+enum class RangeCheck { Delete, Refused, RefusedWithBeep };
+
+// Whether the range may go, and the first protected line strictly inside it, which ends
+// the deletion there.
+RangeCheck CheckRange(Engine& e, const RangeLines& r, bool highlight, std::optional<uint32_t>& stopAt) {
+    const EngineRecord& rec = e.rec;
+    stopAt.reset();
+    if (highlight) return RangeCheck::Delete;
+    LineWalker walk(e, r.startRef);
+    if (!walk) return RangeCheck::Refused;
+    if (r.start.line == r.end.line) {
+        if (ProtectedFor(rec, *walk)) return RangeCheck::Refused;
+        if (HeadingRefuses(rec, *walk)) return RangeCheck::RefusedWithBeep;
+        return RangeCheck::Delete;
+    }
+    if (ProtectedFor(rec, *walk)) return RangeCheck::Refused;
+    for (uint32_t number = r.start.line + 1; number <= r.end.line; ++number) {
+        if (!walk.Next()) return RangeCheck::Refused;
+        if (!ProtectedFor(rec, *walk)) continue;
+        if (number == r.end.line) return RangeCheck::Refused;
+        stopAt = number;
+        break;
+    }
+    return RangeCheck::Delete;
+}
+
+// The stretch a stopped deletion removes: from the start to the end of the line before
+// the protected one, or, from column 0, up to the protected line itself.
+bool StoppedEnd(Engine& e, const RangeLines& r, uint32_t stop, TextPos& end, LineRef& endRef) {
+    CountStep step;
+    const int32_t count = static_cast<int32_t>(stop - r.start.line);
+    if (PosStepLineCount(e, r.startRef, count, step, true) != count) return false;
+    if (r.start.column == 0) {
+        end = {0, stop};
+        endRef = step.line;
+        return true;
+    }
+    LineWalker walk(e, step.line);
+    if (!walk || !walk.Prev()) return false;
+    end = {EndColumn(walk.Ref(), *walk), stop - 1};
+    endRef = walk.Ref();
+    return true;
+}
+
+// Removes columns [from, to) of one line with their runs.
+bool RemoveColumns(Engine& e, LineRef ref, uint16_t from, uint16_t to) {
+    auto line = LockLine(e, ref);
+    if (!line) return false;
+    const uint16_t end = EndColumn(ref, *line);
+    from = std::min(from, end);
+    to = std::min(to, end);
+    if (to <= from) return true;
+    const uint16_t count = static_cast<uint16_t>(to - from);
+    if (!RemoveLineBytes(e, *line, from, count)) return false;
+    return RunAdjustLengths(e, *line, from, static_cast<int16_t>(-count), true);
+}
+
+// Removes the lines strictly between `upper` and `lower`, counting the pages they end.
+bool RemoveLinesBetween(Engine& e, LineRef upper, LineRef lower) {
+    EngineRecord& rec = e.rec;
+    for (;;) {
+        LineRef previous;
+        {
+            auto line = LockLine(e, lower);
+            if (!line) return false;
+            previous = line->Prev();
+        }
+        if (previous == upper) return true;
+        bool pageBreak = false;
+        const int height = LineRemoveRecord(e.doc, e.store, lower, pageBreak);
+        rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
+        if (pageBreak && rec.PageCount > 0) --rec.PageCount;
+        if (rec.LineCount > 0) --rec.LineCount;
+    }
+}
+
+// Deletes one range that was found deletable; the caret goes to its start.
+bool DeleteRange(Engine& e, const RangeLines& r, bool highlight, bool stopped) {
+    EngineRecord& rec = e.rec;
+    rec.CaretPage = static_cast<uint16_t>(std::max<int32_t>(0, int32_t{rec.CaretPage} + r.startPages));
+    if (r.start.line == r.end.line) {
+        if (!RemoveColumns(e, r.startRef, r.start.column, r.end.column)) return false;
+        rec.CaretLineRef = r.startRef;
+    } else if (stopped && r.start.column > 0) {
+        // The start keeps its text before the range and ends its paragraph there.
+        if (!RemoveColumns(e, r.startRef, r.start.column, 0xFFFF)) return false;
+        if (!RemoveLinesBetween(e, r.startRef, r.endRef)) return false;
+        {
+            auto start = LockLine(e, r.startRef);
+            auto end = LockLine(e, r.endRef);
+            if (!start || !end) return false;
+            SetFlag(*start, LineFlag::HardEnd, true);
+            SetFlag(*start, LineFlag::LineBreak, false);
+        }
+        // The line that ended the stretch goes too; the protected line follows the start.
+        LineRef after;
+        {
+            auto end = LockLine(e, r.endRef);
+            if (!end) return false;
+            after = end->Next();
+        }
+        bool pageBreak = false;
+        if (r.endRef != r.startRef) {
+            const int height = LineRemoveRecord(e.doc, e.store, after, pageBreak);
+            rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
+            if (pageBreak && rec.PageCount > 0) --rec.PageCount;
+            if (rec.LineCount > 0) --rec.LineCount;
+        }
+        rec.CaretLineRef = r.startRef;
+    } else {
+        if (!RemoveColumns(e, r.endRef, 0, r.end.column)) return false;
+        if (!RemoveColumns(e, r.startRef, r.start.column, 0xFFFF)) return false;
+        if (!RemoveLinesBetween(e, r.startRef, r.endRef)) return false;
+        uint16_t kept = 0;
+        {
+            auto start = LockLine(e, r.startRef);
+            auto end = LockLine(e, r.endRef);
+            if (!start || !end) return false;
+            kept = start->usedLen;
+            if (!highlight && (end->outlineKind == 0 || end->outlineKind == 2)) {
+                end->outlineKind = start->outlineKind;
+                end->outlineLevel = start->outlineLevel;
+                if (HasFlag(*start, LineFlag::ExtraData) && !HasFlag(*end, LineFlag::ExtraData)) {
+                    end->extraData = start->extraData;
+                    start->extraData = NullPageHandle;
+                    SetFlag(*start, LineFlag::ExtraData, false);
+                    SetFlag(*end, LineFlag::ExtraData, true);
+                }
+            }
+            SetFlag(*end, LineFlag::Displayed, true);
+        }
+        if (kept > 0 && !TextLineMoveHead(e, r.endRef, r.startRef, 0, 0, kept)) return false;
+        bool pageBreak = false;
+        const int height = LineRemoveRecord(e.doc, e.store, r.endRef, pageBreak);
+        rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
+        if (pageBreak && rec.PageCount > 0) --rec.PageCount;
+        if (rec.LineCount > 0) --rec.LineCount;
+        auto end = LockLine(e, r.endRef);
+        if (!end) return false;
+        rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *end));
+        rec.CaretLineRef = r.endRef;
+    }
+    rec.CaretLine = r.start.line;
+    rec.CaretColumn = r.start.column;
+    if (r.start.line == 0) {
+        rec.CaretY = 0;
+        rec.ViewTopY = {};
+        rec.CaretDocY = {};
+    } else if (r.startRow < 0) {
+        rec.ViewTopY = WrappingAdd(rec.ViewTopY, r.startRow);
+        rec.CaretY = 0;
+    } else {
+        rec.CaretY = static_cast<int16_t>(std::min<int32_t>(r.startRow, INT16_MAX));
+    }
+    return true;
+}
+
+// The removed stretch, copied for the history while the selection still names it.
+bool RecordDeletion(Engine& e, const TextPos& start, const TextPos& end, bool highlight) {
+    SelectionRange& sel = e.sel;
+    const TextPos first = sel.first, second = sel.second;
+    const bool had = e.rec.States.Has(State::HasSelection);
+    sel.first = start;
+    sel.second = end;
+    ClipBlocks blocks;
+    ClipWanted wanted;
+    wanted.endHighlight = false;
+    const bool copied = ClipCopySelection(e, wanted, blocks);
+    sel.first = first;
+    sel.second = second;
+    e.rec.States.Set(State::HasSelection, had);
+    if (!copied) return false;
+    UndoAddDeleteSelection(e, {blocks.native, blocks.text, start, end, highlight}, false);
+    return true;
+}
+
+}  // namespace
+
+bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed) {
+    EngineRecord& rec = e.rec;
+    vetoed = false;
+    std::optional<WaitCursor> wait;
+    if (!rec.States.Has(State::FormMode)) wait.emplace();
+    const uint8_t style = rec.CaretStyle, color = rec.CaretColor;
+    const int16_t font = rec.CaretFont;
+    const bool highlight = rec.States.Has(State::HighlightFlag);
+    const uint32_t serial = rec.DocumentSerial;
+    if (highlight && NotifyParent(e.hwnd, rec, VXN_QUERYDELETESEL, 0, 0) == 1) {
+        vetoed = true;
+        return true;
+    }
+    if (rec.WindowGone || rec.DocumentSerial != serial) return true;
+    const bool several = e.sel.more != nullptr;
+    for (;;) {
+        if (!MarkChanged(e)) return true;
+        RangeLines r;
+        if (!LocateRange(e, e.sel, r)) return false;
+        std::optional<uint32_t> stop;
+        const RangeCheck check = CheckRange(e, r, highlight, stop);
+        if (check != RangeCheck::Delete) {
+            if (check == RangeCheck::RefusedWithBeep) MessageBeep(0);
+            vetoed = true;
+            return true;
+        }
+        TextPos end = r.end;
+        if (stop && !StoppedEnd(e, r, *stop, end, r.endRef)) return false;
+        r.end = end;
+        // Only what is removed is recorded; further ranges would shift each other's
+        // positions, so a selection of several ranges empties the history instead.
+        if (undo == RecordUndo::Yes && UndoWanted(e)) {
+            if (several)
+                UndoClear(e);
+            else if (!RecordDeletion(e, r.start, end, highlight))
+                UndoClear(e);
+        }
+        if (!DeleteRange(e, r, highlight, stop.has_value())) return false;
+        if (stop || !e.sel.more) break;
+        // The next range moves up by this one's span, then takes its place.
+        SelRangesShiftUp(e.sel);
+        std::unique_ptr<SelectionRange> next = std::move(e.sel.more);
+        e.sel.first = next->first;
+        e.sel.second = next->second;
+        e.sel.more = std::move(next->more);
+    }
+    SelClear(e, false);
+    rec.CaretStyle = style;
+    rec.CaretColor = color;
+    rec.CaretFont = font;
+
+    if (rec.Options.Has(Option::WordWrap)) {
+        if (FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed) return false;
+    }
+    rec.CaretStyle = style;
+    rec.CaretColor = color;
+    rec.CaretFont = font;
+    LayoutMarkReflow(rec, rec.CaretLine, rec.CaretPage, rec.CaretLineRef);
+    UpdateCaretX(e);
+    KeepCaretRowInView(e);
+    CaretClampX(rec);
+    ViewCalcPageOrigin(e);
+    if (rec.States.Has(State::Redraw)) {
+        ViewRepaint(e, false);
+        NotifyStateHook(e);
+        ScrollSyncVert(e);
+        ViewUpdateStatusLine(e);
+        CaretUpdate(e);
+    }
+    if (report && highlight && !rec.WindowGone) NotifyParent(e.hwnd, rec, VXN_SELDELETED, 0, 0);
+    return true;
+}
+
+bool EditCut(Engine& e, RecordUndo undo) {
+    EngineRecord& rec = e.rec;
+    if (rec.Modes.Has(Mode::DisplayOnly)) return true;
+    std::optional<WaitCursor> wait;
+    if (!rec.States.Has(State::FormMode)) wait.emplace();
+    const bool redraw = rec.States.Has(State::Redraw);
+    rec.States.Clear(State::Redraw);
+    // Painting comes back however the cut ends.
+    struct RestoreRedraw {
+        Engine& e;
+        bool on;
+        ~RestoreRedraw() {
+            if (e.rec.WindowGone) return;
+            e.rec.States.Set(State::Redraw, on);
+            if (!on) return;
+            ViewRepaint(e, false);
+            NotifyStateHook(e);
+            ScrollSyncVert(e);
+            ViewUpdateStatusLine(e);
+            CaretUpdate(e);
+        }
+    } restore{e, redraw};
+
+    const bool picture = rec.CaretRunType == RUN_PICTURE && !rec.States.Has(State::HasSelection);
+    ClipBlocks blocks;
+    ClipWanted wanted;
+    wanted.pictures = picture;
+    wanted.endHighlight = false;
+    const TextPos first = e.sel.first, second = e.sel.second;
+    const bool highlight = rec.States.Has(State::HighlightFlag);
+    if (!ClipCopySelection(e, wanted, blocks)) return false;
+    if (picture) {
+        if (!ClipPutFormats(e, blocks)) {
+            NotifyParent(e.hwnd, rec, VXN_FAILED);
+            return true;
+        }
+        return EditDeleteObject(e, undo, false);
+    }
+    bool vetoed = false;
+    if (!EditDeleteSelection(e, true, RecordUndo::No, vetoed)) {
+        ClipPutFormats(e, blocks);
+        return false;
+    }
+    if (vetoed) {
+        for (HGLOBAL block : {blocks.text, blocks.native, blocks.rtf, blocks.metafile, blocks.dib})
+            if (block) GlobalFree(block);
+        if (blocks.bitmap) DeleteObject(blocks.bitmap);
+        return true;
+    }
+    if (undo == RecordUndo::Yes) UndoAddCut(e, {blocks.native, blocks.text, first, second, highlight});
+    if (!ClipPutFormats(e, blocks)) NotifyParent(e.hwnd, rec, VXN_FAILED);
+    return true;
+}
+
+}  // namespace kvrtc

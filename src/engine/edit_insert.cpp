@@ -1,0 +1,199 @@
+// Inserting a plain text of many lines at the caret.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "base/wait_cursor.h"
+#include "engine/edit_lines.h"
+#include "engine/edit_text.h"
+#include "engine/undo_history.h"
+#include "engine/view_refresh.h"
+#include "layout/caret_update.h"
+#include "layout/line_height.h"
+#include "layout/line_measure.h"
+#include "layout/scroll_bars.h"
+#include "layout/status_line.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
+#include "store/doc_settings.h"
+#include "store/line_access.h"
+
+namespace kvrtc {
+
+using namespace edit;
+
+namespace {
+
+constexpr uint8_t CarriageReturn = 0x0D;
+constexpr uint8_t LineFeed = 0x0A;
+
+// The next segment of an insertion: up to a carriage return, or as much as the line has
+// room for. `room` is what the line can still take.
+struct Segment {
+    uint32_t length = 0;
+    bool paragraphEnd = false;  // a carriage return follows
+    uint32_t next = 0;          // where the following segment starts
+};
+
+Segment NextSegment(const uint8_t* text, uint32_t at, uint32_t length, uint32_t room) {
+    Segment s;
+    const uint8_t* found = static_cast<const uint8_t*>(std::memchr(text + at, CarriageReturn, length - at));
+    const uint32_t cr = found ? static_cast<uint32_t>(found - text) : length;
+    const uint32_t limit = std::max<uint32_t>(room, 1);
+    if (cr - at > limit) {
+        s.length = limit;
+        s.next = at + limit;
+        return s;
+    }
+    s.length = cr - at;
+    s.paragraphEnd = cr < length;
+    s.next = cr;
+    if (s.paragraphEnd) {
+        ++s.next;
+        if (s.next < length && text[s.next] == LineFeed) ++s.next;
+    }
+    return s;
+}
+
+// Bytes a line holding `used` bytes may still take.
+uint32_t RoomFor(uint32_t used) {
+    return used + LineByteReserve >= LineByteLimit ? 0 : MaxSegmentBytes - std::min(used, MaxSegmentBytes);
+}
+
+// After a split at a cut, the upper part continues its paragraph on the caret's line.
+bool MakeUpperLineSoft(Engine& e) {
+    auto lower = LockLine(e, e.rec.CaretLineRef);
+    if (!lower) return false;
+    LineWalker upper(e, lower->Prev());
+    if (!upper) return false;
+    SetFlag(*upper, LineFlag::HardEnd, false);
+    SetFlag(*upper, LineFlag::LineBreak, true);
+    return true;
+}
+
+// Puts `count` bytes into the caret line at the caret with the caret attributes; the
+// caret ends behind them.
+bool InsertAtCaret(Engine& e, const uint8_t* bytes, uint16_t count) {
+    EngineRecord& rec = e.rec;
+    auto line = LockLine(e, rec.CaretLineRef);
+    if (!line) return false;
+    if (!PadToCaret(e, *line)) return false;
+    if (count == 0) return true;
+    if (!InsertLineBytes(e, *line, rec.CaretColumn, bytes, count)) return false;
+    if (!GiveCaretAttributes(e, *line, bytes, count)) return false;
+    rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *line));
+    rec.CaretColumn = static_cast<uint16_t>(rec.CaretColumn + count);
+    return true;
+}
+
+}  // namespace
+
+bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOptions& options) {
+    EngineRecord& rec = e.rec;
+    std::optional<WaitCursor> wait;
+    if (!rec.States.Has(State::FormMode)) wait.emplace();
+    if (rec.CaretRunType >= RUN_SEGMENT) rec.CaretRunType = RUN_TEXT;
+    {
+        // A protected line takes no text, and then loses no selection either.
+        auto line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        if (text && ProtectedFor(rec, *line)) {
+            MessageBeep(0);
+            return true;
+        }
+    }
+    if (!MarkChanged(e)) return true;
+    if (rec.States.Has(State::HasSelection)) {
+        const bool redraw = rec.States.Has(State::Redraw);
+        if (text) rec.States.Clear(State::Redraw);
+        bool vetoed = false;
+        const bool ok = EditDeleteSelection(e, true, options.undo, vetoed);
+        if (!rec.WindowGone) rec.States.Set(State::Redraw, redraw);
+        if (!ok) return false;
+        if (rec.WindowGone) return true;
+    }
+    if (!text) return true;
+    if (length == TextNulTerminated) length = static_cast<uint32_t>(std::strlen(text));
+    if (length == 0) return true;
+    {
+        auto line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        if (ProtectedFor(rec, *line)) {
+            MessageBeep(0);
+            return true;
+        }
+    }
+    if (rec.CaretColumn > MaxSegmentBytes) rec.CaretColumn = static_cast<uint16_t>(MaxSegmentBytes);
+    const TextPos start{rec.CaretColumn, rec.CaretLine};
+    const Before before(rec);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+
+    // Indent blanks for the lines after the first.
+    uint16_t indent = 0;
+    if (options.indent) {
+        const Widths blank = LayoutBlankWidths(e, static_cast<uint16_t>(rec.CaretFont));
+        if (blank.screen > 0)
+            indent = static_cast<uint16_t>(std::min<int32_t>(rec.CaretX / blank.screen, 255));
+    }
+    const uint8_t style = rec.CaretStyle, color = rec.CaretColor;
+    const int16_t font = rec.CaretFont;
+    const uint16_t runType = TypedRunType(rec);
+
+    for (uint32_t at = 0, lineNo = 0; at < length; ++lineNo) {
+        uint32_t used = 0;
+        {
+            auto line = LockLine(e, rec.CaretLineRef);
+            if (!line) return false;
+            used = std::max<uint32_t>(line->usedLen, rec.CaretColumn);
+        }
+        if (RoomFor(used) == 0) {
+            // A full line continues its paragraph on a new one before anything goes in.
+            if (!EditSplitParagraph(e, {})) return false;
+            if (!MakeUpperLineSoft(e)) return false;
+            continue;
+        }
+        if (lineNo > 0 && indent > 0) {
+            std::vector<uint8_t> blanks(indent, Blank);
+            if (!InsertAtCaret(e, blanks.data(), indent)) return false;
+            used += indent;
+        }
+        const Segment s = NextSegment(bytes, at, length, RoomFor(used));
+        if (!InsertAtCaret(e, bytes + at, static_cast<uint16_t>(s.length))) return false;
+        at = s.next;
+        const bool cut = !s.paragraphEnd && at < length;
+        if (!s.paragraphEnd && !cut) break;
+        if (!EditSplitParagraph(e, {})) return false;
+        if (cut && !MakeUpperLineSoft(e)) return false;
+        rec.CaretStyle = style;
+        rec.CaretColor = color;
+        rec.CaretFont = font;
+        rec.CaretRunType = runType;
+    }
+
+    // TODO: fit the new lines to options.widthLimit by the caret font's widths as they are
+    // made (with options.alwaysFit also without word wrap), so that a long paste arrives
+    // broken; until then only the line limit cuts them, and with word wrap on the paragraph
+    // is re-broken once below.
+    // The record comes first, so that re-breaking carries its range along.
+    if (options.undo == RecordUndo::Yes) UndoAddInsertText(e, start);
+    ReadAttributes(e);
+    if (rec.Options.Has(Option::WordWrap)) {
+        if (FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed) return false;
+    }
+    LayoutMarkReflow(rec, rec.CaretLine, rec.CaretPage, rec.CaretLineRef);
+    UpdateCaretX(e);
+    KeepCaretRowInView(e);
+    CaretClampX(rec);
+    if (rec.States.Has(State::Redraw)) {
+        ViewRepaint(e, false);
+        NotifyStateHook(e);
+        ScrollSyncVert(e);
+        ViewUpdateStatusLine(e);
+        ReportOffset(e, before.offset);
+        if (!rec.WindowGone) CaretUpdate(e);
+    }
+    return true;
+}
+
+}  // namespace kvrtc

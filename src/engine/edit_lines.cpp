@@ -1,0 +1,266 @@
+#include "engine/edit_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/notify.h"
+#include "engine/view_refresh.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_position.h"
+#include "layout/caret_update.h"
+#include "layout/line_fit.h"
+#include "layout/line_height.h"
+#include "layout/scroll_bars.h"
+#include "layout/scroll_view.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
+#include "store/caret_attributes.h"
+#include "store/char_format.h"
+#include "store/doc_settings.h"
+#include "store/line_access.h"
+#include "store/line_level.h"
+#include "store/line_pool.h"
+#include "store/line_text.h"
+#include "store/style_runs.h"
+
+namespace kvrtc::edit {
+
+void SetFlag(LineRecord& line, LineFlag flag, bool on) {
+    line.flags = static_cast<uint16_t>(on ? line.flags | Bit(flag) : line.flags & ~Bit(flag));
+}
+
+bool ProtectedFor(const EngineRecord& rec, const LineRecord& line) {
+    return HasFlag(line, LineFlag::Protected) && !rec.Modes.Has(Mode::ProtectedEditable);
+}
+
+// Headings take typed text only inside a span.
+bool HeadingRefuses(const EngineRecord& rec, const LineRecord& line) {
+    return (line.outlineKind == OUTLINE_HEADING || line.outlineKind == OUTLINE_HEADING6) &&
+           rec.CaretRunType != RUN_TEXT2;
+}
+
+bool EndsParagraph(uint16_t flags) {
+    return (flags & Bit(LineFlag::HardEnd)) != 0 && (flags & Bit(LineFlag::LineBreak)) == 0;
+}
+
+// Typed and inserted text is text, of the span kind where the caret stands in a span.
+uint16_t TypedRunType(const EngineRecord& rec) {
+    return rec.CaretRunType == RUN_TEXT2 ? RUN_TEXT2 : RUN_TEXT;
+}
+
+bool EndsPage(const LineRecord& line) {
+    return HasFlag(line, LineFlag::PageBreak) || HasFlag(line, LineFlag::SoftPageBreak);
+}
+
+// The column after the last byte the caret may stand before: the end mark of the last
+// line is never passed.
+uint16_t EndColumn(LineRef ref, const LineRecord& line) {
+    return ref == LastLineRef && line.usedLen > 0 ? static_cast<uint16_t>(line.usedLen - 1) : line.usedLen;
+}
+
+// Opens `count` bytes at `at` of the line's text, filled with `fill` or copied from
+// `bytes`. Runs are the caller's. False when the block could not grow.
+bool InsertLineBytes(Engine& e, LineRecord& line, uint16_t at, const uint8_t* bytes, uint16_t count,
+                     uint8_t fill) {
+    if (count == 0) return true;
+    const uint32_t used = line.usedLen;
+    if (used + count >= LineByteLimit) return false;
+    const PageHandle text = TextBufAlloc(e, line.text, used + count);
+    if (!text) return false;
+    line.text = text;
+    TextLock locked = LockText(e.store, text, used + count);
+    if (!locked) return false;
+    std::memmove(locked.data() + at + count, locked.data() + at, used - at);
+    if (bytes)
+        std::memcpy(locked.data() + at, bytes, count);
+    else
+        std::memset(locked.data() + at, fill, count);
+    line.usedLen = static_cast<uint16_t>(used + count);
+    return true;
+}
+
+// Takes `count` bytes out at `at`; the block shrinks with the text and an empty line
+// gives its block up. Runs are the caller's.
+bool RemoveLineBytes(Engine& e, LineRecord& line, uint16_t at, uint16_t count) {
+    if (count == 0) return true;
+    const uint16_t used = line.usedLen;
+    const uint16_t left = static_cast<uint16_t>(used - count);
+    {
+        TextLock locked = LockLineText(e, line);
+        if (!locked) return false;
+        std::memmove(locked.data() + at, locked.data() + at + count, used - at - count);
+    }
+    line.usedLen = left;
+    if (left == 0) {
+        e.store.Free(line.text);
+        line.text = NullPageHandle;
+        return true;
+    }
+    if (TextBufCapacity(left) == TextBufCapacity(used)) return true;
+    const PageHandle text = TextBufAlloc(e, line.text, left);
+    if (!text) return false;
+    line.text = text;
+    return true;
+}
+
+uint8_t ByteAt(Engine& e, const LineRecord& line, uint16_t at) {
+    const TextLock text = LockLineText(e, line);
+    return text && at < text.size() ? text[at] : 0;
+}
+
+// The run type under a byte, which alone tells a marker from a text byte of that value.
+uint16_t RunTypeAt(Engine& e, const LineRecord& line, uint16_t at) {
+    RunPosition found;
+    if (!RunFindAtOffset(e.doc, e.store, line, at, found)) return RUN_TEXT;
+    const auto run = LockRun(e, found.run);
+    return run ? run->type : uint16_t{RUN_TEXT};
+}
+
+bool MarkChanged(Engine& e) {
+    const uint32_t serial = e.rec.DocumentSerial;
+    DocMarkModified(e);
+    return !e.rec.WindowGone && e.rec.DocumentSerial == serial;
+}
+
+void UpdateCaretX(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (line) e.rec.CaretX = LayoutColumnToX(e, e.rec.CaretLineRef, *line, e.rec.CaretColumn);
+}
+
+void ReadAttributes(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (line) RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
+}
+
+int CaretLineHeightNow(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    return line ? line->Height() : 0;
+}
+
+// Keeps the caret line's bottom inside the view; true when its top moved.
+bool KeepCaretRowInView(Engine& e) {
+    EngineRecord& rec = e.rec;
+    const int height = CaretLineHeightNow(e);
+    const int bottom = rec.TextRect.bottom;
+    if (rec.CaretY + height <= bottom || bottom <= 0) return false;
+    const int row = std::max(0, bottom - height);
+    const int moved = rec.CaretY - row;
+    rec.CaretY = static_cast<int16_t>(row);
+    rec.ViewTopY = WrappingAdd(rec.ViewTopY, moved);
+    rec.CaretDocY = WrappingAdd(rec.CaretDocY, moved);
+    return true;
+}
+
+void ReportOffset(Engine& e, int32_t before) {
+    EngineRecord& rec = e.rec;
+    if (rec.HScrollPos == before) return;
+    NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, before - rec.HScrollPos);
+    if (!rec.WindowGone) ScrollSyncHorz(e);
+}
+
+// Brings layout and screen up to date after an edit at the caret: the paragraph re-broken
+// with word wrap on, the caret kept in view, and as little repainted as the change needs.
+// False when re-breaking ran out of memory.
+bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode) {
+    EngineRecord& rec = e.rec;
+    uint16_t rebroken = 0;
+    if (rec.Options.Has(Option::WordWrap)) {
+        rebroken = FmtReformatCaret(e, mode);
+        if (rebroken == FmtFailed) return false;
+    }
+    // TODO: in form mode with auto-width on, widen the window to its widest line
+    // (FieldEditAutoWidth) instead of scrolling, once the field editor exists.
+    if (rebroken == 0) {
+        LayoutMarkReflow(rec, rec.CaretLine, rec.CaretPage, rec.CaretLineRef);
+        UpdateCaretX(e);
+    }
+    const int height = CaretLineHeightNow(e);
+    if (height != rec.CaretLineHeight) {
+        rec.CaretLineHeight = static_cast<uint16_t>(height);
+        rec.States.Set(State::CaretWanted);
+    }
+    const bool moved = KeepCaretRowInView(e);
+    const bool clamped = !CaretClampX(rec);
+    if (!rec.States.Has(State::Redraw)) return true;
+    if (rebroken != 0 || moved || clamped || redraw == Redraw::Whole || height != before.height) {
+        ViewRepaint(e, false);
+        NotifyStateHook(e);
+    } else {
+        ScrollViewLine(e, rec.CaretLineRef, redraw == Redraw::ToEnd);
+    }
+    ReportOffset(e, before.offset);
+    if (rec.WindowGone) return true;
+    if (rec.CaretLine != before.line || rec.LineCount != before.lines) {
+        NotifyStateHook(e);
+        ScrollSyncVert(e);
+    }
+    CaretUpdate(e);
+    return true;
+}
+
+// Gives `count` bytes just put in at the caret column the caret attributes, TAB bytes
+// runs of their own.
+bool GiveCaretAttributes(Engine& e, LineRecord& line, const uint8_t* bytes, uint16_t count) {
+    EngineRecord& rec = e.rec;
+    const uint16_t textType = TypedRunType(rec);
+    const uint16_t column = rec.CaretColumn;
+    uint16_t done = 0;
+    while (done < count) {
+        uint16_t stretch = 1;
+        const bool tab = bytes[done] == MARK_TAB;
+        if (!tab)
+            while (done + stretch < count && bytes[done + stretch] != MARK_TAB) ++stretch;
+        rec.CaretRunType = tab ? uint16_t{RUN_TAB} : textType;
+        rec.CaretColumn = static_cast<uint16_t>(column + done);
+        if (!RunInsertAttr(e, line, stretch)) {
+            rec.CaretColumn = column;
+            rec.CaretRunType = textType;
+            return false;
+        }
+        done = static_cast<uint16_t>(done + stretch);
+    }
+    rec.CaretColumn = column;
+    rec.CaretRunType = textType;
+    return true;
+}
+
+// Pads a caret line that the caret stands beyond with blanks up to the caret; the blanks
+// added.
+std::optional<uint16_t> PadToCaret(Engine& e, LineRecord& line) {
+    const uint16_t end = EndColumn(e.rec.CaretLineRef, line);
+    if (e.rec.CaretColumn <= end) return uint16_t{0};
+    const uint16_t pad = static_cast<uint16_t>(e.rec.CaretColumn - end);
+    if (!InsertLineBytes(e, line, end, nullptr, pad)) return std::nullopt;
+    if (!RunAdjustLengths(e, line, end, static_cast<int16_t>(pad), false)) return std::nullopt;
+    return pad;
+}
+
+// Joins `upper` into `lower`, its successor: the upper text (with `pad` blanks appended)
+// goes in front of the lower text with its runs, and the upper record goes. The lower
+// line is measured, and DocHeight and LineCount follow.
+bool JoinInto(Engine& e, LineRef upperRef, LineRef lowerRef, uint16_t pad) {
+    uint16_t upperLength = 0;
+    {
+        auto upper = LockLine(e, upperRef);
+        if (!upper) return false;
+        if (pad > 0) {
+            if (!InsertLineBytes(e, *upper, upper->usedLen, nullptr, pad)) return false;
+            if (!RunAdjustLengths(e, *upper, static_cast<uint16_t>(upper->usedLen - pad),
+                                  static_cast<int16_t>(pad), false))
+                return false;
+        }
+        upperLength = upper->usedLen;
+    }
+    if (upperLength > 0 && !TextLineMoveHead(e, lowerRef, upperRef, 0, 0, upperLength)) return false;
+    bool pageBreak = false;
+    const int removed = LineRemoveRecord(e.doc, e.store, lowerRef, pageBreak);
+    EngineRecord& rec = e.rec;
+    rec.DocHeight = WrappingAdd(rec.DocHeight, -removed);
+    if (rec.LineCount > 0) --rec.LineCount;
+    auto lower = LockLine(e, lowerRef);
+    if (!lower) return false;
+    rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *lower));
+    return true;
+}
+
+}  // namespace kvrtc::edit

@@ -1,0 +1,267 @@
+#include "engine/mouse.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/caret_context.h"
+#include "engine/caret_view.h"
+#include "engine/engine_window.h"
+#include "engine/hit_test.h"
+#include "engine/notify.h"
+#include "engine/selection_commands.h"
+#include "engine/selection_highlight.h"
+#include "engine/view_refresh.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/caret_update.h"
+#include "layout/scroll_bars.h"
+#include "layout/status_line.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
+#include "store/font_devices.h"
+#include "store/line_access.h"
+
+namespace kvrtc {
+
+namespace {
+
+// While the pointer rests, the drag loop looks for input this often, so that scrolling
+// past the view's edges goes on at a steady pace without spinning.
+constexpr DWORD DragIdleWaitMs = 10;
+
+bool DisplayOnlyWithoutCaret(const EngineRecord& rec) {
+    return rec.Modes.Has(Mode::DisplayOnly) && !rec.Modes.Has(Mode::KeepCaret);
+}
+
+POINT ToLogical(Engine& e, int32_t x, int32_t y) {
+    POINT point{x, y};
+    if (ScreenDC dc(e); dc) DPtoLP(dc.get(), &point, 1);
+    return point;
+}
+
+POINT PointOf(LPARAM lParam) {
+    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+}
+
+bool PhysicalLeftButtonDown() {
+    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return GetAsyncKeyState(button) < 0;
+}
+
+// An empty selection left by a press or a drag is no selection.
+void DropEmptySelection(Engine& e) {
+    if (e.rec.States.Has(State::HasSelection) && e.sel.Empty()) SelClear(e, false);
+}
+
+void ShowCaretAfterPress(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (rec.CaretRunType == RUN_OBJECT && !rec.Modes.Has(Mode::EditingObject)) {
+        UpdateWindow(e.hwnd);
+        CaretLocateRunFlush(e);
+        return;
+    }
+    CaretUpdate(e);
+    if (!rec.Views.Has(View::ObjectFrame)) ShowCaret(e.hwnd);
+}
+
+// One pass of the drag loop: the caret to the point, the selection's moving end with it.
+void DragTo(Engine& e, POINT point) {
+    EngineRecord& rec = e.rec;
+    SelClear(e, true);
+    const CaretLineSize size = CaretLineLength(e);
+    if (e.sel.Empty() && rec.CaretColumn > size.endColumn) {
+        rec.CaretColumn = size.endColumn;
+        e.sel.first.column = e.sel.second.column = size.endColumn;
+        CaretUpdateX(e);
+    }
+    CaretSnapshot before = TakeCaretSnapshot(rec);
+    SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrA(e.hwnd, GCLP_HCURSOR)));
+    const HitCode code = MousePosFromPoint(e, true, point.x, point.y);
+    CaretFinishMove(e, before, true, ViewScrolled(code));
+    if (WindowGone(e)) return;
+    CaretUpdate(e);
+    ViewUpdateStatusLine(e);
+}
+
+// Holds the thread while the button is down, taking only this window's mouse messages.
+void DragLoop(Engine& e, POINT point) {
+    EngineRecord& rec = e.rec;
+    rec.States.Set(State::NotifyDeferred);
+    bool fresh = true;
+    MSG up{};
+    bool released = false;
+    for (;;) {
+        if (fresh) DragTo(e, point);
+        if (WindowGone(e)) return;
+        MSG msg;
+        if (PeekMessageA(&msg, e.hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+            if (msg.message == WM_LBUTTONUP) {
+                up = msg;
+                released = true;
+                break;
+            }
+            fresh = msg.message == WM_MOUSEMOVE;
+            if (fresh) {
+                const POINT p = PointOf(msg.lParam);
+                point = ToLogical(e, p.x, p.y);
+                NotifyParent(e.hwnd, rec, VXN_MOUSEMOVE, msg.wParam, msg.lParam);
+                if (WindowGone(e)) return;
+            }
+            continue;
+        }
+        // Another window took the capture, or the button went up where no message told.
+        if (GetCapture() != e.hwnd || !PhysicalLeftButtonDown()) break;
+        // Outside the text the same point scrolls again on every pass.
+        const bool outside = point.x < rec.TextRect.left || point.x > rec.TextRect.right ||
+                             point.y < rec.TextRect.top || point.y > rec.TextRect.bottom;
+        fresh = outside;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DragIdleWaitMs, QS_MOUSE);
+    }
+    DropEmptySelection(e);
+    if (released) NotifyParent(e.hwnd, rec, VXN_LBUTTONUP, up.wParam, up.lParam);
+    if (WindowGone(e) || !EngineRecordOf(e.hwnd)) return;
+    if (GetCapture() == e.hwnd) ReleaseCapture();
+    rec.Modes.Clear(Mode::ButtonCaptured);
+    NotifyFlushPending(e);
+}
+
+bool IsWordChar(uint8_t c) { return c == '_' || c == '\'' || IsCharAlphaNumericA(static_cast<CHAR>(c)); }
+
+}  // namespace
+
+void MouseLButtonDown(Engine& e, int32_t x, int32_t y) {
+    EngineRecord& rec = e.rec;
+    if (rec.PreviewWindow || DisplayOnlyWithoutCaret(rec) || rec.Modes.Has(Mode::ButtonCaptured)) return;
+    const POINT point = ToLogical(e, x, y);
+    // TODO: finish an open field edit (FieldEditFinish) first once the field editor exists.
+    if (!EditEndFieldEdit(e) || WindowGone(e)) return;
+    SetFocus(e.hwnd);
+    if (WindowGone(e)) return;
+    SetCapture(e.hwnd);
+    rec.Modes.Clear(Mode::DoubleClick);
+    rec.Modes.Set(Mode::ButtonCaptured);
+    // TODO: in frame mode, a press on the frame's handles resizes or moves the framed
+    // object (FramePtIn, FrameHitTest, FrameDrawXor) once object frames exist.
+
+    const bool shift = KeyHeld(VK_SHIFT);
+    if (shift) {
+        CaretSnapshot unused = TakeCaretSnapshot(rec);
+        CaretAnchorSelection(e, unused, CaretLineLength(e).endColumn);
+    } else if (rec.States.Has(State::HasSelection)) {
+        rec.States.Clear(State::HighlightFlag);
+        SelClear(e, false);
+        ViewRepaint(e, false);
+    }
+    CaretSnapshot before = TakeCaretSnapshot(rec);
+    const bool extend = rec.States.Has(State::HasSelection);
+    const HitCode code = MousePosFromPoint(e, extend, point.x, point.y);
+    if (!extend) e.sel.first = e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
+    CaretFinishMove(e, before, extend, ViewScrolled(code));
+    if (WindowGone(e)) return;
+    ShowCaretAfterPress(e);
+    if (WindowGone(e)) return;
+    ViewUpdateStatusLine(e);
+    ScrollSyncVert(e);
+}
+
+void MouseMove(Engine& e, WPARAM, int32_t x, int32_t y) {
+    EngineRecord& rec = e.rec;
+    if (DisplayOnlyWithoutCaret(rec)) return;
+    const POINT point = ToLogical(e, x, y);
+    // TODO: in frame mode, track the hit zone and drag the frame's outline once object
+    // frames exist.
+    if (rec.States.Has(State::FieldEditorOpen) || rec.Modes.Has(Mode::DoubleClick) ||
+        rec.Modes.Has(Mode::EditingObject) || !rec.Modes.Has(Mode::ButtonCaptured) ||
+        !PhysicalLeftButtonDown())
+        return;
+    DragLoop(e, point);
+}
+
+void MouseLButtonUp(Engine& e) {
+    EngineRecord& rec = e.rec;
+    // TODO: in frame mode, apply the dragged frame to its object (FrameApplyResize).
+    rec.Modes.Clear(Mode::DoubleClick);
+    rec.Modes.Clear(Mode::ButtonCaptured);
+    if (GetCapture() == e.hwnd) ReleaseCapture();
+    DropEmptySelection(e);
+    rec.Modes.Set(Mode::StatusPosSent);
+    NotifyFlushPending(e);
+}
+
+void MouseLButtonDblClk(Engine& e, int32_t x, int32_t y) {
+    EngineRecord& rec = e.rec;
+    rec.Modes.Set(Mode::DoubleClick);
+    const POINT point = ToLogical(e, x, y);
+    if (!rec.States.Has(State::FieldEditorOpen) && !rec.Modes.Has(Mode::EditingObject)) {
+        const uint16_t run = rec.CaretRunType;
+        if (run == RUN_PICTURE)
+            NotifyParent(e.hwnd, rec, VXN_PICTUREACTIVATE);
+        else if (run == RUN_OBJECT)
+            CaretLocateRunKey(e);
+        else if (run >= RUN_FIELD)
+            NotifyParent(e.hwnd, rec, VXN_FIELDACTIVATE);
+        else if (point.x >= 0 && point.y >= 0)
+            NotifyParent(e.hwnd, rec, VXN_DBLCLKTEXT);
+    }
+    if (WindowGone(e) || !EngineRecordOf(e.hwnd)) return;
+    if (rec.Modes.Has(Mode::ButtonCaptured)) {
+        if (GetCapture() == e.hwnd) ReleaseCapture();
+        rec.Modes.Clear(Mode::ButtonCaptured);
+    }
+}
+
+bool EditSelectWord(Engine& e) {
+    EngineRecord& rec = e.rec;
+    std::vector<uint8_t> text;
+    {
+        auto line = LockLine(e, rec.CaretLineRef);
+        if (!line) return false;
+        auto bytes = LockLineText(e, *line);
+        if (!bytes) return false;
+        text.assign(bytes.data(), bytes.data() + bytes.size());
+    }
+    // The end mark belongs to no word.
+    const size_t length = rec.CaretLineRef == LastLineRef && !text.empty() ? text.size() - 1 : text.size();
+    const size_t c = rec.CaretColumn;
+    if (c >= length) return false;
+    size_t start = c + 1;
+    while (start > 0 && IsWordChar(text[start - 1])) --start;
+    size_t end = c;
+    while (end < length && IsWordChar(text[end])) ++end;
+    if (end < length && text[end] == ' ') ++end;
+    if (start >= end) return false;
+
+    const int32_t oldOffset = rec.HScrollPos;
+    bool repaint = rec.States.Has(State::HasSelection);
+    rec.CaretColumn = static_cast<uint16_t>(end);
+    CaretUpdateX(e);
+    if (!CaretClampX(rec)) repaint = true;
+    CaretReadAttributes(e, false);
+    e.sel.first = TextPos{static_cast<uint16_t>(start), rec.CaretLine};
+    e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
+    SelClear(e, true);
+    rec.States.Clear(State::HighlightFlag);
+    if (!rec.States.Has(State::Redraw)) return true;
+    if (rec.HScrollPos != oldOffset) {
+        NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, oldOffset - rec.HScrollPos);
+        if (WindowGone(e)) return true;
+        ScrollSyncHorz(e);
+    }
+    if (repaint) {
+        ViewRepaint(e, false);
+        NotifyStateHook(e);
+    } else {
+        SelInvertToCaret(e, e.sel.first);
+        CaretUpdate(e);
+    }
+    if (WindowGone(e)) return true;
+    ViewUpdateStatusLine(e);
+    ScrollSyncVert(e);
+    return true;
+}
+
+LRESULT SelectWordMessage(Engine& e, WPARAM, LPARAM) {
+    if (DisplayOnlyWithoutCaret(e.rec) || e.rec.Modes.Has(Mode::EditingObject)) return 0;
+    return EditSelectWord(e) ? 1 : 0;
+}
+
+}  // namespace kvrtc

@@ -1,0 +1,206 @@
+// The movement keys as WM_KEYDOWN delivers them, with Shift and Ctrl held in the thread's
+// key state, on a document of real fonts in a window on the screen.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string_view>
+
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "state/engine_record.h"
+#include "store/line_access.h"
+#include "support/engine_probes.h"
+#include "support/painted_view.h"
+#include "support/window_input.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+struct TextView {
+    TextView(std::initializer_list<std::string_view> lines, int width = 400, int height = 200)
+        : view(width, height) {
+        font = view.Font("Arial", 12);
+        for (std::string_view text : lines)
+            view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, font)});
+        view.Show();
+    }
+    EngineRecord& Rec() { return view.Rec(); }
+    TextPos Caret() { return {Rec().CaretColumn, Rec().CaretLine}; }
+    void Key(UINT key) {
+        KeyDown(view.Handle(), key);
+        KeyUp(view.Handle(), key);
+    }
+    void Keys(UINT key, int times) {
+        for (int i = 0; i < times; ++i) Key(key);
+    }
+    bool Selected() { return Rec().States.Has(State::HasSelection); }
+    PaintedView view;
+    uint16_t font = 0;
+};
+
+}  // namespace
+
+TEST_CASE("Left and Right step over characters and cross line ends only where they may") {
+    TextView t{"abc", "de"};
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{1, 0});
+    t.Keys(VK_RIGHT, 2);
+    CHECK(t.Caret() == TextPos{3, 0});
+    // Without word wrap the caret goes on past the text, one column a press.
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{4, 0});
+    {
+        HeldKeys shift{VK_SHIFT};
+        t.Key(VK_RIGHT);
+    }
+    // Shift first pulls the caret back to the line's end, then crosses to the next line.
+    CHECK(t.Caret() == TextPos{0, 1});
+    CHECK(t.Selected());
+    CHECK(t.view.E().sel.first == TextPos{3, 0});
+    t.Key(VK_LEFT);
+    CHECK_FALSE(t.Selected());
+    CHECK(t.Caret() == TextPos{3, 0});
+    t.Key(VK_HOME);
+    t.Key(VK_LEFT);
+    CHECK(t.Caret() == TextPos{0, 0});
+    // The end mark on the last line is never passed.
+    t.Key(VK_DOWN);
+    t.Key(VK_DOWN);
+    t.Key(VK_END);
+    CHECK(t.Caret() == TextPos{0, 2});
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{0, 2});
+}
+
+TEST_CASE("Ctrl moves by words") {
+    TextView t{"a, b", "  ", "next_word here"};
+    HeldKeys ctrl{VK_CONTROL};
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{3, 0});
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{4, 0});
+    // From a line's end the next word may lie lines further on; '_' belongs to words.
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{0, 2});
+    t.Key(VK_RIGHT);
+    CHECK(t.Caret() == TextPos{10, 2});
+    t.Key(VK_LEFT);
+    CHECK(t.Caret() == TextPos{0, 2});
+    t.Key(VK_LEFT);
+    CHECK(t.Caret() == TextPos{3, 0});
+    t.Key(VK_LEFT);
+    CHECK(t.Caret() == TextPos{0, 0});
+}
+
+TEST_CASE("Up and Down aim at the x where the press began") {
+    TextView t{"a long first line of text", "short", "a long first line of text"};
+    t.view.Send(VXM_SETCARETPOS, 20, 0);
+    const int32_t x = t.Rec().CaretX;
+    // The key held down: key-downs repeat without a key-up between them.
+    KeyDown(t.view.Handle(), VK_DOWN);
+    CHECK(t.Caret() == TextPos{5, 1});
+    KeyDown(t.view.Handle(), VK_DOWN, true);
+    CHECK(t.Caret() == TextPos{20, 2});
+    CHECK(t.Rec().CaretX == x);
+    KeyUp(t.view.Handle(), VK_DOWN);
+    // Each new press starts from the caret's own x.
+    t.Key(VK_UP);
+    CHECK(t.Caret() == TextPos{5, 1});
+    t.Key(VK_UP);
+    CHECK(t.Caret() == TextPos{5, 0});
+    t.Key(VK_UP);
+    CHECK(t.Caret() == TextPos{5, 0});
+}
+
+TEST_CASE("Home, End and the document's ends") {
+    TextView t{"first line", "second", "third line"};
+    t.view.Send(VXM_SETCARETPOS, 3, 1);
+    t.Key(VK_END);
+    CHECK(t.Caret() == TextPos{6, 1});
+    t.Key(VK_HOME);
+    CHECK(t.Caret() == TextPos{0, 1});
+    {
+        HeldKeys keys{VK_CONTROL, VK_SHIFT};
+        t.Key(VK_END);
+    }
+    CHECK(t.Caret() == TextPos{0, 3});
+    CHECK(t.Selected());
+    CHECK(t.view.E().sel.first == TextPos{0, 1});
+    {
+        HeldKeys ctrl{VK_CONTROL};
+        t.Key(VK_HOME);
+    }
+    CHECK(t.Caret() == TextPos{0, 0});
+    CHECK_FALSE(t.Selected());
+}
+
+TEST_CASE("page keys move by the view's height and report reaching the end once") {
+    TextView t{
+        {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"},
+        300,
+        60};
+    RecordingParent& parent = t.view.Parent();
+    const uint32_t last = t.Rec().LineCount - 1;
+    t.Key(VK_NEXT);
+    const uint32_t afterOne = t.Rec().CaretLine;
+    CHECK(afterOne > 1);
+    CHECK(afterOne < last);
+    CHECK(t.Rec().CaretY >= 0);
+    CHECK(t.Rec().CaretY + LockLine(t.view.E(), t.Rec().CaretLineRef)->Height() <= 60);
+    parent.Clear();
+    for (int i = 0; i < 10 && t.Rec().CaretLine < last; ++i) t.Key(VK_NEXT);
+    CHECK(t.Rec().CaretLine == last);
+    CHECK(CountOf(parent.Codes(), VXN_PAGEDOWN) == 1);
+    parent.Clear();
+    t.Key(VK_NEXT);
+    CHECK_FALSE(parent.Received(VXN_PAGEDOWN));
+    // Less than a view above: the caret goes to the first line, at the view's top.
+    for (int i = 0; i < 10 && t.Rec().CaretLine > 0; ++i) t.Key(VK_PRIOR);
+    CHECK(t.Rec().CaretLine == 0);
+    CHECK(t.Rec().CaretY == 0);
+    CHECK(t.Rec().ViewTopY.value == 0);
+}
+
+TEST_CASE("moving down past the view's bottom scrolls it and keeps the caret line whole") {
+    TextView t{{"one", "two", "three", "four", "five", "six"}, 300, 50};
+    const WindowImage top = t.view.FullRepaint();
+    t.Keys(VK_DOWN, 5);
+    EngineRecord& rec = t.Rec();
+    CHECK(rec.CaretLine == 5);
+    const int height = LockLine(t.view.E(), rec.CaretLineRef)->Height();
+    CHECK(rec.CaretY + height <= 50);
+    CHECK(rec.CaretY > 0);
+    // What the window shows is what a full repaint of the new view shows.
+    const WindowImage shown = CaptureClient(t.view.Handle());
+    CHECK(shown == t.view.FullRepaint());
+    CHECK_FALSE(shown == top);
+    t.Keys(VK_UP, 5);
+    CHECK(rec.CaretY == 0);
+    CHECK(CaptureClient(t.view.Handle()) == top);
+}
+
+TEST_CASE("a key that is none of the editing keys leaves the caret alone") {
+    TextView t{"text"};
+    t.view.Send(VXM_SETCARETPOS, 2, 0);
+    RecordingParent& parent = t.view.Parent();
+    parent.Clear();
+    // Without a status window the status line is the parent's VXN_STATUSPOS.
+    for (UINT key : {UINT{VK_F1}, UINT{'A'}, UINT{VK_SHIFT}}) KeyDown(t.view.Handle(), key);
+    CHECK(t.Caret() == TextPos{2, 0});
+    CHECK_FALSE(parent.Received(VXN_STATUSPOS));
+    KeyDown(t.view.Handle(), VK_LEFT);
+    CHECK(parent.Received(VXN_STATUSPOS));
+}
+
+TEST_CASE("Insert alone only tells the parent") {
+    TextView t{"text"};
+    RecordingParent& parent = t.view.Parent();
+    parent.Clear();
+    t.Key(VK_INSERT);
+    CHECK(parent.Received(VXN_INSERTKEY));
+    CHECK(t.Caret() == TextPos{0, 0});
+}

@@ -1,0 +1,515 @@
+// Typing, splitting, deleting and inserting text in a real engine window, checked against
+// a plain string model of the document, with the document checker after every step, and
+// undo taking each step back.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/edit_text.h"
+#include "engine/selection_commands.h"
+#include "engine/undo_history.h"
+#include "engine/undo_list.h"
+#include "kvrtc/char_format.h"
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "kvrtc/engine_styles.h"
+#include "layout/reformat.h"
+#include "store/char_format.h"
+#include "store/line_access.h"
+#include "support/doc_checker.h"
+#include "support/linked_engine.h"
+
+using namespace kvrtc;
+using kvrtc::test::LinkedEngine;
+
+namespace {
+
+constexpr uint16_t HardEnd = static_cast<uint16_t>(LineFlag::HardEnd);
+constexpr uint16_t LineBreakBit = static_cast<uint16_t>(LineFlag::LineBreak);
+
+// An engine window with an undo history, seen as the plain text a user reads: '\n' for a
+// paragraph end, '\v' for a hard line break, nothing for a wrapped line end.
+class Doc {
+public:
+    explicit Doc(bool wrap, DWORD styles = VXS_UNDO)
+        : engine_(styles),
+          e_{engine_.Handle(),
+             *engine_.Record(),
+             engine_.Record()->Doc,
+             *engine_.Record()->PageStoreInUse,
+             engine_.Record()->Selection,
+             nullptr} {
+        SetWindowPos(engine_.Handle(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+        engine_.Send(VXM_SETWORDWRAP, wrap ? 1 : 0);
+    }
+
+    Engine& e() { return e_; }
+    EngineRecord& rec() { return e_.rec; }
+    LinkedEngine& window() { return engine_; }
+
+    struct Line {
+        std::string text;
+        uint16_t flags;
+    };
+    std::vector<Line> Lines() {
+        std::vector<Line> lines;
+        LineRef first;
+        {
+            auto last = LockLine(e_, LastLineRef);
+            first = last->Next();
+        }
+        for (LineWalker walk(e_, first); walk; walk.Next()) {
+            const TextLock text = LockLineText(e_, *walk);
+            std::string bytes(reinterpret_cast<const char*>(text.data()), text.size());
+            if (walk.IsLast() && !bytes.empty()) bytes.pop_back();
+            lines.push_back({bytes, walk->flags});
+        }
+        return lines;
+    }
+
+    std::string Text() {
+        std::string text;
+        const auto lines = Lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i].text;
+            if (i + 1 == lines.size()) break;
+            if ((lines[i].flags & HardEnd) && (lines[i].flags & LineBreakBit))
+                text += '\v';
+            else if (lines[i].flags & HardEnd)
+                text += '\n';
+        }
+        return text;
+    }
+
+    // The line and column of a model offset. At a wrapped line end, `atEnd` picks the end
+    // of the upper line, else the start of the lower one.
+    TextPos PosOf(size_t offset, bool atEnd = false) {
+        const auto lines = Lines();
+        size_t at = 0;
+        for (uint32_t n = 0; n < lines.size(); ++n) {
+            const size_t length = lines[n].text.size();
+            const bool soft = !(lines[n].flags & HardEnd) && n + 1 < lines.size();
+            if (offset < at + length || (offset == at + length && (!soft || atEnd)))
+                return {static_cast<uint16_t>(offset - at), n};
+            at += length + (soft ? 0 : 1);
+        }
+        return {0, static_cast<uint32_t>(lines.size() - 1)};
+    }
+
+    void Place(size_t offset, bool atEnd = false) {
+        const TextPos pos = PosOf(offset, atEnd);
+        REQUIRE(SelSetRange(e_, pos.column, pos.line));
+    }
+    void Select(size_t from, size_t to) {
+        Place(to);
+        e_.sel.first = PosOf(from);
+        e_.sel.second = PosOf(to);
+        SelClear(e_, true);
+    }
+
+    int UndoRecords() {
+        int count = 0;
+        while (engine_.Send(VXM_GETUNDOTYPE, count) != static_cast<LRESULT>(-1)) ++count;
+        return count;
+    }
+
+private:
+    LinkedEngine engine_;
+    Engine e_;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("typed characters, Enter and the deletion keys edit the text at the caret") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    for (char c : std::string("hello")) REQUIRE(EditTypeChar(e, static_cast<uint8_t>(c), RecordUndo::Yes));
+    CHECK(doc.Text() == "hello");
+    CHECK(doc.rec().CaretColumn == 5);
+    doc.Place(2);
+    REQUIRE(EditSplitParagraph(e, EnterSplit));
+    CHECK(doc.Text() == "he\nllo");
+    CHECK(doc.rec().CaretLine == 1);
+    CHECK(doc.rec().CaretColumn == 0);
+    CHECK(doc.rec().LineCount == 2);
+    REQUIRE(EditBackspace(e, RecordUndo::Yes));
+    CHECK(doc.Text() == "hello");
+    CHECK(doc.rec().CaretColumn == 2);
+    REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+    CHECK(doc.Text() == "helo");
+    CHECK_DOC_SOUND(e, {.heights = true});
+
+    SUBCASE("the ends of the document change nothing") {
+        doc.Place(0);
+        REQUIRE(EditBackspace(e, RecordUndo::Yes));
+        doc.Place(4);
+        REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+        CHECK(doc.Text() == "helo");
+    }
+    SUBCASE("Shift+Enter ends the first part with a line break") {
+        doc.Place(2);
+        REQUIRE(EditSplitParagraph(e, {true, true, RecordUndo::Yes, LineEnd::LineBreak}));
+        CHECK(doc.Text() == "he\vlo");
+        doc.window().Send(VXM_UNDO);
+        CHECK(doc.Text() == "helo");
+    }
+}
+
+TEST_CASE("a caret beyond the line end pads with blanks, and undo takes them back") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    for (char c : std::string("ab\ncd")) {
+        if (c == '\n')
+            REQUIRE(EditSplitParagraph(e, EnterSplit));
+        else
+            REQUIRE(EditTypeChar(e, static_cast<uint8_t>(c), RecordUndo::Yes));
+    }
+    doc.window().Send(VXM_CLEARUNDO);
+    REQUIRE(SelSetRange(e, 5, 0));
+    REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
+    CHECK(doc.Text() == "ab   x\ncd");
+    REQUIRE(EditTypeChar(e, 'y', RecordUndo::Yes));
+    CHECK(doc.UndoRecords() == 1);
+    doc.window().Send(VXM_UNDO);
+    CHECK(doc.Text() == "ab\ncd");
+
+    SUBCASE("Delete in virtual space pads before it joins, and undo removes the pad") {
+        REQUIRE(SelSetRange(e, 4, 0));
+        REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+        CHECK(doc.Text() == "ab  cd");
+        doc.window().Send(VXM_UNDO);
+        CHECK(doc.Text() == "ab\ncd");
+    }
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("inserted text splits at carriage returns and keeps the text after the caret") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    InsertOptions options;
+    options.undo = RecordUndo::Yes;
+    REQUIRE(EditInsertText(e, "xyz", TextNulTerminated, options));
+    doc.Place(1);
+    REQUIRE(EditInsertText(e, "abc\r\ndef", TextNulTerminated, options));
+    CHECK(doc.Text() == "xabc\ndefyz");
+    CHECK(doc.rec().CaretLine == 1);
+    CHECK(doc.rec().CaretColumn == 3);
+    REQUIRE(EditInsertText(e, "1\r\n", TextNulTerminated, options));
+    CHECK(doc.Text() == "xabc\ndef1\nyz");
+    CHECK(doc.rec().CaretColumn == 0);
+    REQUIRE(EditInsertText(e, "a\tb", 3, options));
+    CHECK(doc.Text() == "xabc\ndef1\na\tbyz");
+    CHECK_DOC_SOUND(e, {.heights = true});
+    doc.window().Send(VXM_UNDO);
+    CHECK(doc.Text() == "xabc\ndef1\nyz");
+    doc.window().Send(VXM_UNDO, 1);
+    CHECK(doc.Text() == "xyz");
+
+    SUBCASE("a line takes at most 16,367 bytes; the rest continues on wrapped lines") {
+        const std::string longText(40000, 'q');
+        doc.Place(0);
+        REQUIRE(EditInsertText(e, longText.c_str(), TextNulTerminated, options));
+        CHECK(doc.Text() == longText + "xyz");
+        for (const auto& line : doc.Lines()) CHECK(line.text.size() <= 16367);
+        CHECK_DOC_SOUND(e, {.heights = true});
+    }
+}
+
+TEST_CASE("a protected line takes no typing, split or insertion") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "keep", TextNulTerminated, {}));
+    doc.window().Send(VXM_SETLINEEDITABLE, 0);
+    REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
+    REQUIRE(EditSplitParagraph(e, EnterSplit));
+    REQUIRE(EditInsertText(e, "more", TextNulTerminated, {}));
+    REQUIRE(EditBackspace(e, RecordUndo::Yes));
+    CHECK(doc.Text() == "keep");
+    doc.window().Send(VXM_SETPROTECTOVERRIDE, 1);
+    REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
+    CHECK(doc.Text() == "keepx");
+}
+
+TEST_CASE("the undo history keeps its limit and reports its record types") {
+    Doc doc(false);
+    LinkedEngine& w = doc.window();
+    Engine& e = doc.e();
+    CHECK(w.Send(VXM_UNDO) == 0);
+    CHECK(w.Send(VXM_GETUNDOLIMIT) == 10);
+    for (char c : std::string("abc")) REQUIRE(EditTypeChar(e, static_cast<uint8_t>(c), RecordUndo::Yes));
+    CHECK(doc.UndoRecords() == 1);
+    REQUIRE(EditSplitParagraph(e, EnterSplit));
+    REQUIRE(EditBackspace(e, RecordUndo::Yes));
+    REQUIRE(EditBackspace(e, RecordUndo::Yes));
+    CHECK(w.Send(VXM_GETUNDOTYPE, 0) == static_cast<LRESULT>(UndoType::Backspace));
+    CHECK(w.Send(VXM_GETUNDOTYPE, 1) == static_cast<LRESULT>(UndoType::Join));
+    CHECK(w.Send(VXM_GETUNDOTYPE, 2) == static_cast<LRESULT>(UndoType::Split));
+    CHECK(w.Send(VXM_GETUNDOTYPE, 3) == static_cast<LRESULT>(UndoType::Typing));
+    CHECK(w.Send(VXM_GETUNDOTYPE, 4) == -1);
+    CHECK(w.Send(VXM_CANUNDO) == 1);
+    CHECK(w.Send(VXM_UNDO, 2) == 1);
+    CHECK(doc.Text() == "abc");
+    CHECK(doc.rec().LineCount == 1);
+    w.Send(VXM_UNDO);
+    CHECK(doc.Text() == "");
+    CHECK(w.Send(VXM_CANUNDO) == 0);
+
+    for (int i = 0; i < 12; ++i) {
+        doc.Place(0);
+        REQUIRE(EditTypeChar(e, 'z', RecordUndo::Yes));
+    }
+    CHECK(doc.UndoRecords() == 10);
+    w.Send(VXM_SETUNDOLIMIT, static_cast<WPARAM>(-3));
+    CHECK(w.Send(VXM_GETUNDOLIMIT) == 1);
+    CHECK(doc.UndoRecords() == 1);
+    w.Send(VXM_CLEARUNDO);
+    CHECK(doc.UndoRecords() == 0);
+    CHECK(w.Send(VXM_GETUNDOLIMIT) == 1);
+}
+
+TEST_CASE("a window without undo keeps no history") {
+    Doc doc(false, 0);
+    REQUIRE(EditTypeChar(doc.e(), 'a', RecordUndo::Yes));
+    CHECK(doc.window().Send(VXM_CANUNDO) == 0);
+    CHECK(doc.window().Send(VXM_GETUNDOTYPE, 0) == -1);
+    CHECK(doc.window().Send(VXM_UNDO) == 0);
+}
+
+TEST_CASE("selection deletion is refused by a protected end and recorded only when it happens") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "one\r\ntwo\r\nthree", TextNulTerminated, {}));
+    doc.Place(5);
+    doc.window().Send(VXM_SETLINEEDITABLE, 0);
+    doc.window().Send(VXM_CLEARUNDO);
+
+    SUBCASE("a protected end refuses the whole range") {
+        doc.Select(1, 6);
+        bool vetoed = false;
+        REQUIRE(EditDeleteSelection(e, true, RecordUndo::Yes, vetoed));
+        CHECK(vetoed);
+        CHECK(doc.Text() == "one\ntwo\nthree");
+        CHECK(doc.UndoRecords() == 0);
+    }
+    SUBCASE("a protected line inside stops the deletion there; undo brings back what went") {
+        doc.Select(1, 12);
+        bool vetoed = false;
+        REQUIRE(EditDeleteSelection(e, true, RecordUndo::Yes, vetoed));
+        CHECK_FALSE(vetoed);
+        CHECK(doc.Text() == "o\ntwo\nthree");
+        CHECK(doc.UndoRecords() == 1);
+        CHECK_DOC_SOUND(e, {.heights = true});
+        doc.window().Send(VXM_UNDO);
+        CHECK(doc.Text() == "one\ntwo\nthree");
+    }
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("undoing a deletion over several lines brings the lines back") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    const std::string model = "first line\nsecond\nthird\tone\nlast";
+    REQUIRE(EditInsertText(e, Replaced(model, "\n", "\r\n").c_str(), TextNulTerminated, {}));
+    doc.window().Send(VXM_CLEARUNDO);
+    struct Case {
+        size_t from, to;
+        const char* left;
+    };
+    for (const Case& c : {Case{3, 25, "firne\nlast"}, Case{3, 28, "firlast"}, Case{0, 28, "last"}}) {
+        CAPTURE(c.to);
+        doc.Select(c.from, c.to);
+        bool vetoed = false;
+        REQUIRE(EditDeleteSelection(e, true, RecordUndo::Yes, vetoed));
+        CHECK(doc.Text() == c.left);
+        CHECK_DOC_SOUND(e, {.heights = true});
+        CHECK(doc.UndoRecords() == 1);
+        CHECK(doc.window().Send(VXM_UNDO) == 1);
+        CHECK(doc.Text() == model);
+        CHECK_DOC_SOUND(e, {.heights = true});
+    }
+}
+
+// One random edit, done the same way again after undo has taken it back.
+struct Step {
+    enum Kind { Type, Enter, Delete, Backspace, DeleteRange, Insert, Format, Width } kind;
+    size_t at = 0;
+    size_t to = 0;
+    char character = 0;
+    std::string text;
+    int width = 0;
+};
+
+Step RandomStep(std::mt19937& random, size_t length) {
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Step s{static_cast<Step::Kind>(pick(100) < 35 ? 0 : pick(8))};
+    s.at = length ? random() % (length + 1) : 0;
+    s.to = length ? random() % (length + 1) : 0;
+    if (s.to < s.at) std::swap(s.at, s.to);
+    static const char letters[] = "abcdefghij klmnop qrstu vwxyz ";
+    s.character = letters[pick(sizeof(letters) - 1)];
+    for (int n = pick(40); n > 0; --n) {
+        const int r = pick(12);
+        s.text += r == 0   ? std::string("\r\n")
+                  : r == 1 ? std::string("\t")
+                           : std::string(1, letters[pick(30)]);
+    }
+    s.width = 800 + pick(3000);
+    return s;
+}
+
+// Applies the step and the same change to the model; the number of undo records it makes.
+int Apply(Doc& doc, const Step& s, std::string& model) {
+    Engine& e = doc.e();
+    switch (s.kind) {
+        case Step::Type:
+            doc.Place(s.at);
+            REQUIRE(EditTypeChar(e, static_cast<uint8_t>(s.character), RecordUndo::Yes));
+            model.insert(s.at, 1, s.character);
+            return 1;
+        case Step::Enter:
+            doc.Place(s.at);
+            REQUIRE(EditSplitParagraph(e, EnterSplit));
+            model.insert(s.at, 1, '\n');
+            return 1;
+        case Step::Delete:
+            doc.Place(s.at);
+            REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+            if (s.at >= model.size()) return 0;
+            model.erase(s.at, 1);
+            return 1;
+        case Step::Backspace:
+            doc.Place(s.at, true);
+            REQUIRE(EditBackspace(e, RecordUndo::Yes));
+            if (s.at == 0) return 0;
+            model.erase(s.at - 1, 1);
+            return 1;
+        case Step::DeleteRange: {
+            if (s.at == s.to) return 0;
+            doc.Select(s.at, s.to);
+            bool vetoed = false;
+            REQUIRE(EditDeleteSelection(e, true, RecordUndo::Yes, vetoed));
+            REQUIRE_FALSE(vetoed);
+            model.erase(s.at, s.to - s.at);
+            return 1;
+        }
+        case Step::Insert: {
+            int records = 1;
+            if (s.at != s.to) {
+                doc.Select(s.at, s.to);
+                model.erase(s.at, s.to - s.at);
+                records = 2;
+            } else {
+                doc.Place(s.at);
+            }
+            InsertOptions options;
+            options.widthLimit = EditPageTextWidth(e);
+            options.undo = RecordUndo::Yes;
+            REQUIRE(EditInsertText(e, s.text.c_str(), TextNulTerminated, options));
+            if (s.text.empty()) --records;
+            model.insert(s.at, Replaced(s.text, "\r\n", "\n"));
+            return records;
+        }
+        case Step::Format: {
+            if (s.at == s.to) return 0;
+            doc.Select(s.at, s.to);
+            CharFormat format{};
+            format.font.lfWeight = FW_BOLD;
+            format.font.lfItalic = static_cast<BYTE>(s.character & 1);
+            REQUIRE(CharFormatSet(e, VXCF_STYLE, format));
+            return -1;
+        }
+        case Step::Width:
+            doc.rec().TextWidthPx = static_cast<int16_t>(s.width);
+            if (doc.rec().Options.Has(Option::WordWrap)) REQUIRE(FmtReformatAll(e) != FmtAllFailed);
+            return -1;
+    }
+    return 0;
+}
+
+void RunRandomEdits(bool wrap, unsigned seed, int steps) {
+    Doc doc(wrap);
+    std::mt19937 random(seed);
+    std::string model;
+    for (int i = 0; i < steps; ++i) {
+        const Step s = RandomStep(random, model.size());
+        CAPTURE(i);
+        CAPTURE(static_cast<int>(s.kind));
+        CAPTURE(s.at);
+        CAPTURE(s.to);
+        CAPTURE(s.text);
+        const std::string before = model;
+        doc.window().Send(VXM_CLEARUNDO);
+        const int records = Apply(doc, s, model);
+        REQUIRE(doc.Text() == model);
+        CHECK_DOC_SOUND(doc.e(), {.heights = true});
+        // Re-wrapping keeps only the newest record, so a replaced selection may have lost
+        // its deletion record: undo is checked when every record of the step is there.
+        if (records <= 0 || doc.UndoRecords() != records) continue;
+        CHECK(doc.window().Send(VXM_UNDO, static_cast<WPARAM>(records - 1)) == 1);
+        REQUIRE(doc.Text() == before);
+        CHECK_DOC_SOUND(doc.e(), {.heights = true});
+        model = before;
+        Apply(doc, s, model);
+        REQUIRE(doc.Text() == model);
+    }
+}
+
+TEST_CASE("random edits agree with a string model, without word wrap") {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        CAPTURE(seed);
+        RunRandomEdits(false, seed, 250);
+    }
+}
+
+TEST_CASE("random edits agree with a string model, with word wrap") {
+    for (unsigned seed : {11u, 12u, 13u, 14u}) {
+        CAPTURE(seed);
+        RunRandomEdits(true, seed, 250);
+    }
+}
+
+TEST_CASE("a cut is one undo step, and the clipboard holds what it took") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "one two\r\nthree", TextNulTerminated, {}));
+    doc.window().Send(VXM_CLEARUNDO);
+    doc.Select(4, 11);
+    doc.window().Send(WM_CUT);
+    CHECK(doc.Text() == "one ee");
+    CHECK(doc.window().Send(VXM_GETUNDOTYPE, 0) == static_cast<LRESULT>(UndoType::Cut));
+    REQUIRE(OpenClipboard(nullptr));
+    const HANDLE text = GetClipboardData(CF_TEXT);
+    REQUIRE(text);
+    CHECK(std::string(static_cast<const char*>(GlobalLock(text))) == "two\r\nthr");
+    GlobalUnlock(text);
+    CloseClipboard();
+    CHECK(doc.window().Send(VXM_UNDO) == 1);
+    CHECK(doc.Text() == "one two\nthree");
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("undoing an insertion that the parent vetoes answers 0 and keeps the text") {
+    Doc doc(false);
+    InsertOptions options;
+    options.undo = RecordUndo::Yes;
+    REQUIRE(EditInsertText(doc.e(), "kept", TextNulTerminated, options));
+    doc.window().Parent().OnNext(VXN_QUERYDELETESEL, [](HWND) -> LRESULT { return 1; });
+    CHECK(doc.window().Send(VXM_UNDO) == 0);
+    CHECK(doc.Text() == "kept");
+    // The vetoed range stays selected, as the parent saw it.
+    CHECK(doc.rec().States.Has(State::HasSelection));
+    doc.Place(4);
+    REQUIRE(EditInsertText(doc.e(), "more", TextNulTerminated, options));
+    CHECK(doc.window().Send(VXM_UNDO) == 1);
+    CHECK(doc.Text() == "kept");
+}
