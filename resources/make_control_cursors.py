@@ -1,27 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the host control's cursors: the vertical split cursor of the splitter pane and
-the hyperlink pointer, in the frame cursors' format, written to resources/cursors/."""
+"""Draws the host control's hyperlink pointer, in the frame cursors' format, written to
+resources/cursors/. The split cursor is the splitter's (make_split_cursor.py)."""
 import os
 
 from make_frame_cursors import HOT, cursor_bytes
-
-
-def split_pixels():
-    """Two bars across the middle with arrows up and down."""
-    pts = set()
-    c = HOT
-    for x in range(c - 10, c + 11):
-        pts.add((x, c - 1))
-        pts.add((x, c + 1))
-    for i in range(5):
-        for x in range(c - i, c + i + 1):
-            pts.add((x, c - 8 + i))
-            pts.add((x, c + 8 - i))
-    for y in range(c - 8, c - 2):
-        pts.add((c, y))
-    for y in range(c + 3, c + 9):
-        pts.add((c, y))
-    return pts
 
 
 def hand_pixels():
@@ -43,8 +25,6 @@ def hand_pixels():
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cursors")
     os.makedirs(out, exist_ok=True)
-    with open(os.path.join(out, "split_vertical.cur"), "wb") as f:
-        f.write(cursor_bytes(split_pixels()))
     with open(os.path.join(out, "hyperlink.cur"), "wb") as f:
         f.write(cursor_bytes(hand_pixels()))
 
