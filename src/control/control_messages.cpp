@@ -10,6 +10,7 @@
 #include "control/command_helpers.h"
 #include "control/control_window.h"
 #include "control/field_binding.h"
+#include "control/find_dialogs.h"
 #include "control/print_job.h"
 #include "control/print_spec.h"
 #include "control/property_helpers.h"
@@ -411,8 +412,7 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
         case RTCM_FINDNEXT:
         case RTCM_FINDPREVIOUS:
         case RTCM_REPLACE:
-            // TODO: run the find and replace dialogs once they exist.
-            return 0;
+            return RTC_FindCommand(s, message);
         default:
             return std::nullopt;
     }

@@ -13,6 +13,7 @@
 
 #include "base/global_block.h"
 #include "control/command_helpers.h"
+#include "control/find_dialogs.h"
 #include "control/property_helpers.h"
 #include "control_ids.h"
 #include "kvrpe70/kvrpe70.h"
@@ -337,8 +338,7 @@ std::optional<LRESULT> MenuCommand(HWND window, ControlState& s, WORD id) {
         case IDM_RTC_FINDNEXT:
         case IDM_RTC_FINDPREVIOUS:
         case IDM_RTC_REPLACE:
-            // TODO: run the find and replace dialogs once they exist.
-            return 0;
+            return RTC_FindCommand(s, id);
         default:
             return std::nullopt;
     }

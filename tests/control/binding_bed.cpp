@@ -3,6 +3,8 @@
 #include <kvrtc/control.h>
 #include <kvrtc/engine_messages.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "control/field_binding.h"
@@ -24,7 +26,54 @@ struct EngineWindow {
     uint32_t located = 0;
     int occurrence = -1;
     uint32_t caret[2] = {};
+    uint32_t anchor[2] = {};
 };
+
+constexpr uint32_t FindIgnoreCase = 0x02;
+constexpr uint32_t FindFromCaret = 0x08;
+constexpr uint32_t FindBackward = 0x10;
+constexpr uint32_t FindNewSearch = 0x20;
+
+bool MatchAt(const ScriptedEngine& s, const std::string& pattern, int at, bool ignoreCase) {
+    if (at < 0 || static_cast<size_t>(at) + pattern.size() > s.text.size()) return false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const auto a = static_cast<unsigned char>(s.text[static_cast<size_t>(at) + i]);
+        const auto b = static_cast<unsigned char>(pattern[i]);
+        if (ignoreCase ? std::tolower(a) != std::tolower(b) : a != b) return false;
+    }
+    return true;
+}
+
+// A new search from the caret starts at the selection's start, so that it finds the
+// match selected now; a continuation starts one character further.
+LRESULT Find(ScriptedEngine& s, uint32_t flags, const char* text) {
+    if (!text || !*text) return 2;
+    const std::string pattern = text;
+    const bool ignoreCase = flags & FindIgnoreCase;
+    const int start = std::min(s.anchor, s.caret);
+    const int size = static_cast<int>(s.text.size());
+    const bool fromHere = (flags & FindFromCaret) || !(flags & FindNewSearch);
+    const int step = (flags & FindNewSearch) ? 0 : 1;
+    auto select = [&](int at) {
+        s.anchor = at;
+        s.caret = at + static_cast<int>(pattern.size());
+        return 1;
+    };
+    if (flags & FindBackward) {
+        for (int at = fromHere ? start - 1 : size - 1; at >= 0; --at)
+            if (MatchAt(s, pattern, at, ignoreCase)) return select(at);
+        if (s.wrapSearch)
+            for (int at = size - 1; at >= 0; --at)
+                if (MatchAt(s, pattern, at, ignoreCase)) return select(at);
+        return 0;
+    }
+    for (int at = fromHere ? start + step : 0; at < size; ++at)
+        if (MatchAt(s, pattern, at, ignoreCase)) return select(at);
+    if (s.wrapSearch)
+        for (int at = 0; at < size; ++at)
+            if (MatchAt(s, pattern, at, ignoreCase)) return select(at);
+    return 0;
+}
 
 EngineWindow* Of(HWND window) {
     return reinterpret_cast<EngineWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -100,15 +149,44 @@ LRESULT CALLBACK EngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (e->located != f->id) e->occurrence = -1;
             e->located = f->id;
             e->occurrence = (e->occurrence + 1) % f->occurrences;
-            e->caret[0] = static_cast<uint32_t>(e->occurrence);
-            e->caret[1] = 0;
+            s.anchor = s.caret = e->occurrence;
             return f->id;
         }
         case VXM_GETCARETPOS:
+            e->caret[0] = static_cast<uint32_t>(s.caret);
+            e->caret[1] = 0;
             return reinterpret_cast<LRESULT>(e->caret);
+        case VXM_GETSELANCHOR:
+            e->anchor[0] = static_cast<uint32_t>(s.anchor);
+            e->anchor[1] = 0;
+            return reinterpret_cast<LRESULT>(e->anchor);
         case VXM_SETCARETPOS:
             e->located = 0;
+            s.anchor = s.caret = static_cast<int>(wParam);
             return 0;
+        case VXM_FINDTEXT:
+            return Find(s, static_cast<uint32_t>(wParam), reinterpret_cast<const char*>(lParam));
+        case VXM_GETSELTEXT: {
+            const int from = std::min(s.anchor, s.caret);
+            const int to = std::max(s.anchor, s.caret);
+            if (from == to || !lParam) return 0;
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(to - from + 1));
+            auto* bytes = static_cast<char*>(GlobalLock(block));
+            std::memcpy(bytes, s.text.data() + from, static_cast<size_t>(to - from));
+            bytes[to - from] = '\0';
+            GlobalUnlock(block);
+            *reinterpret_cast<HGLOBAL*>(lParam) = block;
+            return 1;
+        }
+        case VXM_REPLACESEL: {
+            const auto* text = reinterpret_cast<const char*>(lParam);
+            const int from = std::min(s.anchor, s.caret);
+            const int to = std::max(s.anchor, s.caret);
+            if (!text) return 0;
+            s.text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
+            s.anchor = s.caret = from + static_cast<int>(std::strlen(text));
+            return 1;
+        }
         case VXM_SETCHARATTR:
             if (ScriptedField* f = s.Field(e->located)) ++f->colored;
             return 1;

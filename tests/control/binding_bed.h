@@ -38,7 +38,13 @@ struct ScriptedEngine {
     bool refuseEndEdit = false;
     bool failPrint = false;
     int splitMode = 0;
-    uint32_t caretField = 0;  // the field the caret is in, 0 outside fields
+    uint32_t caretField = 0;
+    // A one-line document for searching: the selection runs from anchor to caret.
+    std::string text;
+    int anchor = 0;
+    int caret = 0;
+    bool wrapSearch = false;  // a search that reaches the end goes on from the other end  // the field the
+                              // caret is in, 0 outside fields
     int redrawOff = 0;        // WM_SETREDRAW 0 minus WM_SETREDRAW 1
     // A hook run on each printed page (to cancel, to start a second job...).
     void (*onPrint)(HWND control) = nullptr;
