@@ -24,3 +24,6 @@
 #define IDS_RTC_DOWN 71
 #define IDS_RTC_UP 72
 #define IDS_RTC_ALL 73
+
+#define IDS_RTC_FILETITLE 520
+#define IDS_RTC_FILEFILTER 521
