@@ -1,5 +1,5 @@
-// Data binding and printing reached through a hosted control: the report protocol,
-// the control's messages and the script export, over the stand-in report.
+// Data binding reached through a hosted control: the report protocol, the control's
+// messages and the script export, over the stand-in report.
 #include <doctest/doctest.h>
 
 #include <windows.h>
