@@ -95,12 +95,14 @@ LRESULT Print(HWND window, EngineWindow& e, LPARAM lParam) {
     PrintedPage page{first, "page " + std::to_string(first)};
     for (const ScriptedField& f : e.script->fields) page.text += " " + f.data;
     e.script->printed.push_back(page);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    HFONT font = CreateFontA(-dpi / 6, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-    HGDIOBJ old = SelectObject(dc, font);
-    TextOutA(dc, dpi, dpi, page.text.c_str(), static_cast<int>(page.text.size()));
-    SelectObject(dc, old);
-    DeleteObject(font);
+    if (e.script->drawPages) {
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+        HFONT font = CreateFontA(-dpi / 6, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        TextOutA(dc, dpi, dpi, page.text.c_str(), static_cast<int>(page.text.size()));
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
     ScriptedEngine& script = *e.script;
     if (script.onPrint) script.onPrint(GetParent(window));
     return script.failPrint ? 0 : 1;

@@ -37,6 +37,7 @@ struct ScriptedEngine {
     bool editing = false;
     bool refuseEndEdit = false;
     bool failPrint = false;
+    bool drawPages = true;  // off: pages stay blank (and cost the printer nothing)
     int splitMode = 0;
     uint32_t caretField = 0;
     // A one-line document for searching: the selection runs from anchor to caret.

@@ -266,3 +266,20 @@ TEST_CASE("form letters on paper: one filled letter per row") {
     CHECK(CopyFileA(PrinterFile, OutputPath("print\\form_letters.ps").c_str(), FALSE));
     std::ofstream(OutputPath("print\\form_letters.expect")) << "page 1 Reader3";
 }
+
+TEST_CASE("the job's work grows with the rows it prints, no faster") {
+    size_t work[2] = {};
+    const int rows[2] = {100, 1000};
+    for (int i = 0; i < 2; ++i) {
+        BindingBed bed;
+        Letters(bed, rows[i]);
+        bed.Engine().drawPages = false;
+        ControlPrintSpec spec = Spec(1, true);
+        CHECK(RTC_PrintDocument(bed.Control(), nullptr, &spec, true) == 1);
+        CHECK(bed.Engine().printed.size() == static_cast<size_t>(rows[i]));
+        work[i] = bed.Engine().messages.size();
+    }
+    const double ratio = static_cast<double>(work[1]) / static_cast<double>(work[0]);
+    CHECK(ratio > 9.0);
+    CHECK(ratio < 11.0);
+}
