@@ -304,9 +304,10 @@ int RTC_ScrollPriorRow(HWND window) { return MoveRow(window, -1); }
 
 int RTC_ScrollToRow(HWND window, int row) {
     ControlState* s = RTC_GetState(window);
-    if (!s || !HasDataRows(*s) || row < 0) return -1;
+    if (!s || !HasDataRows(*s) || row < 0 || !EndFieldEditForRowMove(*s)) return -1;
     ToTop(*s);
     s->currentRow = row == 0 ? 1 : row;
+    if (s->dataSource) RTC_LoadRow(window, true);
     if (s->embedded) FireRowEvent(window, s->currentRow);
     return 1;
 }

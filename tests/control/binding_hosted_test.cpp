@@ -89,5 +89,8 @@ TEST_CASE("a script shares a rowpanel's rows with a standalone control") {
     CHECK(control.Send(RTCM_GETROW) == 1);
     CHECK(control.Send(RTCM_SCROLLTOROW, 0, 2) == 1);
     CHECK(control.Send(RTCM_GETROW) == 2);
+    // A row beyond the last shows the last.
+    CHECK(control.Send(RTCM_SCROLLTOROW, 0, 9) == 1);
+    CHECK(control.Send(RTCM_GETROW) == 2);
     DestroyWindow(rowpanel);
 }
