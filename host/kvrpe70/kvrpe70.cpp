@@ -4,7 +4,9 @@
 
 #include <winspool.h>
 
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,25 @@ struct Column {
     bool canFocus = false;
 };
 
+// A computed value: its attributes and one text per row.
+struct Compute {
+    std::string name;
+    std::string expression;
+    uint16_t attributes = 0;
+    uint16_t width = 0;
+    std::vector<std::string> texts;
+};
+
 struct Report {
     std::vector<Column> columns;
+    std::deque<Compute> computes;  // a deque keeps compute objects where they are
     std::vector<std::vector<std::string>> rows;
     std::vector<RpEvent> events;
     RpEvent pending{};
     bool refuseEnter = false;
     bool refuseArgs = false;
     LONG eventAnswer = 0;
+    COLORREF displayColor = 0;
     int enters = 0;
     int leaves = 0;
     int unit = 0;
@@ -107,9 +120,20 @@ extern "C" LONG WINAPI HostRpFireEvent(HWND control, int event) {
     return r.eventAnswer;
 }
 
+// Answers the two questions the control asks (the column count and a column's name);
+// anything else fails with "!", as the host marks a failed expression.
 extern "C" const char* WINAPI HostRpDescribe(HWND, const char* expression) {
-    TheReport().scratch = expression ? expression : "!";
-    return TheReport().scratch.c_str();
+    Report& r = TheReport();
+    int column = 0;
+    char tail[8] = {};
+    if (expression && std::strcmp(expression, "rowpanel.column.count") == 0)
+        r.scratch = std::to_string(r.columns.size());
+    else if (expression && std::sscanf(expression, "#%d%7s", &column, tail) == 2 &&
+             std::strcmp(tail, ".name") == 0 && ColumnAt(column))
+        r.scratch = ColumnAt(column)->name;
+    else
+        r.scratch = "!";
+    return r.scratch.c_str();
 }
 
 extern "C" int WINAPI HostRpModify(HWND, const char*) { return 1; }
@@ -128,12 +152,16 @@ extern "C" int WINAPI HostRpGetItemText(HWND, int row, int column, char* buffer,
 
 extern "C" const char* WINAPI HostRpGetItemDisplayText(HWND, void*, int column, int rowIndex,
                                                        COLORREF* color) {
-    if (color) *color = 0;
+    if (color) *color = TheReport().displayColor;
     const std::string* text = TextAt(rowIndex + 1, column);
     return text ? text->c_str() : "";
 }
 
-extern "C" const char* WINAPI HostRpGetComputeText(HWND, void*, int) { return ""; }
+extern "C" const char* WINAPI HostRpGetComputeText(HWND, void* compute, int rowIndex) {
+    const auto* c = static_cast<const Compute*>(compute);
+    if (!c || rowIndex < 0 || rowIndex >= static_cast<int>(c->texts.size())) return "";
+    return c->texts[rowIndex].c_str();
+}
 
 extern "C" int WINAPI HostRpSetItem(HWND, int row, int column, const char* value, void*, int, int) {
     if (!TextAt(row, column)) return 0;
@@ -158,26 +186,41 @@ extern "C" const char* WINAPI HostRpGetColumnInitialValue(HWND, int) { return nu
 
 extern "C" void* WINAPI HostRpGetColumnObject(HWND, int column) { return ColumnAt(column); }
 
+// The column list (the report) stands for its first column.
 extern "C" void* WINAPI HostRpNextColumn(void* object) {
     Report& r = TheReport();
-    if (r.columns.empty()) return nullptr;
-    if (!object || object == &r) return &r.columns.front();
+    if (r.columns.empty() || !object) return nullptr;
+    if (object == &r) object = &r.columns.front();
     auto* column = static_cast<Column*>(object);
     return column + 1 < r.columns.data() + r.columns.size() ? column + 1 : nullptr;
 }
 
-extern "C" void* WINAPI HostRpNextCompute(void*) { return nullptr; }
+extern "C" void* WINAPI HostRpNextCompute(void* object) {
+    Report& r = TheReport();
+    for (size_t i = 0; i + 1 < r.computes.size(); ++i)
+        if (&r.computes[i] == object) return &r.computes[i + 1];
+    return nullptr;
+}
 
 extern "C" int WINAPI HostRpGetColumnInfo(HWND, void* object, HostColumnInfo* info) {
+    Report& r = TheReport();
+    if (object == &r) object = r.columns.empty() ? nullptr : &r.columns.front();
     if (!object || !info) return 0;
     *info = {};
     info->name = const_cast<char*>(static_cast<Column*>(object)->name.c_str());
     return 1;
 }
 
-extern "C" int WINAPI HostRpGetComputeInfo(HWND, void*, ComputeRecord* record) {
-    if (record) *record = {};
-    return 0;
+extern "C" int WINAPI HostRpGetComputeInfo(HWND, void* compute, ComputeRecord* record) {
+    auto* c = static_cast<Compute*>(compute);
+    if (!record || !c) return 0;
+    *record = {};
+    record->name = const_cast<char*>(c->name.c_str());
+    record->expression = const_cast<char*>(c->expression.c_str());
+    record->attributes = c->attributes;
+    record->width = c->width;
+    record->computeObject = reinterpret_cast<uintptr_t>(c);
+    return 1;
 }
 
 extern "C" int WINAPI HostRpColumnTest(void* column) { return column ? 1 : 0; }
@@ -248,6 +291,29 @@ extern "C" void WINAPI RpSetText(int row, int column, const char* text) {
 }
 
 extern "C" void* WINAPI RpColumnList() { return &TheReport(); }
+
+extern "C" void* WINAPI RpAddCompute(const char* name, const char* expression, int attributes, int width) {
+    Report& r = TheReport();
+    r.computes.push_back({name ? name : "",
+                          expression ? expression : "",
+                          static_cast<uint16_t>(attributes),
+                          static_cast<uint16_t>(width),
+                          {}});
+    return &r.computes.back();
+}
+
+extern "C" void WINAPI RpSetComputeText(void* compute, int row, const char* text) {
+    auto* c = static_cast<Compute*>(compute);
+    if (!c || row < 1) return;
+    if (static_cast<int>(c->texts.size()) < row) c->texts.resize(row);
+    c->texts[row - 1] = text ? text : "";
+}
+
+extern "C" void* WINAPI RpComputeList() {
+    Report& r = TheReport();
+    return r.computes.empty() ? nullptr : &r.computes.front();
+}
+extern "C" void WINAPI RpSetDisplayColor(COLORREF color) { TheReport().displayColor = color; }
 extern "C" void WINAPI RpRefuseEnter(int refuse) { TheReport().refuseEnter = refuse != 0; }
 extern "C" void WINAPI RpRefuseArgs(int refuse) { TheReport().refuseArgs = refuse != 0; }
 extern "C" void WINAPI RpSetEventAnswer(LONG answer) { TheReport().eventAnswer = answer; }

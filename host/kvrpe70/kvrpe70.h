@@ -61,6 +61,12 @@ int WINAPI RpAddColumn(const char* name, int canFocus);  // answers the column n
 int WINAPI RpAddRow();                                   // answers the row number, from 1
 void WINAPI RpSetText(int row, int column, const char* text);
 void* WINAPI RpColumnList();
+// A computed value with its attributes, its text for a row (from 1), and the first one.
+void* WINAPI RpAddCompute(const char* name, const char* expression, int attributes, int width);
+void WINAPI RpSetComputeText(void* compute, int row, const char* text);
+void* WINAPI RpComputeList();
+// The colour every display text comes with (0: none).
+void WINAPI RpSetDisplayColor(COLORREF color);
 void WINAPI RpRefuseEnter(int refuse);
 void WINAPI RpRefuseArgs(int refuse);
 void WINAPI RpSetEventAnswer(LONG answer);

@@ -6,6 +6,7 @@
 
 #include "control/command_helpers.h"
 #include "control/export_frame.h"
+#include "control/row_binding.h"
 #include "kvvm70/kvvm70.h"
 
 using namespace kvrtc::control;
@@ -647,9 +648,8 @@ int WINAPI rtcrpShareData(HostCallContext* c, int n) {
         call.Return(IntFail, call.ObjectNull());
         return ExportHandled;
     }
-    // TODO: share the rowpanel's rows with the control once data binding exists.
-    (void)panel;
-    call.Return(IntFail);
+    call.Return(ResultKind::Int,
+                static_cast<uintptr_t>(static_cast<LONG>(RTC_ShareData(call.Window(), panel))));
     return ExportHandled;
 }
 

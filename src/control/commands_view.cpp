@@ -8,6 +8,7 @@
 #include "control/command_helpers.h"
 #include "control/field_binding.h"
 #include "control/property_helpers.h"
+#include "control/row_binding.h"
 #include "kvrpe70/kvrpe70.h"
 
 namespace kvrtc::control {
@@ -285,11 +286,12 @@ int MoveRow(HWND window, int delta) {
     ToTop(*s);
     const int before = s->currentRow;
     int row = before + delta;
-    // TODO: load the row into the fields (and keep it within the rows) once data binding exists.
+    if (!EndFieldEditForRowMove(*s)) return -1;
     const int rows = RowCount(*s);
     if (rows > 0 && row > rows) row = rows;
     if (row < 1) row = 1;
     s->currentRow = row;
+    if (s->dataSource) RTC_LoadRow(window, true);
     if (row != before && s->embedded) FireRowEvent(window, row);
     s = RTC_GetState(window);
     return s ? s->currentRow : -1;
@@ -302,9 +304,10 @@ int RTC_ScrollPriorRow(HWND window) { return MoveRow(window, -1); }
 
 int RTC_ScrollToRow(HWND window, int row) {
     ControlState* s = RTC_GetState(window);
-    if (!s || !HasDataRows(*s) || row < 0) return -1;
+    if (!s || !HasDataRows(*s) || row < 0 || !EndFieldEditForRowMove(*s)) return -1;
     ToTop(*s);
     s->currentRow = row == 0 ? 1 : row;
+    if (s->dataSource) RTC_LoadRow(window, true);
     if (s->embedded) FireRowEvent(window, s->currentRow);
     return 1;
 }

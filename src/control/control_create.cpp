@@ -10,6 +10,7 @@
 #include "control/command_helpers.h"
 #include "control/control_window.h"
 #include "control/field_binding.h"
+#include "control/find_dialogs.h"
 #include "control/print_spec.h"
 #include "control/property_helpers.h"
 #include "control_ids.h"
@@ -19,7 +20,6 @@ namespace kvrtc::control {
 
 namespace {
 
-constexpr size_t SearchRecordSize = 24;
 constexpr WPARAM DefaultTabInch = 500;  // half an inch
 constexpr WPARAM DefaultTabMm = 1500;   // 15 mm
 constexpr int BandBody = 1;
@@ -160,8 +160,8 @@ LRESULT RTC_Create(HWND window, const CREATESTRUCTA* create, HINSTANCE hostInsta
     ToEngine(*s, VXM_SETSCREENFONTS, 1);
     RepaintBand(window, BandBody);
     SetProp(window, RTC_PropModified, static_cast<LONG>(p->modified));
-    if (auto* search = static_cast<HWND*>(StateAlloc(*s, SearchRecordSize))) {
-        *search = window;
+    if (auto* search = static_cast<ControlSearchRecord*>(StateAlloc(*s, sizeof(ControlSearchRecord)))) {
+        *search = {window, nullptr, nullptr, SearchDirection::None, 0, 0};
         s->searchRecord = search;
     }
     return 0;

@@ -15,7 +15,9 @@
 #include "control/command_helpers.h"
 #include "control/control_window.h"
 #include "control/field_binding.h"
+#include "control/print_job.h"
 #include "control/property_helpers.h"
+#include "control/row_binding.h"
 #include "control_ids.h"
 #include "kvrpe70/kvrpe70.h"
 
@@ -143,14 +145,13 @@ void PageSlots(ControlState& s) {
     s.eventArgs[2] = s.currentRow;
 }
 
-LRESULT FieldCommit(HWND, ControlState& s) {
+LRESULT FieldCommit(HWND window, ControlState& s) {
     auto* answer = static_cast<FieldCommitAnswer*>(StateAlloc(s, sizeof(FieldCommitAnswer)));
     if (!answer) return 0;
     HGLOBAL text = reinterpret_cast<HGLOBAL>(ToEngine(s, VXM_GETNOTIFYHANDLE));
     bool keep = true;
     if (s.bound && s.embedded) {
-        // TODO: write the text into the current row's column once data binding exists.
-        keep = FieldColumn(s) >= 1;
+        keep = WriteEditedField(window, s, text);
     }
     answer->text = keep ? text : nullptr;
     answer->freeText = 0;
@@ -319,7 +320,7 @@ void Shortcut(HWND window, ControlState& s, WORD key) {
             if (shift) ToggleControlCharacters(window);
             break;
         case 'P':
-            // TODO: print with the report's or the control's own specification once the print job exists.
+            RTC_PrintShortcut(window, s);
             break;
         default:
             break;
@@ -426,7 +427,7 @@ void EngineNotification(HWND window, ControlState& s, WORD code, HWND engine, Me
             }
             return;
         case VXN_FIELDEDITEND:
-            // TODO: load the current row into the fields again once data binding exists.
+            if (s.embedded) RTC_LoadRow(window, true);
             return;
         case VXN_FIELDEDITQUERY:
             frame.answer = 1;
@@ -462,7 +463,7 @@ void EngineNotification(HWND window, ControlState& s, WORD code, HWND engine, Me
         case VXN_VSCROLLED:
             if (s.dataSource) {
                 frame.answer = Fire(window, RTCN_RPT_VSCROLLED);
-                // TODO: refresh the computed fields once data binding exists.
+                RTC_RefreshComputedFields(window);
             } else {
                 Pend(frame, RTCN_VSCROLLED);
             }

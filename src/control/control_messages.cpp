@@ -10,8 +10,11 @@
 #include "control/command_helpers.h"
 #include "control/control_window.h"
 #include "control/field_binding.h"
+#include "control/find_dialogs.h"
+#include "control/print_job.h"
 #include "control/print_spec.h"
 #include "control/property_helpers.h"
+#include "control/row_binding.h"
 #include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
 
@@ -188,8 +191,7 @@ LRESULT SetColumn(HWND window, ControlState& s, WPARAM wParam, LPARAM lParam) {
 LRESULT ScrollToRow(HWND window, ControlState& s, int row) {
     const LRESULT rows = SendMessageA(window, RTCM_RPT_GETROWCOUNT, 0, 0);
     if (rows == 0) {
-        // TODO: empty the fields and forget the current row once data binding exists.
-        if (ControlState* alive = RTC_GetState(window)) alive->currentRow = 0;
+        if (ControlState* alive = RTC_GetState(window)) RTC_ResetRows(window, *alive);
         return 0;
     }
     (void)s;
@@ -198,9 +200,7 @@ LRESULT ScrollToRow(HWND window, ControlState& s, int row) {
 
 LRESULT Print(HWND window, ControlState& s, const ControlPrintSpec* request) {
     if (request) TakePrintRequest(s, *request);
-    // TODO: print the document with the control's own specification once the print job exists.
-    (void)window;
-    return 0;
+    return RTC_PrintDocument(window, nullptr, &s.printSpec, s.printSpec.quiet != 0);
 }
 
 }  // namespace
@@ -297,8 +297,7 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
         case RTCM_PASTERTF:
             return RTC_PasteRTFIntoBand(window, text, wParam == 0 ? 1 : static_cast<int>(wParam));
         case RTCM_BUILDFIELDSFROMDATA:
-            // TODO: build the fields from the report's columns once data binding exists.
-            return 0;
+            return RTC_BuildFieldsFromReport(window, window, s, false);
         case RTCM_ISPANEACTIVE:
             return ToEngine(s, VXM_ISSPLITACTIVE);
         case RTCM_CANCOPY:
@@ -369,8 +368,11 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
             return length;
         }
         case RTCM_RELOADROW:
+            if (lParam == s.currentRow) RTC_LoadRow(window, true);
+            return 0;
         case RTCM_SETFIELDVALUE:
-            // TODO: load the row, or write a field's value into its column, once data binding exists.
+            if (const int column = RTC_FieldGetColumn(s, static_cast<uint32_t>(wParam)); column > 0)
+                RTC_SetColumnValue(window, s, column, static_cast<uint32_t>(wParam), text, 0, 0);
             return 0;
         case RTCM_SETTEXTWIDTH:
             ToEngine(s, VXM_SETTEXTWIDTH, wParam, lParam);
@@ -379,7 +381,7 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
             ToEngine(s, VXM_IFASSIGNCURFLAGS, wParam, lParam);
             return 0;
         case RTCM_SYNCFIELDS:
-            // TODO: apply the report's column and compute attributes to the fields once data binding exists.
+            RTC_SyncFieldsWithReport(window, s);
             if (s.embedded && s.currentRow) RTC_ScrollToRow(window, s.currentRow);
             return 0;
         case RTCM_GETSELRTF:
@@ -410,8 +412,7 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
         case RTCM_FINDNEXT:
         case RTCM_FINDPREVIOUS:
         case RTCM_REPLACE:
-            // TODO: run the find and replace dialogs once they exist.
-            return 0;
+            return RTC_FindCommand(s, message);
         default:
             return std::nullopt;
     }

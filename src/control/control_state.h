@@ -19,6 +19,7 @@ struct FieldBinding {
     uintptr_t format;
     ComputeRecord* compute;
     uintptr_t columnObject;
+    bool ownsComputeTexts;  // the record's name and expression are the control's copies
 };
 
 struct FieldBindingTable {

@@ -13,6 +13,8 @@
 
 #include "base/global_block.h"
 #include "control/command_helpers.h"
+#include "control/find_dialogs.h"
+#include "control/insert_file.h"
 #include "control/property_helpers.h"
 #include "control_ids.h"
 #include "kvrpe70/kvrpe70.h"
@@ -331,14 +333,12 @@ std::optional<LRESULT> MenuCommand(HWND window, ControlState& s, WORD id) {
             return RTC_ScrollNextRow(window);
         case IDM_RTC_INSERTFILE:
             ReleaseCapture();
-            // TODO: choose the file with the insert-file dialog, then insert it as RTF or text.
-            return 0;
+            return RTC_InsertFileCommand(window, s);
         case IDM_RTC_FIND:
         case IDM_RTC_FINDNEXT:
         case IDM_RTC_FINDPREVIOUS:
         case IDM_RTC_REPLACE:
-            // TODO: run the find and replace dialogs once they exist.
-            return 0;
+            return RTC_FindCommand(s, id);
         default:
             return std::nullopt;
     }

@@ -7,6 +7,8 @@
 #include "control/command_helpers.h"
 #include "control/control_window.h"
 #include "control/field_binding.h"
+#include "control/print_job.h"
+#include "control/row_binding.h"
 #include "kvrpe70/kvrpe70.h"
 
 namespace kvrtc::control {
@@ -49,7 +51,7 @@ std::optional<LRESULT> ReportMessage(HWND window, ControlState& s, UINT message,
             const LRESULT dc = Forward(window, message, wParam, lParam);
             ControlPrintSpec spec{};
             HostRpGetPrintSpec(window, &spec);
-            // TODO: print on the report's DC with its specification once the print job exists.
+            if (dc) RTC_PrintDocument(window, reinterpret_cast<HDC>(dc), &spec, lParam != 0 || wParam != 0);
             const uint32_t callersDocument = spec.callersDocument;
             if (dc && !callersDocument) DeleteDC(reinterpret_cast<HDC>(dc));
             HostRpPrintMsgDone(window);
@@ -73,24 +75,22 @@ std::optional<LRESULT> ReportMessage(HWND window, ControlState& s, UINT message,
             if (rows > 0) {
                 if (ControlState* alive = RTC_GetState(window)) {
                     alive->retrieveStatus = HostRpRetrieveStatus(window);
-                    // TODO: build the fields from the report with this control as data source once data
-                    // binding exists.
+                    RTC_BuildFieldsFromReport(window, window, *alive, false);
+                    if (!(alive = RTC_GetState(window))) return rows;
                     RepaintPreview(*alive);
                 }
             }
             return rows;
         }
         case RTCM_RPT_SETROW:
-            // TODO: go to the row through data binding once it exists.
-            return RTC_ScrollToRow(window, static_cast<int>(lParam));
+            return RTC_GoToRow(window, s, static_cast<int>(lParam));
         case RTCM_RPT_FWD1308:
         case RTCM_RPT_FWD1310:
             Forward(window, message, wParam, lParam);
             RTC_ScrollToRow(window, 1);
             return 0;
         case RTCM_RPT_NEWROW:
-            // TODO: insert a row through data binding once it exists.
-            return -1;
+            return RTC_NewRow(window, s, static_cast<int>(lParam));
         case RTCM_RPT_GETROW:
         case RTCM_RPT_GETROW1334:
         case RTCM_RPT_GETROW1336:
@@ -110,13 +110,14 @@ std::optional<LRESULT> ReportMessage(HWND window, ControlState& s, UINT message,
             return RTC_ScrollPriorPage(window);
         case RTCM_RPT_RESET: {
             const LRESULT answer = Forward(window, message, wParam, lParam);
-            // TODO: empty every field through data binding once it exists.
-            if (ControlState* alive = RTC_GetState(window)) alive->currentRow = 0;
+            if (ControlState* alive = RTC_GetState(window)) RTC_ResetRows(window, *alive);
             return answer;
         }
-        case RTCM_RPT_SYNCFORMATS:
-            // TODO: apply the report's attributes to the fields once data binding exists.
-            return Forward(window, message, wParam, lParam);
+        case RTCM_RPT_SYNCFORMATS: {
+            const LRESULT answer = Forward(window, message, wParam, lParam);
+            if (ControlState* alive = RTC_GetState(window)) RTC_SyncFieldsWithReport(window, *alive);
+            return answer;
+        }
         case RTCM_RPT_ISCURRENTROW:
             return lParam == s.currentRow ? 1 : 0;
         case RTCM_RPT_ACCEPTTEXT:
@@ -129,8 +130,7 @@ std::optional<LRESULT> ReportMessage(HWND window, ControlState& s, UINT message,
         case RTCM_RPT_GETCONTROL:
             return reinterpret_cast<LRESULT>(window);
         case RTCM_RPT_HASTESTEDCOLUMN:
-            // TODO: test the report's columns through data binding once it exists.
-            return 0;
+            return RTC_HasQualifyingColumn(window, s);
         default:
             return std::nullopt;
     }

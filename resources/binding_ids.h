@@ -1,0 +1,29 @@
+// Resource ids of the control's print job, its find, insert-file and property dialogs.
+#pragma once
+
+#define IDD_RTC_PRINTABORT 1006
+#define IDC_RTC_PRINTPROGRESS 2100
+
+#define IDS_RTC_PRINTPAGE 524
+#define IDS_RTC_PRINTON 525
+#define IDS_RTC_PRINTPAGECOPY 526
+#define IDS_RTC_PRINTING 532
+
+#define IDD_RTC_FIND 2000
+#define IDD_RTC_REPLACE 2100
+#define IDC_RTC_FINDWHAT 2001
+#define IDC_RTC_DIRECTION 2002
+#define IDC_RTC_MATCHCASE 2003
+#define IDC_RTC_FINDHELP 2004
+#define IDC_RTC_REPLACEWITH 2005
+#define IDC_RTC_WHOLEWORDS 2006
+#define IDC_RTC_FINDNEXT 2007
+#define IDC_RTC_REPLACE 2008
+#define IDC_RTC_REPLACEALL 2009
+
+#define IDS_RTC_DOWN 71
+#define IDS_RTC_UP 72
+#define IDS_RTC_ALL 73
+
+#define IDS_RTC_FILETITLE 520
+#define IDS_RTC_FILEFILTER 521

@@ -1,0 +1,75 @@
+// The insert-file dialog and the extension that picks a file's format.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <fstream>
+#include <string>
+
+#include "control/binding_bed.h"
+#include "control/insert_file.h"
+#include "support/screenshot.h"
+#include "support/test_output.h"
+
+using namespace kvrtc::control;
+using namespace kvrtc::test;
+
+TEST_CASE("the extension is that of the file's own name, at most three characters") {
+    struct Case {
+        const char* name;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"letter.RTF", "RTF"},      {"notes.txt", "txt"},      {"readme", ""},
+        {"archive.rtfx", "rtf"},    {".rtf", "rtf"},           {"", ""},
+        {"c:\\old.docs\\file", ""}, {"c:\\a.txt\\letter", ""}, {"c:/a.b/c.rtf", "rtf"},
+        {"d:file.txt", "txt"},      {"d:.x\\y", ""},           {"trailing.", ""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        char extension[4] = "zzz";
+        RTC_GetExtension(c.name, extension);
+        CHECK(std::string(extension) == c.extension);
+    }
+}
+
+namespace {
+
+std::string chosen;
+bool cancel = false;
+
+void CALLBACK Choose(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowA("#32770", "Select a File Name");
+    if (!dialog) return;
+    KillTimer(nullptr, timer);
+    SaveScreenshot(dialog, cancel ? "insert_file_dialog.bmp" : "insert_file_dialog_chosen.bmp");
+    if (cancel) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    SendMessageA(dialog, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(chosen.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+TEST_CASE("the insert-file dialog gives the chosen name, and nothing when cancelled") {
+    BindingBed bed;
+    chosen = OutputPath("chosen.rtf");
+    std::ofstream(chosen) << "{\\rtf1 chosen}";
+    char name[FileNameSize] = "unchanged";
+
+    cancel = true;
+    SetTimer(nullptr, 0, 50, Choose);
+    CHECK(RTC_InsertFileDialog(bed.State(), bed.Control(), name) == 0);
+    CHECK(std::string(name) == "unchanged");
+
+    cancel = false;
+    SetTimer(nullptr, 0, 50, Choose);
+    CHECK(RTC_InsertFileDialog(bed.State(), bed.Control(), name) == 1);
+    CHECK(lstrcmpiA(name, chosen.c_str()) == 0);
+}
