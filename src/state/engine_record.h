@@ -19,6 +19,7 @@
 namespace kvrtc {
 
 class PageStore;
+class PageLock;
 struct FindContext;
 
 enum class PgnFlag : uint16_t {
@@ -146,6 +147,13 @@ struct EngineRecord {
     uint32_t LastRulerTable = 0;  // all bits set force the next report
     void* EditedObject = nullptr;
     PageStore* PageStoreInUse = nullptr;
+
+    // The frame around the object at the caret (View::ObjectFrame), in view pixels, and
+    // whether it has the nine handles of a picture or the one of an input field.
+    RECT FrameRect{};
+    uint8_t FrameHandleMode = 0;
+    // The field-table string handed out by VXM_IFLOCKSTRING, locked until VXM_IFUNLOCKSTRING.
+    std::unique_ptr<PageLock> LockedFieldString;
 
     NotifySlots Notify;
     RECT HeaderRect{};
