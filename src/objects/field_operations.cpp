@@ -349,11 +349,9 @@ bool FieldSetCurrentText(Engine& e, uint16_t length, const char* text, bool ownT
     FieldHead head;
     if (!at || !ReadHead(e, at->record, head)) return false;
     const size_t size = !text ? 0 : length == LengthToNul ? std::strlen(text) : length;
-    if (Has(head.flags, FieldFlag::ShowsData) && !ownText) {
-        // Stored or not, the edit is taken: the data text belongs to every field of the id.
-        FieldSetData(e, at->type, text, static_cast<uint16_t>(size));
-        return true;
-    }
+    // A store that fails is reported, so that the editor keeps the typed text.
+    if (Has(head.flags, FieldFlag::ShowsData) && !ownText)
+        return FieldSetData(e, at->type, text, static_cast<uint16_t>(size));
     if (size > MaxFieldTextBytes || !SetOwnText(e, *at, {text ? text : "", size})) return false;
     ObjectRefreshCaretLine(e);
     return true;

@@ -49,6 +49,7 @@ public:
     Engine& E() { return e_; }
     EngineRecord& Rec() { return *engine_.Record(); }
     HWND Handle() const { return engine_.Handle(); }
+    RecordingParent& Parent() const { return engine_.Parent(); }
 
 private:
     LinkedEngine engine_;
