@@ -267,6 +267,32 @@ HBITMAP PictCopyBitmap(Engine& e, HBITMAP bitmap) {
     return copy.release();
 }
 
+void PictBlitBitmapInRect(HDC dc, RECT area, int32_t xOffset, Pos64 yOffset, HBITMAP bitmap, HBRUSH brush) {
+    BITMAP description{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof description, &description)) return;
+    UniqueDC memory(CreateCompatibleDC(dc));
+    if (!memory) return;
+    const auto yOff = static_cast<int32_t>(static_cast<uint32_t>(yOffset.value));
+    const LONG covered = std::max<LONG>(description.bmWidth - xOffset, 0);
+    const LONG coveredRows = std::max<LONG>(description.bmHeight - yOff, 0);
+    const auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
+        const RECT r{left, top, right, bottom};
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, brush);
+    };
+    fill(area.left, area.top, area.right, std::min<LONG>(area.bottom, 0));
+    fill(area.left, std::max<LONG>(area.top, 0), std::min<LONG>(area.right, 0), area.bottom);
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    const LONG right = std::min(area.right, covered), bottom = std::min(area.bottom, coveredRows);
+    if (right > area.left && bottom > area.top) {
+        const SelectedObject selected(memory.get(), bitmap);
+        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, memory.get(),
+               area.left + xOffset, area.top + yOff, SRCCOPY);
+    }
+    fill(std::max(area.left, covered), area.top, area.right, area.bottom);
+    fill(area.left, std::max(area.top, coveredRows), std::min(area.right, covered), area.bottom);
+}
+
 HGLOBAL PictCopyMetafilePict(HGLOBAL source) {
     UniqueGlobal block(GlobalAlloc(DibBlockFlags, sizeof(METAFILEPICT)));
     if (!block || !source) return block.release();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "base/pos64.h"
 #include "objects/dib_format.h"
 
 namespace kvrtc {
@@ -43,6 +44,9 @@ int DibStretch(HDC dc, int x, int y, int width, int height, HGLOBAL dib, int src
                int srcHeight, DWORD rop);
 
 HBITMAP PictCopyBitmap(Engine& e, HBITMAP bitmap);
+// The view's background bitmap, once and not tiled, with its top left corner at
+// (-xOffset, -yOffset); what it does not cover of `area` is filled with the brush.
+void PictBlitBitmapInRect(HDC dc, RECT area, int32_t xOffset, Pos64 yOffset, HBITMAP bitmap, HBRUSH brush);
 // METAFILEPICT blocks: always MM_ANISOTROPIC with HIMETRIC extents from screen pixels.
 HGLOBAL PictCopyMetafilePict(HGLOBAL source);
 HGLOBAL PictBitmapToMetafilePict(HBITMAP bitmap);
