@@ -13,6 +13,10 @@
 #include "kvrtc/field_records.h"
 #include "objects/field_editor.h"
 #include "objects/field_table.h"
+#include "store/line_access.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
+#include "store/style_runs.h"
 #include "support/painted_view.h"
 #include "support/screenshot.h"
 
@@ -131,4 +135,32 @@ TEST_CASE("Esc closes the editor without storing, and the locate messages finish
     v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, 0);
     CHECK(v.view.Send(VXM_IFLOCATE, 0x2100, 0) == 0);  // the refused commit stops the search
     CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+}
+
+TEST_CASE("in numbers mode the editor stores an own-text field's number and leaves its text") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    // Own-text fields come from files: the record loses its table bit.
+    {
+        auto line = LockLine(v.view.E(), v.view.LineAt(0));
+        RunPosition at;
+        REQUIRE(RunFindAtOffset(v.view.E().doc, v.view.E().store, *line, 1, at));
+        auto run = LockRun(v.view.E(), at.run);
+        const PageLock lock = LockBlock(v.view.E().store, run->object);
+        FieldHead head;
+        std::memcpy(&head, lock.Data(), sizeof head);
+        head.flags = static_cast<uint16_t>(head.flags & ~IFF_TABLEVALUE);
+        head.number = 42;
+        std::memcpy(lock.Data(), &head, sizeof head);
+    }
+    v.view.Send(VXM_SETIFATTRMODE, 1);
+    CHECK(v.view.Send(VXM_IFGETATTR) == 42);
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    v.view.Parent().Clear();
+    CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 1);
+    CHECK_FALSE(v.view.Parent().Received(VXN_FIELDEDITEND));  // none in numbers mode
+    char own[16] = {};
+    CHECK(v.view.Send(VXM_IFGETTEXT, 0, reinterpret_cast<LPARAM>(own)) == 4);
+    CHECK(std::string(own, 4) == "NAME");
+    CHECK(v.view.Send(VXM_IFGETATTR) != 42);  // the editor's text, read as a number
 }

@@ -285,3 +285,29 @@ TEST_CASE("fields show their data, their names or their numbers, and an input fi
     f.view.PlaceCaret(0, 1);
     CHECK_FALSE(FrameCompute(f.view.E()));
 }
+
+TEST_CASE("names, new names and the data shared by the body's fields, with word wrap on") {
+    FieldView f(2);
+    f.Rec().Options.Set(Option::WordWrap);
+    REQUIRE(f.Insert(11, "CITY") == 1);
+    CHECK(f.Send(VXM_IFSETNAME, 11, reinterpret_cast<LPARAM>("TOWN")) == 1);
+    CHECK(FieldFindByName(f.view.E(), "town") == 11);
+    CHECK(f.Send(VXM_IFSETNAME, 20, reinterpret_cast<LPARAM>("NEW")) == 1);
+    CHECK(f.Send(VXM_IFGETMAXINDEX) == 2);
+    CHECK(FieldFindByName(f.view.E(), "NEW") == 20);
+    CHECK(FieldFindByName(f.view.E(), "NONE") == 21);
+
+    // A multi-line field takes as many lines as its data; the line grows with them.
+    const int before = LockLine(f.view.E(), f.view.LineAt(0))->Height();
+    REQUIRE(f.Send(VXM_IFSETCURFLAGS, IFF_MULTILINE) == 1);
+    REQUIRE(f.Send(VXM_IFSETDATA, 11, reinterpret_cast<LPARAM>("one\rtwo\rthree")) == 1);
+    CHECK(LockLine(f.view.E(), f.view.LineAt(0))->Height() > 2 * before);
+    CHECK(f.FieldText() == std::string("one\rtwo\rthree", 14));
+
+    f.Send(VXM_SETSHOWFIELDNAMES, 1);
+    CHECK(f.Rec().Options.Has(Option::ShowFieldNames));
+    f.Send(VXM_SETIFATTRMODE, 1);
+    CHECK(f.Send(VXM_GETIFATTRMODE) == 1);
+    f.Send(VXM_SETIFATTRMODE, 0);
+    f.Send(VXM_SETSHOWFIELDNAMES, 0);
+}
