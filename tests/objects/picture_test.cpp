@@ -392,3 +392,32 @@ TEST_CASE("a picture lower than the line's ascent keeps its size when its frame 
     CHECK(int64_t(p.head.width) == 20);
     FrameLeave(view.E(), true);
 }
+
+TEST_CASE(
+    "undo's re-insertion takes the saved record with the caret's look, and the document owns its DIB again") {
+    HGLOBAL dib = nullptr;
+    {
+        PaintedView view;
+        view.Line("ab", {Text(2)});
+        view.PlaceCaret(0, 1);
+        dib = MakeDibBlock(Quadrants);
+        PictureObject saved{};
+        saved.head = {7, 3, 0, 50};
+        saved.ascent = 20;
+        saved.naturalWidth = 64;
+        saved.naturalHeight = 32;
+        saved.sizeMode = PICT_KEEPRATIO;
+        saved.dib = TokenFor(dib);
+        view.Rec().CaretStyle = 1;
+        view.Rec().CaretColor = 0;
+        REQUIRE(PictReinsertObject(view.E(), saved, false));
+        const PictureObject p = RecordAt(view, 0, 1);
+        CHECK(int64_t(p.head.style) == 1);
+        CHECK(int64_t(p.head.color) == 0);
+        CHECK(int64_t(p.head.width) == 50);
+        CHECK(int64_t(p.sizeMode) == PICT_KEEPRATIO);
+        CHECK(HandleFor<HGLOBAL>(p.dib) == dib);
+        CHECK(GlobalFlags(dib) != GMEM_INVALID_HANDLE);
+    }
+    CHECK(GlobalFlags(dib) == GMEM_INVALID_HANDLE);
+}
