@@ -61,9 +61,13 @@ bool InsertPictureRecord(Engine& e, PictureObject picture, HGLOBAL dib, HMETAFIL
     picture.head.style = rec.CaretStyle;
     picture.head.color = rec.CaretColor;
     picture.head.font = static_cast<uint16_t>(rec.CaretFont);
+    // Tokens that named the handles before (a saved record's) outlive a failure.
+    const bool known = (dib && HandleForToken(picture.dib) == dib) ||
+                       (metafile && HandleForToken(picture.metafile) == metafile);
     picture.dib = dib ? TokenFor(dib) : NullHandleToken;
     picture.metafile = metafile ? TokenFor(metafile) : NullHandleToken;
     const auto forget = [&] {
+        if (known) return;
         ForgetHandleToken(picture.dib);
         ForgetHandleToken(picture.metafile);
     };
