@@ -186,7 +186,7 @@ uint8_t PictureKind(bool metafile, uint16_t sizeMode) {
 
 PageElement* FormatPicture(RunContext& c, const StyleRun& run) {
     PrintState& ps = c.ps;
-    PictureHandles picture{};
+    PictureObject picture{};
     bool readable = false;
     if (const PageLock block = LockBlock(c.e.store, run.object)) {
         std::memcpy(&picture, block.Data(), sizeof picture);
