@@ -14,12 +14,6 @@
 
 namespace kvrtc {
 
-enum PictureSizeMode : uint16_t {
-    PICT_ORIGINAL = 0,   // natural size, shifted by the crop offsets and clipped to the box
-    PICT_RESIZABLE = 1,  // stretched into the box
-    PICT_KEEPRATIO = 2,  // stretched into the largest part of the box with the picture's ratio
-};
-
 // The answers of the getters at a caret that stands on no picture.
 inline constexpr LRESULT NoPictureMode = 0xFFFF;
 inline constexpr LRESULT NoPictureSize = static_cast<LRESULT>(0x80008000u);

@@ -38,7 +38,12 @@ struct PictureObject {
     uint16_t reserved[2];
 };
 
-enum class PictureSize : uint16_t { Natural = 0, Stretch = 1, KeepRatio = 2 };
+// How a picture fills its box (the record's sizeMode).
+enum PictureSizeMode : uint16_t {
+    PICT_ORIGINAL = 0,   // natural size, shifted by the crop offsets and clipped to the box
+    PICT_RESIZABLE = 1,  // stretched into the box
+    PICT_KEEPRATIO = 2,  // stretched into the largest part of the box with the picture's ratio
+};
 
 // A line-segment object (RUN_SEGMENT): its segments form a chain of store blocks.
 struct SegmentObjectHead {

@@ -162,5 +162,5 @@ TEST_CASE("in numbers mode the editor stores an own-text field's number and leav
     char own[16] = {};
     CHECK(v.view.Send(VXM_IFGETTEXT, 0, reinterpret_cast<LPARAM>(own)) == 4);
     CHECK(std::string(own, 4) == "NAME");
-    CHECK(v.view.Send(VXM_IFGETATTR) != 42);  // the editor's text, read as a number
+    CHECK(v.view.Send(VXM_IFGETATTR) == 42);  // the editor's unchanged text, read as a number
 }

@@ -17,6 +17,7 @@
 #include "store/line_access.h"
 #include "store/page_store.h"
 #include "support/painted_view.h"
+#include "store/caret_attributes.h"
 #include "support/screenshot.h"
 
 using namespace kvrtc;
@@ -32,9 +33,19 @@ struct FieldView {
         view.PlaceCaret(0, 1);
     }
     LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return view.Send(msg, w, l); }
+    // A field that went in leaves the caret after it; the tests then look at it from the
+    // caret's place before it.
     LRESULT Insert(uint16_t id, const char* name, uint16_t flags = 0) {
         const FieldInsertRecord record{id, flags, name};
-        return Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record));
+        const uint32_t line = Rec().CaretLine;
+        const uint16_t column = Rec().CaretColumn;
+        const LRESULT result = Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record));
+        if (result != 1) return result;
+        CHECK(Rec().CaretColumn == column + 1);
+        view.PlaceCaret(line, column);
+        if (auto caret = LockLine(view.E(), Rec().CaretLineRef))
+            RunGetCaretAttributes(view.E(), *caret, Rec().CaretLineRef, true, false);
+        return result;
     }
     std::string Text(size_t line = 0) { return view.Text(view.LineAt(line)); }
     std::string FieldText() {
@@ -86,6 +97,8 @@ TEST_CASE("a second field of an id renames its entry and shares its data") {
     REQUIRE(f.Send(VXM_IFSETDATA, 12, reinterpret_cast<LPARAM>("shared")) == 1);
     f.view.PlaceCaret(1, 0);
     REQUIRE(f.Send(VXM_IFINSERT, 12, reinterpret_cast<LPARAM>("SECOND")) == 1);
+    CHECK(f.Rec().CaretColumn == 1);  // after the new field
+    f.view.PlaceCaret(1, 0);
     CHECK(f.Send(VXM_IFGETMAXINDEX) == 1);
     CHECK(f.FieldText() == std::string("shared", 7));
     CHECK(FieldFindByName(f.view.E(), "SECOND") == 12);
