@@ -45,6 +45,14 @@ public:
         return true;
     }
 
+    // Takes the handle out without releasing it: the list no longer owns it.
+    bool Take(Handle handle) {
+        const auto found = std::find(handles_.begin(), handles_.end(), handle);
+        if (found == handles_.end()) return false;
+        handles_.erase(found);
+        return true;
+    }
+
     // ArrDibFree, ArrMetaFree, ArrObjFree: releases every handle and empties the list.
     void Free() {
         for (Handle handle : handles_) Release{}(handle);

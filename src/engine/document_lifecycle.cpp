@@ -32,6 +32,7 @@
 #include "layout/pagination.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/field_editor.h"
 
 namespace kvrtc {
 
@@ -354,8 +355,9 @@ void VXDocFree(Engine& e) {
 
 void VXNewDocument(Engine& caller) {
     WaitCursor wait;
-    // TODO: commit an open field edit and end an embedded-object edit first, returning
-    // when either refuses, once the field editor and the objects exist.
+    if (!FieldEditFinish(caller, false)) return;
+    // TODO: end an embedded-object edit first, returning when it refuses, once embedded
+    // objects can be edited in place.
     VXDocFree(caller);
     Engine e = EngineFor(caller.hwnd, caller.rec);
     EngineRecord& rec = e.rec;

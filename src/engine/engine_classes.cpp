@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/engine_window.h"
+#include "objects/field_editor.h"
 #include "print/preview.h"
 #include "resource_ids.h"
 #include "store/printer_table.h"
@@ -51,13 +52,43 @@ bool RegisterEngineClass(HINSTANCE instance) {
     return RegisterClassA(&wc) != 0;
 }
 
+// The field editor is an engine window whose keys of ending go to the engine it edits for.
+bool EndsFieldEdit(UINT message, WPARAM key) {
+    constexpr WPARAM CtrlS = 0x13;  // the character Ctrl+S types
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (message == WM_KEYDOWN)
+        return (key == VK_RETURN && !ctrl) || key == VK_ESCAPE || key == VK_TAB || (key == 'S' && ctrl);
+    if (message == WM_CHAR) return (key == '\r' && !ctrl) || key == 0x1B || key == '\t' || key == CtrlS;
+    return false;
+}
+
+LRESULT CALLBACK ProtectEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (EndsFieldEdit(message, wParam)) {
+        if (const HWND owner = GetParent(hwnd)) return SendMessageA(owner, message, wParam, lParam);
+        return 0;
+    }
+    return VellumixWndFn(hwnd, message, wParam, lParam);
+}
+
+bool RegisterFieldEditorClass(HINSTANCE instance) {
+    WNDCLASSA wc{};
+    wc.style = EngineClassStyle;
+    wc.lpfnWndProc = ProtectEditProc;
+    wc.cbWndExtra = EngineWindowExtraBytes;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = FieldEditorClass;
+    return RegisterClassA(&wc) != 0;
+}
+
 }  // namespace
 
 BOOL VXRegisterClasses(HINSTANCE instance) {
     g_instance = instance;
     RegisterEngineClass(instance);
     PreviewRegisterClasses(instance);
-    // TODO: register DU70ProtectEdit here once its window procedure exists.
+    RegisterFieldEditorClass(instance);
     LoadPrintTexts(instance);
     // Without a table no window can be initialised; each reports that when it is created.
     PrnTableInit();
@@ -67,6 +98,7 @@ BOOL VXRegisterClasses(HINSTANCE instance) {
 BOOL VXUnregisterClasses() {
     PreviewUnregisterClasses(g_instance);
     UnregisterClassA(EngineClassName, g_instance);
+    UnregisterClassA(FieldEditorClass, g_instance);
     PrnTableFree();
     return TRUE;
 }

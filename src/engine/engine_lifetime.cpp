@@ -8,6 +8,7 @@
 #include "kvrtc/engine_styles.h"
 #include "engine/notify.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/field_editor.h"
 
 namespace kvrtc {
 
@@ -78,9 +79,9 @@ void WhenMessagesReturn(std::function<void()> work) {
 }
 
 EngineRecord* EngineRecordOf(HWND hwnd) {
-    // TODO: the field editor's class is an engine window too, once it is registered.
     char name[32] = {};
-    if (!hwnd || !GetClassNameA(hwnd, name, sizeof name) || lstrcmpiA(name, VX_ENGINECLASS) != 0)
+    if (!hwnd || !GetClassNameA(hwnd, name, sizeof name) ||
+        (lstrcmpiA(name, VX_ENGINECLASS) != 0 && lstrcmpiA(name, FieldEditorClass) != 0))
         return nullptr;
     EngineWindow* window = EngineWindowOf(hwnd);
     return window ? &window->rec : nullptr;

@@ -17,6 +17,7 @@
 #include "store/printer_setup.h"
 #include "layout/caret_update.h"
 #include "layout/line_paint.h"
+#include "objects/object_frame.h"
 #include "layout/status_line.h"
 
 namespace kvrtc {
@@ -106,8 +107,8 @@ void KeepCaretInView(Engine& e) {
     if (rec.CaretY + lineHeight <= visible) return;
     const int caretY = lineHeight < visible ? visible - lineHeight : 0;
     rec.CaretDocY = WrappingAdd(rec.CaretDocY, int64_t{rec.CaretY} - caretY);
+    OffsetRect(&rec.FrameRect, 0, caretY - rec.CaretY);
     rec.CaretY = static_cast<int16_t>(caretY);
-    // TODO: move a shown object frame by the same amount once frames exist.
     ViewRepaint(e, false);
 }
 
@@ -178,7 +179,7 @@ void VXPaint(Engine& e) {
         RECT box{};
         GetClipBox(paint.Dc(), &box);
         PaintLines(e, paint.Dc(), box);
-        // TODO: draw a shown object frame once frames exist.
+        if (rec.Views.Has(View::ObjectFrame)) FrameDraw(paint.Dc(), rec);
     }
     CaretUpdate(e);
 }

@@ -16,6 +16,7 @@
 #include "layout/caret_update.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/field_editor.h"
 
 namespace kvrtc {
 
@@ -281,8 +282,8 @@ LRESULT ScrollLines(Engine& e, WPARAM delta, LPARAM) {
     const auto caretY = static_cast<int16_t>(std::min<int64_t>(target, INT16_MAX));
     // The page view's reference moves against the caret.
     rec.CaretDocY = WrappingAdd(rec.CaretDocY, int64_t{rec.CaretY} - caretY);
+    FieldEditMoveBy(rec, 0, caretY - rec.CaretY);
     rec.CaretY = caretY;
-    // TODO: move an open field editor with the text (FieldEditMoveBy) once it exists.
     ViewRepaint(e, false);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/engine_classes.h"
+#include "objects/dib.h"
 #include "resource_ids.h"
 
 namespace kvrtc {
@@ -16,7 +17,7 @@ void CreateMarks() {
     const HINSTANCE instance = EngineInstance();
     g_marks.tabMark = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_TABMARK));
     g_marks.lineBreakMark = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_LINEBREAKMARK));
-    // TODO: create the default palette (PictCreateDefaultPalette) once the picture code exists.
+    g_marks.palette = PictCreateDefaultPalette();
 }
 
 void DeleteMarks() {

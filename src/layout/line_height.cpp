@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "layout/layout_printer.h"
+#include "layout/run_measure.h"
+#include "objects/object_paint.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
@@ -29,7 +32,7 @@ struct ObjectSizes {
     uint16_t ascent;
     uint16_t descent;
 };
-static_assert(offsetof(PictureHandles, ascent) == sizeof(ObjectHead));
+static_assert(offsetof(PictureObject, ascent) == sizeof(ObjectHead));
 static_assert(offsetof(SegmentObjectHead, ascent) == sizeof(ObjectHead));
 static_assert(offsetof(EmbeddedObjectRecord, ascent) == sizeof(ObjectHead));
 
@@ -54,14 +57,23 @@ void RaiseByText(Extent& x, const TEXTMETRICA& tm, uint8_t style, int lines, boo
     x.Raise(ascent, descent, leading ? lines * static_cast<int32_t>(tm.tmExternalLeading) : 0);
 }
 
-// The field's line count, brought up to date in its record when asked.
-int FieldLines(PageStore& store, PageHandle handle, bool recount, FieldHead& head) {
-    const PageLock block = LockBlock(store, handle);
+// The field's line count, brought up to date in its record when asked: a multi-line
+// field takes as many lines as its text, wrapped at a fixed width.
+int FieldLines(Engine& e, const StyleRun& run, bool recount, FieldHead& head) {
+    const PageLock block = LockBlock(e.store, run.object);
     if (!block) return 0;
     std::memcpy(&head, block.Data(), sizeof head);
     if (recount) {
-        // A field's text is held by the field code; without it every field has one line.
         head.lines = 1;
+        const auto flags = Flags<FieldFlag>::FromWord(head.flags);
+        std::string text;
+        const FontRecord* font = FontTableGet(e, head.head.font);
+        if (flags.Has(FieldFlag::MultiLine) && font && ObjectFieldText(e, run, text)) {
+            const int32_t limit =
+                flags.Has(FieldFlag::FixedWidth) || !flags.Has(FieldFlag::ShowsData) ? head.head.width : 0;
+            const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            head.lines = LayoutWrapTextMeasure(*font, bytes, head.head.style, limit).lines;
+        }
         std::memcpy(block.Data() + offsetof(FieldHead, lines), &head.lines, sizeof head.lines);
     }
     return std::max<int>(1, head.lines);
@@ -98,7 +110,7 @@ Extent MeasureRuns(Engine& e, const LineRecord& line, FontHalfKind half, uint32_
             continue;
         }
         FieldHead head;
-        const int lines = FieldLines(e.store, run->object, wrapFields, head);
+        const int lines = FieldLines(e, *run, wrapFields, head);
         if (lines == 0) continue;
         if (const FontRecord* font = FontTableGet(e, head.head.font))
             RaiseByText(x, font->Half(half).metrics, head.head.style, lines, printer);

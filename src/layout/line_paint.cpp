@@ -5,6 +5,7 @@
 
 #include "base/device_context.h"
 #include "engine/shared_marks.h"
+#include "objects/object_paint.h"
 #include "layout/caret_position.h"
 #include "layout/layout_printer.h"
 #include "layout/line_measure.h"
@@ -254,7 +255,11 @@ void PaintLine(PaintContext& p, LineRef ref, const LineRecord& line, int y, uint
             PaintTextRun(p, f, *run, at, r, x, right, band, y);
         else if (run->type == RUN_TAB)
             PaintTabRun(p, f, at, r.screen, x, right, band);
-        else
+        else if (run->IsObject()) {
+            const RECT rows{x, band.top, right, band.bottom};
+            ObjectPaintRun(e, p.dc, *run, line, rows, x, r.screen, p.background.brush);
+            Erase(p, x + r.screen, band.top, right, band.bottom);
+        } else
             Erase(p, x, band.top, right, band.bottom);
         // A paragraph that ends in a tab holding byte 3 shows its mark at the tab's start.
         const bool markAtTab =

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "kvrtc/tab_bar.h"
 #include "kvrtc/tab_records.h"
 #include "layout/layout_printer.h"
 #include "store/line_access.h"
+#include "objects/object_paint.h"
 #include "store/page_store.h"
 #include "store/tab_table.h"
 
@@ -289,14 +291,11 @@ Widths RunMeasureField(Engine& e, uint32_t ratioX, const StyleRun& run) {
         return {ScreenFromPrinterX(head.head.width, ratioX), head.head.width};
     const FontRecord* font = RunFont(e, head.head.font);
     if (!font) return {};
-    Widths w;
-    if (e.rec.Options.Has(Option::ShowFieldNames)) {
-        const auto* name = reinterpret_cast<const uint8_t*>(record.Data() + sizeof head);
-        for (uint16_t i = 0; i < head.nameLen; ++i) w.screen += font->screen.widths[name[i]];
-    }
-    // TODO(fields): the data string comes from the field table, which the field code
-    // reaches; until then a field sized by its data measures as one without data.
-    return w;
+    std::string text;
+    if (!ObjectFieldText(e, run, text)) return {};
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const WrapTextSize size = LayoutWrapTextMeasure(*font, bytes, head.head.style, 0);
+    return {size.widestScreen, size.widestPrinter};
 }
 
 RunMeasureResult RunMeasure(const MeasureLine& m, const StyleRun& run, RunStartAt at, uint16_t maxBytes,

@@ -172,13 +172,15 @@ int32_t VisibleSpan(int32_t box, int32_t natural, int32_t crop) {
 }
 
 uint8_t PictureKind(bool metafile, uint16_t sizeMode) {
-    switch (static_cast<PictureSize>(sizeMode)) {
-        case PictureSize::Natural:
+    switch (sizeMode) {
+        case PICT_ORIGINAL:
             return metafile ? PE_METAFILE : PE_DIB;
-        case PictureSize::KeepRatio:
+        case PICT_KEEPRATIO:
             return metafile ? PE_METAFIT : PE_DIBFIT;
-        case PictureSize::Stretch:
+        case PICT_RESIZABLE:
             return metafile ? PE_METASTRETCH : PE_DIBSTRETCH;
+        default:
+            break;
     }
     // Other modes: a metafile plays unscaled, a DIB is stretched.
     return metafile ? PE_METAFILE : PE_DIBSTRETCH;
@@ -186,7 +188,7 @@ uint8_t PictureKind(bool metafile, uint16_t sizeMode) {
 
 PageElement* FormatPicture(RunContext& c, const StyleRun& run) {
     PrintState& ps = c.ps;
-    PictureHandles picture{};
+    PictureObject picture{};
     bool readable = false;
     if (const PageLock block = LockBlock(c.e.store, run.object)) {
         std::memcpy(&picture, block.Data(), sizeof picture);

@@ -20,6 +20,7 @@
 namespace kvrtc {
 
 class PageStore;
+class PageLock;
 struct FindContext;
 struct RtfConversion;
 struct PrintState;
@@ -162,6 +163,13 @@ struct EngineRecord {
     PageStore* PageStoreInUse = nullptr;
     // The RTF conversion in progress, from its converter's creation to its destruction.
     std::unique_ptr<RtfConversion> Conversion;
+
+    // The frame around the object at the caret (View::ObjectFrame), in view pixels, and
+    // whether it has the nine handles of a picture or the one of an input field.
+    RECT FrameRect{};
+    uint8_t FrameHandleMode = 0;
+    // The field-table string handed out by VXM_IFLOCKSTRING, locked until VXM_IFUNLOCKSTRING.
+    std::unique_ptr<PageLock> LockedFieldString;
 
     NotifySlots Notify;
     RECT HeaderRect{};

@@ -115,7 +115,7 @@ Taken TakeField(Engine& e, const StyleRun& run, const PrinterSettings* printer, 
     if (!record) return taken;
     const FieldHead field = *record.As<FieldHead>();
     const auto flags = Flags<FieldFlag>::FromWord(field.flags);
-    if (flags.Has(FieldFlag::Plain) || e.rec.Options.Has(Option::FieldsAllEnabled)) {
+    if (flags.Has(FieldFlag::Enabled) || e.rec.Options.Has(Option::FieldsAllEnabled)) {
         taken.type = run.type;
         if (flags.Has(FieldFlag::ShowsData) && !e.rec.Options.Has(Option::ShowFieldNames)) {
             ReportFieldStatus(e, field, record.Data() + sizeof(FieldHead));

@@ -21,6 +21,10 @@
 #include "store/object_records.h"
 #include "store/page_store.h"
 #include "store/style_runs.h"
+#include "store/caret_attributes.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
+#include "store/style_runs.h"
 
 namespace kvrtc {
 
@@ -430,6 +434,28 @@ bool CharFormatApplySel(Engine& e, const SelectionRange& selection, unsigned mas
     return true;
 }
 
+bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return false;
+    RunPosition at;
+    if (!RunFindAtOffset(e.doc, e.store, *line, e.rec.CaretColumn, at)) return false;
+    PageHandle record = NullPageHandle;
+    if (auto run = LockRun(e, at.run); run && run->type >= RUN_FIELD) record = run->object;
+    const PageLock lock = LockBlock(e.store, record);
+    if (!lock) return false;
+    ObjectHead head;
+    std::memcpy(&head, lock.Data(), sizeof head);
+    RunLook look{head.font, head.style, head.color};
+    if (!CharFormatApplyRun(e, mask, request, look)) return false;
+    head.font = look.font;
+    head.style = look.style;
+    head.color = look.color;
+    std::memcpy(lock.Data(), &head, sizeof head);
+    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, layout_pending::CalcLineHeight(e, *line));
+    RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
+    return true;
+}
+
 bool CharFormatSet(Engine& e, unsigned mask, const CharFormat& format) {
     if (!e.rec.States.Has(State::DocUsable) || e.rec.States.Has(State::FieldEditorOpen) ||
         e.rec.Modes.Has(Mode::EditingObject) || !(mask & VXCF_ATTRIBUTES))
@@ -454,7 +480,7 @@ bool CharFormatSet(Engine& e, unsigned mask, const CharFormat& format) {
         } else if (e.rec.CaretRunType == RUN_OBJECT) {
             // TODO(objects): measure the caret line again and read the caret attributes.
         } else if (e.rec.CaretRunType >= RUN_FIELD) {
-            // TODO(objects): the input field at the caret takes the format; its failure fails.
+            applied = FieldApplyCharFormat(e, mask, requested);
         }
     }
     if (!applied) {

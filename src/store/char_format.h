@@ -39,6 +39,10 @@ struct RunLook {
 // the mask leaves out. False, leaving `run` as it was, when no font could be entered.
 bool CharFormatApplyRun(Engine& e, unsigned mask, const FontRequest* request, RunLook& run);
 
+// The input field at the caret takes the format into its record; false when there is none
+// or no font could be entered.
+bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request);
+
 // Applies a request to the bytes [from, to) of a line, splitting runs at the ends and
 // merging equal neighbours. The caret font and style are the same afterwards. False when a
 // run could not be split or a font not entered.

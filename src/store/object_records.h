@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kvrtc/field_records.h"
 #include "store/handle_tokens.h"
 #include "store/line_record.h"
 
@@ -20,23 +21,29 @@ struct ObjectHead {
     uint16_t width;  // screen pixels; an input field's is in printer pixels
 };
 
-// A picture (RUN_PICTURE), 48 bytes. Sizes are screen pixels of the printer settings.
-struct PictureHandles {
-    ObjectHead head;
-    uint16_t ascent;
+// A picture (RUN_PICTURE), 48 bytes, stored byte for byte in files and on the clipboard.
+// Sizes are screen pixels; the handle slots hold tokens of the document's DIB or metafile.
+struct PictureObject {
+    ObjectHead head;  // width: the display width
+    uint16_t ascent;  // display height above the baseline
     uint16_t descent;
-    HandleToken dib;  // packed DIB, a global block in the document's DibList
+    HandleToken dib;  // packed DIB, a global block in the document's DibList; 0 for a metafile
     uint16_t naturalWidth;
     uint16_t naturalHeight;
-    int16_t cropX;  // above 0: room before the picture; below 0: cut off its start
+    int16_t cropX;
     int16_t cropY;
-    uint16_t sizeMode;     // PictureSize
-    HandleToken metafile;  // in the document's MetafileList
-    int32_t bounds[4];     // the metafile's bounding box, left, top, right, bottom; empty: none
+    uint16_t sizeMode;
+    HandleToken metafile;  // in the document's MetafileList; 0 for a DIB
+    int32_t bounds[4];     // the metafile's placeable bounds, left top right bottom; 0 without
     uint16_t reserved[2];
 };
 
-enum class PictureSize : uint16_t { Natural = 0, Stretch = 1, KeepRatio = 2 };
+// How a picture fills its box (the record's sizeMode).
+enum PictureSizeMode : uint16_t {
+    PICT_ORIGINAL = 0,   // natural size, shifted by the crop offsets and clipped to the box
+    PICT_RESIZABLE = 1,  // stretched into the box
+    PICT_KEEPRATIO = 2,  // stretched into the largest part of the box with the picture's ratio
+};
 
 // A line-segment object (RUN_SEGMENT): its segments form a chain of store blocks.
 struct SegmentObjectHead {
@@ -63,29 +70,32 @@ struct FieldHead {
     ObjectHead head;  // width in printer pixels, 0 for none
     uint16_t nameLen;
     uint16_t flags;
-    uint8_t lines;
-    uint8_t number;
+    uint8_t lines;   // the lines its text takes, as layout last counted them
+    uint8_t number;  // shown and edited in numbers mode
 };
 #pragma pack(pop)
 
 static_assert(sizeof(ObjectHead) == 6);
-static_assert(offsetof(PictureHandles, dib) == 10);
-static_assert(offsetof(PictureHandles, metafile) == 24);
-static_assert(offsetof(PictureHandles, sizeMode) == 22);
-static_assert(offsetof(PictureHandles, bounds) == 28);
-inline constexpr uint32_t PictureRecordBytes = 48;
-static_assert(sizeof(PictureHandles) == PictureRecordBytes);
+static_assert(offsetof(PictureObject, dib) == 10);
+static_assert(offsetof(PictureObject, sizeMode) == 22);
+static_assert(offsetof(PictureObject, metafile) == 24);
+static_assert(offsetof(PictureObject, bounds) == 28);
+static_assert(sizeof(PictureObject) == 48);
+inline constexpr uint32_t PictureRecordBytes = sizeof(PictureObject);
 static_assert(offsetof(SegmentObjectHead, firstSegment) == 12);
 static_assert(sizeof(EmbeddedObjectRecord) == 14);
 static_assert(offsetof(FieldHead, flags) == 8);
 static_assert(sizeof(FieldHead) == 12);
 
 enum class FieldFlag : uint16_t {
-    AlignMask = 0x0003,
-    ShowsData = 0x0008,  // shows the field table's data string, not the own text
-    Plain = 0x0020,      // drawn as normal text; a caret stop
-    FixedWidth = 0x0080,
-    MultiLine = 0x0100,
+    AlignMask = IFF_ALIGN,       // 0 left, 1 right
+    Input = IFF_INPUT,           // accepts input
+    ShowsData = IFF_TABLEVALUE,  // shows the field table's data string; the own text is its name
+    Kept = 0x0010,               // carried through every flag change, with no meaning here
+    Enabled = IFF_ENABLED,       // editable in place; keeps a line-control field's line shown
+    LineControl = IFF_LINECONTROL,
+    FixedWidth = IFF_FIXEDSIZE,
+    MultiLine = IFF_MULTILINE,
 };
 
 }  // namespace kvrtc

@@ -230,6 +230,14 @@ public:
     explicit operator bool() const { return data_ != nullptr; }
     std::byte* Data() const { return data_; }
     PageHandle Handle() const { return handle_; }
+    // The bytes the block holds, from the size in its header (which counts the header); a
+    // block may hold a few bytes more than were asked for.
+    std::uint32_t Size() const {
+        if (!data_) return 0;
+        const auto* header = reinterpret_cast<const unsigned char*>(data_) - BlockHeaderSize;
+        const std::uint32_t size = header[2] | (std::uint32_t{header[3]} << 8);
+        return size > BlockHeaderSize ? size - BlockHeaderSize : 0;
+    }
 
     // Blocks begin at any byte, so only packed records may be laid over them.
     template <class Record>

@@ -23,6 +23,8 @@
 #include "store/font_table.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
 #include "store/tab_table.h"
 
 namespace kvrtc {
@@ -335,15 +337,32 @@ void PrnBroadcastChange(HWND sender) {
     }
 }
 
+namespace {
+
+void RescaleFieldWidths(Engine& e, const LineRecord& line, uint32_t ratio, uint32_t previous) {
+    for (RunWalker run(e, line); run; run.Next()) {
+        if (run->type < RUN_FIELD) continue;
+        const PageLock lock = LockBlock(e.store, run->object);
+        if (!lock) continue;
+        FieldHead head;
+        std::memcpy(&head, lock.Data(), sizeof head);
+        head.head.width = Saturate<uint16_t>(int64_t{head.head.width} * ratio / previous);
+        std::memcpy(lock.Data(), &head, sizeof head);
+    }
+}
+
+}  // namespace
+
 void PrnRescaleObjects(Engine& e, const PrinterSettings& settings) {
     ViewProgress progress(e, IDS_PROGRESSPRINTER);
     uint32_t passed = 0;
-    // TODO: rescale the width of every input-field run by RatioX / PrevRatioX once the
-    // field records exist.
+    // Field widths are printer pixels: they follow the printer's resolution.
+    const bool rescaleFields = settings.PrevRatioX != 0 && settings.RatioX != settings.PrevRatioX;
     LineWalker walk(e, LastLineRef);
     if (walk) walk.StepNext();
     for (; walk; walk.Next()) {
         progress.Count(passed++, e.rec.LineCount, 0);
+        if (rescaleFields) RescaleFieldWidths(e, *walk, settings.RatioX, settings.PrevRatioX);
         const auto flags = Flags<LineFlag>::FromWord(walk->flags);
         if (!flags.Has(LineFlag::Tabs) || !flags.Has(LineFlag::HardEnd) || flags.Has(LineFlag::LineBreak))
             continue;

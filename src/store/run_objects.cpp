@@ -8,11 +8,11 @@ namespace {
 // A chain longer than the store can hold blocks is broken; stop rather than loop.
 constexpr uint32_t MaxSegments = 0xFFFF * (EngineBlockSize / sizeof(SegmentHead));
 
-void ReleasePictureHandles(DocContext& doc, PageStore& store, PageHandle record) {
+void ReleasePictureObject(DocContext& doc, PageStore& store, PageHandle record) {
     if (!doc.Metafiles && !doc.Dibs) return;
     const PageLock lock = LockBlock(store, record);
     if (!lock) return;
-    const auto* picture = lock.As<PictureHandles>();
+    const auto* picture = lock.As<PictureObject>();
     if (doc.Metafiles && picture->metafile != NullHandleToken) {
         doc.Metafiles->Remove(HandleFor<HMETAFILE>(picture->metafile));
         ForgetHandleToken(picture->metafile);
@@ -49,7 +49,7 @@ void FreeSegmentChain(PageStore& store, PageHandle record) {
 void RunReleaseObject(DocContext& doc, PageStore& store, StyleRun& run) {
     if (!run.IsObject() || run.object == NullPageHandle) return;
     if (run.type == RUN_PICTURE)
-        ReleasePictureHandles(doc, store, run.object);
+        ReleasePictureObject(doc, store, run.object);
     else if (run.type == RUN_OBJECT)
         ReleaseObjectValue(doc, store, run.object);
     else if (run.type == RUN_SEGMENT)

@@ -55,7 +55,7 @@ void AttachPicture(PaintedView& view, LineRef ref, HGLOBAL dib, uint16_t width, 
     Engine& e = view.E();
     const PageHandle record = e.store.Alloc(PictureRecordBytes);
     REQUIRE(record != NullPageHandle);
-    PictureHandles picture{};
+    PictureObject picture{};
     picture.head.width = width;
     picture.ascent = height;
     picture.dib = TokenFor(dib);
@@ -93,7 +93,7 @@ void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t
     Engine& e = view.E();
     const PageHandle record = e.store.Alloc(PictureRecordBytes);
     REQUIRE(record != NullPageHandle);
-    PictureHandles picture{};
+    PictureObject picture{};
     picture.head.width = width;
     picture.ascent = height;
     picture.metafile = TokenFor(metafile);

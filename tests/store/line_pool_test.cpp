@@ -209,7 +209,7 @@ TEST_CASE("a removed line releases its pictures, objects and fields with their h
     REQUIRE(records.size() == 3);
     {
         const PageLock picture(doc.store, records[0]);
-        picture.As<PictureHandles>()->dib = TokenFor(dib);
+        picture.As<PictureObject>()->dib = TokenFor(dib);
         const PageLock object(doc.store, records[1]);
         object.As<EmbeddedObjectRecord>()->value = TokenFor(value);
     }
@@ -276,7 +276,7 @@ TEST_CASE("freeing the pools gives every block of the document back to the store
     {
         auto line = LockLine(doc.e, b);
         const PageLock picture(doc.store, LockRun(doc.e, line->FirstRun())->object);
-        picture.As<PictureHandles>()->dib = TokenFor(dib);
+        picture.As<PictureObject>()->dib = TokenFor(dib);
         line->extraData = doc.store.Alloc(8);
     }
     for (int i = 0; i < LineSlotsPerBlock; ++i) doc.AppendLine("more");

@@ -43,15 +43,15 @@ bool FieldTableStore(Engine& e, uint16_t index, const FieldEntry& entry) {
     return true;
 }
 
-std::optional<uint16_t> FieldTableFind(Engine& e, uint16_t id) {
+std::optional<uint16_t> FieldTableIndexOf(Engine& e, uint16_t id) {
     const uint16_t count = FieldTableCount(e);
     for (uint16_t i = 1; i < count; ++i)
         if (auto entry = FieldTableEntryAt(e, i); entry && entry->id == id) return i;
     return std::nullopt;
 }
 
-std::optional<uint16_t> FieldTableEnsure(Engine& e, uint16_t id) {
-    if (auto found = FieldTableFind(e, id)) return found;
+std::optional<uint16_t> FieldTableEnsureIndex(Engine& e, uint16_t id) {
+    if (auto found = FieldTableIndexOf(e, id)) return found;
     if (!e.doc.FieldTable || e.rec.FieldTableSize + uint32_t{FieldTableEntryBytes} > MaxFieldTableBytes)
         return std::nullopt;
     const uint16_t size = static_cast<uint16_t>(e.rec.FieldTableSize + FieldTableEntryBytes);

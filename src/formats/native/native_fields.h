@@ -26,9 +26,10 @@ uint16_t FieldTableCount(const Engine& e);
 std::optional<FieldEntry> FieldTableEntryAt(Engine& e, uint16_t index);
 bool FieldTableStore(Engine& e, uint16_t index, const FieldEntry& entry);
 // The index of the entry with `id`, adding one whose data is "??" when there is none;
-// nothing when the table cannot grow.
-std::optional<uint16_t> FieldTableEnsure(Engine& e, uint16_t id);
-std::optional<uint16_t> FieldTableFind(Engine& e, uint16_t id);
+// nothing when the table cannot grow. These address entries by index, as the stream
+// stores them; objects/field_table.h addresses them by id.
+std::optional<uint16_t> FieldTableEnsureIndex(Engine& e, uint16_t id);
+std::optional<uint16_t> FieldTableIndexOf(Engine& e, uint16_t id);
 
 // A NUL-terminated text block's text; empty for the null block.
 std::string StoreText(PageStore& store, PageHandle block);

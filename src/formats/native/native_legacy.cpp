@@ -271,7 +271,7 @@ bool NativeReader::LegacyFieldRecord(const Frame& frame) {
             if (!in) return false;
             const Bytes rest = in.Bytes(in.Remaining());
             const std::string data(rest.begin(), std::find(rest.begin(), rest.end(), uint8_t{0}));
-            const auto index = FieldTableEnsure(e_, id);
+            const auto index = FieldTableEnsureIndex(e_, id);
             if (!index) return false;
             auto entry = FieldTableEntryAt(e_, *index);
             // Legacy streams always replace the document's value.
@@ -286,7 +286,7 @@ bool NativeReader::LegacyFieldRecord(const Frame& frame) {
             if (in.AtEnd()) return true;
             const Bytes rest = in.Bytes(in.Remaining());
             const std::string name(rest.begin(), std::find(rest.begin(), rest.end(), uint8_t{0}));
-            const auto index = FieldTableFind(e_, id);
+            const auto index = FieldTableIndexOf(e_, id);
             if (!index) return true;
             auto entry = FieldTableEntryAt(e_, *index);
             if (entry && StoreSetText(e_.store, entry->name, name)) FieldTableStore(e_, *index, *entry);

@@ -413,7 +413,7 @@ bool NativeReader::Colors() {
 }
 
 bool NativeReader::SetFieldName(uint16_t id, const std::string& name) {
-    const auto index = FieldTableEnsure(e_, id);
+    const auto index = FieldTableEnsureIndex(e_, id);
     if (!index) return false;
     auto entry = FieldTableEntryAt(e_, *index);
     if (!entry || !StoreSetText(e_.store, entry->name, name)) return false;
@@ -424,7 +424,7 @@ bool NativeReader::FieldRecord(const Frame& frame) {
     if (frame.tag == NTAG_FIELDDEF) {
         FieldDefRecord def;
         if (!DecodeFieldDef(payload_, def)) return false;
-        const auto index = FieldTableEnsure(e_, def.id);
+        const auto index = FieldTableEnsureIndex(e_, def.id);
         if (!index) return false;
         auto entry = FieldTableEntryAt(e_, *index);
         if (!entry) return false;
@@ -437,7 +437,7 @@ bool NativeReader::FieldRecord(const Frame& frame) {
     FieldNameRecord name;
     if (!DecodeFieldName(payload_, name)) return false;
     if (!name.hasName) return true;
-    const auto index = FieldTableFind(e_, name.id);
+    const auto index = FieldTableIndexOf(e_, name.id);
     if (!index) return true;
     auto entry = FieldTableEntryAt(e_, *index);
     if (entry && StoreSetText(e_.store, entry->name, name.name)) FieldTableStore(e_, *index, *entry);

@@ -203,7 +203,7 @@ bool WriteFieldText(Engine& e, NativeStream& out, const StyleRun& run) {
     FieldHead head;
     std::memcpy(&head, lock.Data(), sizeof head);
     if (head.flags & static_cast<uint16_t>(FieldFlag::ShowsData)) {
-        const auto index = FieldTableFind(e, run.type);
+        const auto index = FieldTableIndexOf(e, run.type);
         if (!index) return true;
         const auto entry = FieldTableEntryAt(e, *index);
         if (!entry || !entry->data) return true;

@@ -79,7 +79,7 @@ PageHandle FieldRecordFor(Engine& e, const RunSpec& run, std::string_view name) 
     head.lines = 1;
     std::memcpy(lock.Data(), &head, sizeof head);
     std::memcpy(lock.Data() + sizeof head, name.data(), name.size());
-    const auto index = FieldTableEnsure(e, run.type);
+    const auto index = FieldTableEnsureIndex(e, run.type);
     REQUIRE(index);
     auto entry = FieldTableEntryAt(e, *index);
     REQUIRE(StoreSetText(e.store, entry->name, std::string(name)));

@@ -103,7 +103,7 @@ TEST_CASE("a current stream built from the layouts loads field by field") {
     CHECK(StoreText(e.store, e.rec.Info.Texts[0]) == "Title");
     CHECK(e.rec.ColorCount == 2);
     CHECK(ColorTableGet(e.doc, e.rec, 1) == 0x0000FF);
-    const auto field = FieldTableFind(e, 10);
+    const auto field = FieldTableIndexOf(e, 10);
     REQUIRE(field);
     CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->data) == "hello");
     CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->name) == "CITY");
@@ -321,11 +321,11 @@ TEST_CASE("legacy field records replace the document's values, also with \"??\""
     CHECK(engine.Send(VXM_LOADNATIVEPART, NRF_MEMORY, reinterpret_cast<LPARAM>(image)) == 1);
     GlobalFree(image);
     Engine e = EngineFor(engine.Handle(), *engine.Record());
-    const auto field = FieldTableFind(e, 11);
+    const auto field = FieldTableIndexOf(e, 11);
     REQUIRE(field);
     CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->data) == "??");
     CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->name) == "TOWN");
-    CHECK_FALSE(FieldTableFind(e, 99));
+    CHECK_FALSE(FieldTableIndexOf(e, 99));
 }
 
 TEST_CASE("the writer lays out its records as the format says, the same on both widths") {

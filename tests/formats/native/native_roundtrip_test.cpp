@@ -88,7 +88,7 @@ TEST_CASE("a document with every feature survives saving and loading, and saves 
     CHECK(to.rec.LeftMargin == 2000);
     CHECK(to.rec.TopMargin == 1500);
     CHECK(StoreText(to.store, to.rec.Info.Texts[VXDI_AUTHOR]) == "Somebody");
-    const auto field = FieldTableFind(to, 12);
+    const auto field = FieldTableIndexOf(to, 12);
     REQUIRE(field);
     CHECK(StoreText(to.store, FieldTableEntryAt(to, *field)->name) == "NAME");
     CHECK(StoreText(to.store, FieldTableEntryAt(to, *field)->data) == "value of NAME");

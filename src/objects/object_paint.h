@@ -1,0 +1,23 @@
+// Drawing and measuring objects for layout: the one place where lines reach the picture
+// and field code. A band is the line's rows in the view; objects stand on its baseline.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "state/engine.h"
+#include "store/line_record.h"
+
+namespace kvrtc {
+
+// Draws an object run whose box starts at x and is `width` wide, filling what it leaves
+// of the band with the background.
+void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,
+                    int width, HBRUSH background);
+
+// The text a field shows (see FieldShownText); false when its record cannot be read.
+bool ObjectFieldText(Engine& e, const StyleRun& run, std::string& text);
+
+}  // namespace kvrtc

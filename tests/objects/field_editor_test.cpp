@@ -1,0 +1,166 @@
+// The in-place field editor: it opens only on fields that take input, keeps guarded
+// messages out while open, and stores what the parent lets it store. A refused commit
+// leaves it open with nothing lost; a block the parent hands back is freed once.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "kvrtc/field_records.h"
+#include "objects/field_editor.h"
+#include "objects/field_table.h"
+#include "store/line_access.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
+#include "store/style_runs.h"
+#include "support/painted_view.h"
+#include "support/screenshot.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+HGLOBAL TextBlock(const char* text) {
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+std::string Data(PaintedView& view, uint16_t id) {
+    std::string text;
+    FieldDataText(view.E(), id, text);
+    return text;
+}
+
+struct EditorView {
+    PaintedView view;
+    EditorView() {
+        view.Line("ab", {Text(2)});
+        view.Show();
+        view.PlaceCaret(0, 1);
+    }
+    void Insert(uint16_t flags) {
+        const FieldInsertRecord record{11, flags, "NAME"};
+        REQUIRE(view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record)) == 1);
+        view.PlaceCaret(0, 1);
+    }
+};
+
+}  // namespace
+
+TEST_CASE("the editor opens only on an enabled input field, and not on one shown by its name") {
+    EditorView v;
+    v.Insert(IFF_INPUT);
+    CHECK_FALSE(FieldEditBegin(v.view.E(), 'x'));
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    REQUIRE(v.view.Send(VXM_IFSETCURFLAGS, IFF_ENABLED) == 1);
+    v.view.Rec().Options.Set(Option::ShowFieldNames);
+    CHECK_FALSE(FieldEditBegin(v.view.E(), 'x'));
+    v.view.Rec().Options.Clear(Option::ShowFieldNames);
+
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    const HWND editor = v.view.Rec().FieldEditor;
+    REQUIRE(editor);
+    char name[32] = {};
+    GetClassNameA(editor, name, sizeof name);
+    CHECK(std::string(name) == FieldEditorClass);
+    CHECK(GetDlgCtrlID(editor) == FieldEditorId);
+    CHECK(IsWindowVisible(editor));
+    CHECK(v.view.Send(VXM_ISFIELDEDITING) != 0);
+    CHECK(v.view.Send(VXM_IFGETFLAGS) == 0);  // guarded: refused while editing
+    SaveScreenshot(v.view.Handle(), "field_editor_open.bmp");
+
+    CHECK(v.view.Send(VXM_ENDFIELDEDIT, 1) == 1);
+    CHECK_FALSE(IsWindowVisible(editor));
+    CHECK(v.view.Send(VXM_ISFIELDEDITING) == 0);
+    CHECK(v.view.Parent().Received(VXN_FIELDEDITEND));
+    CHECK(v.view.Send(VXM_IFGETFLAGS) != 0);
+}
+
+TEST_CASE("a parent that answers the commit with no text keeps the editor open") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    v.view.Parent().Answer(VXN_FIELDEDITQUERY, 1);
+    static FieldCommitAnswer refusal{nullptr, 0};
+    v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, reinterpret_cast<LRESULT>(&refusal));
+    CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 0);
+    CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "??");
+
+    SUBCASE("a null answer refuses too") {
+        v.view.Parent().OnNext(VXN_FIELDEDITCOMMIT, [](HWND) { return LRESULT{0}; });
+        CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 0);
+        CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+    }
+    SUBCASE("the parent's text is stored, and its block freed when asked") {
+        const HGLOBAL replacement = TextBlock("Replaced");
+        static FieldCommitAnswer answer{};
+        answer = {replacement, 1};
+        v.view.Parent().OnNext(VXN_FIELDEDITCOMMIT, [](HWND) { return reinterpret_cast<LRESULT>(&answer); });
+        CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 1);
+        CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(Data(v.view, 11) == "Replaced");
+        CHECK(GlobalFlags(replacement) == GMEM_INVALID_HANDLE);
+    }
+    SUBCASE("the typed block handed back with the free flag is freed once") {
+        static FieldCommitAnswer answer{};
+        v.view.Parent().OnNext(VXN_FIELDEDITCOMMIT, [&](HWND sender) {
+            answer = {reinterpret_cast<HGLOBAL>(SendMessageA(sender, VXM_GETNOTIFYHANDLE, 0, 0)), 1};
+            return reinterpret_cast<LRESULT>(&answer);
+        });
+        CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 1);
+        CHECK(answer.text != nullptr);
+        CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    }
+}
+
+TEST_CASE("Esc closes the editor without storing, and the locate messages finish an open edit first") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    FieldEditCancel(v.view.E());
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "??");
+    CHECK(v.view.Parent().Received(VXN_FIELDEDITEND));
+
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    v.view.Parent().Answer(VXN_FIELDEDITQUERY, 1);
+    v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, 0);
+    CHECK(v.view.Send(VXM_IFLOCATE, 0x2100, 0) == 0);  // the refused commit stops the search
+    CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+}
+
+TEST_CASE("in numbers mode the editor stores an own-text field's number and leaves its text") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    // Own-text fields come from files: the record loses its table bit.
+    {
+        auto line = LockLine(v.view.E(), v.view.LineAt(0));
+        RunPosition at;
+        REQUIRE(RunFindAtOffset(v.view.E().doc, v.view.E().store, *line, 1, at));
+        auto run = LockRun(v.view.E(), at.run);
+        const PageLock lock = LockBlock(v.view.E().store, run->object);
+        FieldHead head;
+        std::memcpy(&head, lock.Data(), sizeof head);
+        head.flags = static_cast<uint16_t>(head.flags & ~IFF_TABLEVALUE);
+        head.number = 42;
+        std::memcpy(lock.Data(), &head, sizeof head);
+    }
+    v.view.Send(VXM_SETIFATTRMODE, 1);
+    CHECK(v.view.Send(VXM_IFGETATTR) == 42);
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    v.view.Parent().Clear();
+    CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 1);
+    CHECK_FALSE(v.view.Parent().Received(VXN_FIELDEDITEND));  // none in numbers mode
+    char own[16] = {};
+    CHECK(v.view.Send(VXM_IFGETTEXT, 0, reinterpret_cast<LPARAM>(own)) == 4);
+    CHECK(std::string(own, 4) == "NAME");
+    CHECK(v.view.Send(VXM_IFGETATTR) == 42);  // the editor's unchanged text, read as a number
+}

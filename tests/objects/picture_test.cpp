@@ -1,0 +1,423 @@
+// Pictures in the text: inserted from BMP files, packed DIBs, bitmaps and metafiles, drawn
+// in each size mode (scaled, kept to their ratio, cropped), read and changed at the caret
+// in document units, framed with handles, and freed with their document.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kvrtc/engine_messages.h"
+#include "layout/line_paint.h"
+#include "objects/bmp_builder.h"
+#include "objects/dib.h"
+#include "objects/object_frame.h"
+#include "objects/picture_object.h"
+#include "store/line_access.h"
+#include "store/page_store.h"
+#include "store/style_runs.h"
+#include "support/painted_view.h"
+#include "support/screenshot.h"
+#include "support/test_output.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr LRESULT NoPicture = static_cast<LRESULT>(0x80008000u);
+const BmpSpec Quadrants{64, 32, 24, BI_RGB};
+
+// The picture record under a line's marker at `column`.
+PictureObject RecordAt(PaintedView& view, size_t line, uint16_t column) {
+    auto record = LockLine(view.E(), view.LineAt(line));
+    REQUIRE(record);
+    PictureObject picture{};
+    uint32_t start = 0;
+    for (RunWalker run(view.E(), *record); run; run.Next()) {
+        if (start == column && run->type == RUN_PICTURE) {
+            const PageLock lock = LockBlock(view.E().store, run->object);
+            REQUIRE(lock);
+            std::memcpy(&picture, lock.Data(), sizeof picture);
+            return picture;
+        }
+        start += run->length;
+    }
+    FAIL("no picture at the column");
+    return picture;
+}
+
+// Where a picture at `column` of line `number` shows in the view.
+RECT PictureBox(PaintedView& view, size_t number, uint16_t column) {
+    int top = 0;
+    for (size_t i = 0; i < number; ++i) top += LockLine(view.E(), view.LineAt(i))->Height();
+    auto line = LockLine(view.E(), view.LineAt(number));
+    REQUIRE(line);
+    const PictureObject p = RecordAt(view, number, column);
+    const int x = LayoutColumnToViewX(view.E(), *line, view.LineAt(number), column);
+    const int y = top + std::max(0, int{line->ascent} - int{p.ascent});
+    return {x, y, x + p.head.width, y + p.ascent + p.descent};
+}
+
+void InsertDib(PaintedView& view, size_t line, uint16_t column, uint16_t mode, uint16_t width = 0,
+               uint16_t height = 0, const BmpSpec& spec = Quadrants) {
+    view.PlaceCaret(line, column);
+    const HGLOBAL dib = MakeDibBlock(spec);
+    REQUIRE(dib);
+    REQUIRE(PictInsertDibObject(view.E(), dib, false, mode, width, height));
+}
+
+std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = OutputPath(name);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    REQUIRE(file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+HMETAFILE CrossMetafile(int width, int height) {
+    const HDC recorder = CreateMetaFileA(nullptr);
+    SetWindowOrgEx(recorder, 0, 0, nullptr);
+    SetWindowExtEx(recorder, width, height, nullptr);
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT left{0, 0, width / 2, height};
+    FillRect(recorder, &left, red);
+    DeleteObject(red);
+    const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT right{width / 2, 0, width, height};
+    FillRect(recorder, &right, blue);
+    DeleteObject(blue);
+    return CloseMetaFile(recorder);
+}
+
+HGLOBAL MetafilePict(LONG mode, LONG xExt, LONG yExt, HMETAFILE metafile) {
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+    *pict = {mode, xExt, yExt, metafile};
+    GlobalUnlock(block);
+    return block;
+}
+
+COLORREF Pixel(const WindowImage& image, LONG x, LONG y) {
+    return image.At(static_cast<int>(x), static_cast<int>(y));
+}
+
+}  // namespace
+
+TEST_CASE("pictures draw scaled, kept to their ratio and cropped, each in its box") {
+    PaintedView view(640, 480);
+    for (int i = 0; i < 5; ++i) view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE);            // natural size
+    InsertDib(view, 1, 1, PICT_RESIZABLE, 160, 40);   // stretched
+    InsertDib(view, 2, 1, PICT_KEEPRATIO, 160, 120);  // 160 x 80 of a 160 x 120 box
+    InsertDib(view, 3, 1, PICT_ORIGINAL, 48, 32);     // natural size, clipped to 48
+    InsertDib(view, 4, 1, PICT_ORIGINAL, 64, 32);     // cut 16 pixels off the left
+    {
+        view.PlaceCaret(4, 1);
+        REQUIRE(view.Send(VXM_SETPICTOFFSET, 0, MAKELONG(0, 0)) == 1);
+        auto line = LockLine(view.E(), view.LineAt(4));
+        RunPosition at;
+        REQUIRE(RunFindAtOffset(view.E().doc, view.E().store, *line, 1, at));
+        auto run = LockRun(view.E(), at.run);
+        const PageLock lock = LockBlock(view.E().store, run->object);
+        PictureObject p;
+        std::memcpy(&p, lock.Data(), sizeof p);
+        p.cropX = -16;
+        std::memcpy(lock.Data(), &p, sizeof p);
+    }
+    view.Show();
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(view.Handle(), "picture_size_modes.bmp");
+
+    const RECT natural = PictureBox(view, 0, 1);
+    CHECK(natural.right - natural.left == 64);
+    CHECK(Pixel(image, natural.left + 4, natural.top + 4) == RGB(255, 0, 0));
+    CHECK(Pixel(image, natural.right - 4, natural.bottom - 4) == RGB(255, 255, 0));
+
+    const RECT stretched = PictureBox(view, 1, 1);
+    CHECK(stretched.right - stretched.left == 160);
+    CHECK(Pixel(image, stretched.left + 75, stretched.top + 5) == RGB(255, 0, 0));
+    CHECK(Pixel(image, stretched.left + 85, stretched.bottom - 5) == RGB(255, 255, 0));
+
+    const RECT ratio = PictureBox(view, 2, 1);
+    CHECK(Pixel(image, ratio.left + 85, ratio.top + 75) == RGB(255, 255, 0));
+    CHECK(Pixel(image, ratio.left + 85, ratio.top + 85) != RGB(255, 255, 0));  // below the kept ratio
+
+    const RECT clipped = PictureBox(view, 3, 1);
+    CHECK(clipped.right - clipped.left == 48);
+    CHECK(Pixel(image, clipped.left + 40, clipped.top + 4) == RGB(0, 255, 0));
+
+    const RECT cropped = PictureBox(view, 4, 1);
+    CHECK(Pixel(image, cropped.left + 10, cropped.top + 4) == RGB(255, 0, 0));
+    CHECK(Pixel(image, cropped.left + 20, cropped.top + 4) == RGB(0, 255, 0));  // was x 36
+    CHECK(Pixel(image, cropped.left + 50, cropped.top + 4) != RGB(0, 255, 0));  // beyond the picture's end
+}
+
+TEST_CASE("with picture frames on only outlines are drawn") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE, 80, 40);
+    view.Rec().Options.Set(Option::PictureFrames);
+    view.Show();
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(view.Handle(), "picture_frames_only.bmp");
+    const RECT box = PictureBox(view, 0, 1);
+    CHECK(Pixel(image, box.left, box.top + 10) == RGB(0, 0, 0));
+    CHECK(Pixel(image, box.left + 10, box.top + 10) != RGB(255, 0, 0));
+}
+
+TEST_CASE("metafiles play into their box, and METAFILEPICT extents set their size") {
+    PaintedView view;
+    for (int i = 0; i < 4; ++i) view.Line("ab", {Text(2)});
+    struct Case {
+        LONG mode, xExt, yExt;
+        uint16_t width, height, sizeMode;
+    };
+    const Case cases[] = {
+        {MM_ANISOTROPIC, 0, 0, 300, 300, PICT_RESIZABLE},
+        {MM_ANISOTROPIC, -2000, 1000, 300, 150, PICT_RESIZABLE},
+        {MM_ISOTROPIC, 0, -5, 300, 300, PICT_KEEPRATIO},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CAPTURE(i);
+        view.PlaceCaret(i + 1, 1);
+        const HMETAFILE metafile = CrossMetafile(100, 50);
+        const HGLOBAL pict = MetafilePict(cases[i].mode, cases[i].xExt, cases[i].yExt, metafile);
+        REQUIRE(PictInsertMetafilePict(view.E(), pict, false));
+        // The caller keeps its METAFILEPICT: the document holds a copy of the metafile.
+        CHECK(GetObjectType(metafile) == OBJ_METAFILE);
+        DeleteMetaFile(metafile);
+        GlobalFree(pict);
+        const PictureObject p = RecordAt(view, i + 1, 1);
+        CHECK(int64_t(p.naturalWidth) == cases[i].width);
+        CHECK(int64_t(p.naturalHeight) == cases[i].height);
+        CHECK(int64_t(p.sizeMode) == cases[i].sizeMode);
+        CHECK(int64_t(p.dib) == 0);
+        CHECK(int64_t(p.metafile) != 0);
+    }
+    view.PlaceCaret(0, 1);
+    const HMETAFILE small = CrossMetafile(100, 50);
+    REQUIRE(PictInsertMetafileObject(view.E(), small, false, PICT_RESIZABLE, 120, 40, 100, 50, nullptr));
+    view.Show();
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(view.Handle(), "picture_metafiles.bmp");
+    const RECT box = PictureBox(view, 0, 1);
+    CHECK(Pixel(image, box.left + 10, box.top + 20) == RGB(255, 0, 0));
+    CHECK(Pixel(image, box.right - 10, box.top + 20) == RGB(0, 0, 255));
+    view.PlaceCaret(0, 1);
+}
+
+TEST_CASE("size, offsets and size mode at the caret, in document units") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE);
+    view.PlaceCaret(0, 0);
+    CHECK(view.Send(VXM_GETPICTSIZE) == NoPicture);
+    CHECK(view.Send(VXM_GETPICTOFFSET) == NoPicture);
+    CHECK(view.Send(VXM_GETPICTOPTION) == 0xFFFF);
+    CHECK(view.Send(VXM_SETPICTSIZE, 0, MAKELONG(1000, 500)) == 0);
+
+    view.PlaceCaret(0, 1);
+    CHECK(view.Send(VXM_GETPICTOPTION) == PICT_RESIZABLE);
+    const LRESULT natural = view.Send(VXM_GETPICTSIZE);
+    CHECK(LOWORD(natural) > 0);
+    REQUIRE(view.Send(VXM_SETPICTSIZE, 0, MAKELONG(2000, 1000)) == 1);
+    const LRESULT size = view.Send(VXM_GETPICTSIZE);
+    // Two conversions each round once.
+    CHECK(std::abs(int(LOWORD(size)) - 2000) <= 30);
+    CHECK(std::abs(int(HIWORD(size)) - 1000) <= 30);
+    REQUIRE(view.Send(VXM_SETPICTOFFSET, 0, MAKELONG(static_cast<WORD>(-300), 200)) == 1);
+    const LRESULT offsets = view.Send(VXM_GETPICTOFFSET);
+    CHECK(std::abs(int(static_cast<int16_t>(LOWORD(offsets))) + 300) <= 30);
+    CHECK(std::abs(int(static_cast<int16_t>(HIWORD(offsets))) - 200) <= 30);
+    REQUIRE(view.Send(VXM_SETPICTOPTION, 5) == 1);
+    CHECK(view.Send(VXM_GETPICTOPTION) == 5);
+    CHECK(view.Rec().States.Has(State::Modified));
+}
+
+TEST_CASE("a picture past the end of its line's text is padded up to the caret with blanks") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 5, PICT_RESIZABLE);
+    CHECK(view.Text(view.LineAt(0)) == std::string("ab   \x04"));
+    CHECK(view.Rec().CaretRunType == RUN_PICTURE);
+}
+
+TEST_CASE("BMP files go in through the engine message; a malformed one changes nothing") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    view.PlaceCaret(0, 1);
+    const std::string good = WriteFile("picture_good.bmp", MakeBmp({32, 16, 8, BI_RLE8}));
+    CHECK(view.Send(VXM_INSERTPICTUREFILE, PICT_KEEPRATIO, reinterpret_cast<LPARAM>(good.c_str())) == 1);
+    CHECK(view.Text(view.LineAt(0)) == std::string("a\x04"
+                                                   "b"));
+    CHECK(int64_t(RecordAt(view, 0, 1).sizeMode) == PICT_KEEPRATIO);
+    CHECK(int64_t(RecordAt(view, 0, 1).naturalWidth) == 32);
+
+    auto broken = MakeBmp({32, 16, 8, BI_RGB});
+    broken[14 + 32] = 0xFF;  // biClrUsed far above 256
+    broken[14 + 33] = 0xFF;
+    const std::string bad = WriteFile("picture_bad.bmp", broken);
+    view.PlaceCaret(0, 0);
+    view.Rec().States.Clear(State::Modified);
+    CHECK(view.Send(VXM_INSERTPICTUREFILE, PICT_RESIZABLE, reinterpret_cast<LPARAM>(bad.c_str())) == 0);
+    CHECK(view.Send(VXM_INSERTPICTUREFILE, PICT_RESIZABLE, reinterpret_cast<LPARAM>("C:\\no\\such.bmp")) ==
+          0);
+    CHECK(view.Text(view.LineAt(0)) == std::string("a\x04"
+                                                   "b"));
+    CHECK_FALSE(view.Rec().States.Has(State::Modified));
+    CHECK(view.Rec().CaretColumn == 0);
+}
+
+TEST_CASE("a pasted DIB that overruns its block is refused and stays the caller's") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    view.PlaceCaret(0, 1);
+    const HGLOBAL dib = MakeDibBlock(Quadrants);
+    const HGLOBAL shorter = GlobalReAlloc(dib, 40 + 64 * 3 * 10, GMEM_MOVEABLE);
+    REQUIRE(shorter);
+    CHECK_FALSE(PictInsertDibObject(view.E(), shorter, false, PICT_RESIZABLE, 0, 0));
+    CHECK(view.Text(view.LineAt(0)) == "ab");
+    CHECK(GlobalFree(shorter) == nullptr);
+}
+
+TEST_CASE("bitmaps go in as DIB copies, and the document frees its pictures with itself") {
+    HGLOBAL dibCopy = nullptr;
+    HMETAFILE metafileCopy = nullptr;
+    const HBITMAP bitmap = CreateBitmap(20, 10, 1, 32, nullptr);
+    {
+        PaintedView view;
+        view.Line("ab", {Text(2)});
+        view.PlaceCaret(0, 1);
+        CHECK(view.Send(VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap)) == 1);
+        CHECK(GetObjectType(bitmap) == OBJ_BITMAP);
+        const PictureObject p = RecordAt(view, 0, 1);
+        CHECK(int64_t(p.naturalWidth) == 20);
+        CHECK(int64_t(p.naturalHeight) == 10);
+        dibCopy = HandleFor<HGLOBAL>(p.dib);
+        CHECK(GlobalSize(dibCopy) >= 40 + 20 * 10 * 4);
+        view.PlaceCaret(0, 0);
+        REQUIRE(PictInsertMetafileObject(view.E(), CrossMetafile(10, 10), false, PICT_RESIZABLE, 0, 0, 10, 10,
+                                         nullptr));
+        metafileCopy = HandleFor<HMETAFILE>(RecordAt(view, 0, 0).metafile);
+        CHECK(GetObjectType(metafileCopy) == OBJ_METAFILE);
+    }
+    DeleteObject(bitmap);
+    CHECK(GetObjectType(metafileCopy) == 0);
+    CHECK(GlobalFlags(dibCopy) == GMEM_INVALID_HANDLE);
+}
+
+TEST_CASE("the frame of a picture shows nine handles that answer their hit codes") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
+    view.Show();
+    view.PlaceCaret(0, 1);
+    REQUIRE(FrameEnter(view.E()));
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(view.Handle(), "picture_frame_handles.bmp");
+    const RECT f = view.Rec().FrameRect;
+    CHECK(f.right - f.left == 90);
+    CHECK(f.bottom - f.top == 60);
+    CHECK(Pixel(image, f.left + 2, f.top + 2) == RGB(0, 0, 0));
+    CHECK(Pixel(image, f.right - 3, f.bottom - 3) == RGB(0, 0, 0));
+    CHECK(Pixel(image, (f.left + f.right) / 2, (f.top + f.bottom) / 2) == RGB(0, 0, 0));
+    CHECK(Pixel(image, f.left + 20, f.top + 10) == RGB(255, 0, 0));
+
+    int dx = 0, dy = 0;
+    const int midX = (f.right - f.left - 6) / 2 + f.left, midY = (f.bottom - f.top - 6) / 2 + f.top;
+    CHECK(FrameHitTest(view.Rec(), midX + 2, midY + 2, dx, dy) == FRAME_CENTRE);
+    CHECK((dx == 0 && dy == 0));
+    CHECK(FrameHitTest(view.Rec(), f.left + 1, f.top + 1, dx, dy) == FRAME_TOPLEFT);
+    CHECK(FrameHitTest(view.Rec(), f.right - 1, f.bottom - 1, dx, dy) == FRAME_BOTTOMRIGHT);
+    CHECK(dx == 1);
+    CHECK(FrameHitTest(view.Rec(), midX + 1, f.top + 1, dx, dy) == FRAME_TOP);
+    CHECK(FrameHitTest(view.Rec(), f.right - 2, midY, dx, dy) == FRAME_RIGHT);
+    CHECK(FrameHitTest(view.Rec(), f.left + 20, f.top + 20, dx, dy) == FRAME_INSIDE);
+    CHECK(FrameHitTest(view.Rec(), f.right + 5, f.top, dx, dy) == FRAME_OUTSIDE);
+    FrameLeave(view.E(), true);
+    CHECK_FALSE(view.Rec().Views.Has(View::ObjectFrame));
+}
+
+TEST_CASE("dragging a picture's frame resizes, crops or lowers it") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_ORIGINAL, 64, 32);
+    view.Show();
+    view.PlaceCaret(0, 1);
+    EngineRecord& rec = view.Rec();
+    REQUIRE(FrameEnter(view.E()));
+
+    SUBCASE("the left handle 20 pixels right crops in size mode 0") {
+        rec.FrameRect.left += 20;
+        REQUIRE(FrameApplyResize(view.E()));
+        const PictureObject p = RecordAt(view, 0, 1);
+        CHECK(int64_t(p.head.width) == 44);
+        CHECK(int64_t(p.cropX) == -20);
+    }
+    SUBCASE("an unchanged frame 5 pixels down moves 5 pixels below the baseline") {
+        OffsetRect(&rec.FrameRect, 0, 5);
+        REQUIRE(FrameApplyResize(view.E()));
+        const PictureObject p = RecordAt(view, 0, 1);
+        CHECK(int64_t(p.ascent) == 27);
+        CHECK(int64_t(p.descent) == 5);
+        CHECK(int64_t(p.head.width) == 64);
+    }
+    SUBCASE("the bottom edge 10 pixels lower grows the picture") {
+        rec.FrameRect.bottom += 10;
+        REQUIRE(FrameApplyResize(view.E()));
+        const PictureObject p = RecordAt(view, 0, 1);
+        CHECK(int64_t(p.ascent) + int64_t(p.descent) == 42);
+    }
+    FrameLeave(view.E(), true);
+}
+
+TEST_CASE("a picture lower than the line's ascent keeps its size when its frame is merely applied") {
+    PaintedView view;
+    const uint16_t big = view.Font("Arial", 36);
+    view.Line("Ab", {Text(1, 0, 0, big), Text(1)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE, 20, 10);
+    view.Show();
+    view.PlaceCaret(0, 1);
+    REQUIRE(FrameEnter(view.E()));
+    const RECT before = view.Rec().FrameRect;
+    CHECK(before.top > 0);  // the frame stands on the baseline, below the line's top
+    REQUIRE(FrameApplyResize(view.E()));
+    const PictureObject p = RecordAt(view, 0, 1);
+    CHECK(int64_t(p.ascent) == 10);
+    CHECK(int64_t(p.descent) == 0);
+    CHECK(int64_t(p.head.width) == 20);
+    FrameLeave(view.E(), true);
+}
+
+TEST_CASE(
+    "undo's re-insertion takes the saved record with the caret's look, and the document owns its DIB again") {
+    HGLOBAL dib = nullptr;
+    {
+        PaintedView view;
+        view.Line("ab", {Text(2)});
+        view.PlaceCaret(0, 1);
+        dib = MakeDibBlock(Quadrants);
+        PictureObject saved{};
+        saved.head = {7, 3, 0, 50};
+        saved.ascent = 20;
+        saved.naturalWidth = 64;
+        saved.naturalHeight = 32;
+        saved.sizeMode = PICT_KEEPRATIO;
+        saved.dib = TokenFor(dib);
+        view.Rec().CaretStyle = 1;
+        view.Rec().CaretColor = 0;
+        REQUIRE(PictReinsertObject(view.E(), saved, false));
+        const PictureObject p = RecordAt(view, 0, 1);
+        CHECK(int64_t(p.head.style) == 1);
+        CHECK(int64_t(p.head.color) == 0);
+        CHECK(int64_t(p.head.width) == 50);
+        CHECK(int64_t(p.sizeMode) == PICT_KEEPRATIO);
+        CHECK(HandleFor<HGLOBAL>(p.dib) == dib);
+        CHECK(GlobalFlags(dib) != GMEM_INVALID_HANDLE);
+    }
+    CHECK(GlobalFlags(dib) == GMEM_INVALID_HANDLE);
+}
