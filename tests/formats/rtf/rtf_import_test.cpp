@@ -238,3 +238,38 @@ TEST_CASE("a document copied as RTF pastes into another window with the same tex
         }
     }
 }
+
+TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
+    ImportBed bed;
+    Engine e = bed.E();
+    CHECK(RtfLoadFile(e, RtfFixturePath("writer-letter.rtf").c_str(), false) == RtfLoadDone);
+    std::string all;
+    for (const Line& line : bed.Lines()) {
+        std::string shown = line.text;
+        // A field shows its data where its marker stands.
+        size_t at = 0;
+        for (const StyleRun& run : line.runs) {
+            if (run.type >= RUN_FIELD) {
+                std::string data;
+                if (FieldDataText(e, run.type, data)) shown.replace(at, 1, data);
+                at += data.size();
+            } else {
+                at += run.length;
+            }
+        }
+        all += shown + "\n";
+    }
+    CAPTURE(all);
+    for (const char* expected :
+         {"Caf\xE9 cr\xE8me, na\xEFve \xFC"
+          "ber Stra\xDF"
+          "e.",
+          "She said \x93"
+          "don\x92t\x94 \x96 and left \x97 quickly.",
+          "First item", "Second item", "Numbered one", "Numbered two", "Cell A1", "Cell B2", "our site",
+          "today.", "after picture.", "Bold", "italic", "under", "end."})
+        CHECK_MESSAGE(all.find(expected) != std::string::npos, expected);
+    for (const char* leaked :
+         {"Times New Roman", "Liberation", "HYPERLINK", "Normal", "Heading", "OpenSymbol"})
+        CHECK_MESSAGE(all.find(leaked) == std::string::npos, leaked);
+}
