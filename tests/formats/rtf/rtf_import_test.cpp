@@ -1,0 +1,275 @@
+// Reading RTF into an engine window: paragraphs, runs, fonts, colours, tabs, breaks, page
+// format and fields as the document holds them afterwards, and RTF copied from one window
+// pasted into another.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <kvrtc/engine_messages.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/rtf/rtf_export.h"
+#include "formats/rtf/rtf_import.h"
+#include "objects/field_table.h"
+#include "state/engine.h"
+#include "store/font_table.h"
+#include "store/line_access.h"
+#include "store/tab_table.h"
+#include "support/doc_checker.h"
+#include "support/library.h"
+#include "support/linked_engine.h"
+#include "support/rtf_fixtures.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr char Header[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+
+struct Line {
+    std::string text;
+    uint16_t flags = 0;
+    std::vector<StyleRun> runs;
+};
+
+// An engine window of this program with the converter class of the loaded library.
+class ImportBed {
+public:
+    ImportBed() { REQUIRE(library); }
+
+    Engine E() {
+        EngineRecord& rec = *window.Record();
+        return Engine{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
+    }
+
+    // Pastes an RTF text at the caret; the message's answer.
+    LRESULT Paste(const std::string& rtf) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+        REQUIRE(block);
+        std::memcpy(GlobalLock(block), rtf.c_str(), rtf.size() + 1);
+        GlobalUnlock(block);
+        const LRESULT answer = window.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
+        GlobalFree(block);
+        return answer;
+    }
+
+    // The document's lines, the last one without its end mark.
+    std::vector<Line> Lines() {
+        Engine e = E();
+        std::vector<Line> lines;
+        LineRef first{};
+        {
+            auto last = LockLine(e, LastLineRef);
+            REQUIRE(last);
+            first = last->Next();
+        }
+        for (LineWalker walk(e, first); walk; walk.Next()) {
+            Line line;
+            line.flags = walk->flags;
+            TextLock text = LockLineText(e, *walk);
+            REQUIRE(text);
+            size_t length = text.size();
+            if (walk.IsLast() && length > 0) --length;
+            line.text.assign(reinterpret_cast<const char*>(text.data()), length);
+            for (RunWalker run(e, *walk); run; run.Next()) line.runs.push_back(*run);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const Line& line : Lines()) texts.push_back(line.text);
+        return texts;
+    }
+
+    std::string Face(uint16_t font) {
+        Engine e = E();
+        const FontEntry* entry = FontTableEntry(e, font);
+        REQUIRE(entry);
+        return FontFaceName(entry->face).data();
+    }
+
+    LoadedLibrary library;
+    LinkedEngine window;
+};
+
+using Texts = std::vector<std::string>;
+
+}  // namespace
+
+TEST_CASE("pasted RTF gives paragraphs, line breaks, tabs, runs, fonts and colours") {
+    ImportBed bed;
+    const std::string rtf = std::string(Header) +
+                            "\\pard\\qc Hello {\\b bold} {\\f1\\cf1 red}\\par"
+                            "\\pard second\\tab tab\\line broken\\par}";
+    CHECK(bed.Paste(rtf) == 1);
+    const auto lines = bed.Lines();
+    REQUIRE(lines.size() >= 3);
+    CHECK(lines[0].text == "Hello bold red");
+    CHECK(lines[1].text == "second\ttab");
+    CHECK(lines[2].text.rfind("broken", 0) == 0);
+    CHECK((lines[0].flags & static_cast<uint16_t>(LineFlag::AlignMask)) ==
+          static_cast<uint16_t>(Alignment::Centre));
+    CHECK((lines[1].flags & static_cast<uint16_t>(LineFlag::AlignMask)) == 0);
+    // The hard line break inside the second paragraph.
+    CHECK((lines[1].flags & static_cast<uint16_t>(LineFlag::LineBreak)) != 0);
+
+    uint16_t offset = 0;
+    bool sawBold = false, sawRed = false;
+    for (const StyleRun& run : lines[0].runs) {
+        const std::string part = lines[0].text.substr(offset, run.length);
+        offset = static_cast<uint16_t>(offset + run.length);
+        if (part.find("bold") != std::string::npos) {
+            sawBold = true;
+            CHECK((run.text.style & static_cast<uint8_t>(CharStyle::Bold)) != 0);
+            CHECK(bed.Face(run.text.font) == "Arial");
+        }
+        if (part.find("red") != std::string::npos) {
+            sawRed = true;
+            CHECK(bed.Face(run.text.font) == "Courier New");
+            Engine e = bed.E();
+            CHECK(e.doc.Colors->entries.at(run.text.color) == RGB(255, 0, 0));
+        }
+    }
+    CHECK(sawBold);
+    CHECK(sawRed);
+    CHECK(lines[1].runs.size() >= 3);
+    Engine e = bed.E();
+    CHECK_DOC_SOUND(e);
+}
+
+TEST_CASE("hidden text is dropped, control bytes become blanks, and text that is not RTF changes nothing") {
+    ImportBed bed;
+    CHECK(bed.Paste(std::string(Header) + "a{\\v hidden}b\\'01c\\'04d}") == 1);
+    CHECK(bed.Texts().front() == "ab c d");
+
+    const Texts before = bed.Texts();
+    CHECK(bed.Paste("plain text, no RTF") == 0);
+    CHECK(bed.Texts() == before);
+}
+
+TEST_CASE("a page break marks the line before the caret line, splitting first mid-line") {
+    ImportBed bed;
+    CHECK(bed.Paste(std::string(Header) + "one\\par two\\page three}") == 1);
+    const auto lines = bed.Lines();
+    REQUIRE(lines.size() == 3);
+    CHECK(lines[1].text == "two");
+    CHECK((lines[1].flags & static_cast<uint16_t>(LineFlag::PageBreak)) != 0);
+    CHECK((lines[0].flags & static_cast<uint16_t>(LineFlag::PageBreak)) == 0);
+    CHECK(lines[2].text == "three");
+}
+
+TEST_CASE("tab stops and indents become the paragraph's tab table") {
+    ImportBed bed;
+    CHECK(bed.Paste(std::string(Header) + "\\pard\\li720\\tqr\\tx2880 a\\tab b\\par}") == 1);
+    Engine e = bed.E();
+    auto first = LockLine(e, LockLine(e, LastLineRef)->Next());
+    REQUIRE(first);
+    TabList list;
+    REQUIRE(TabTableRead(e.store, LineTabTable(*first), list));
+    const TabEntry* right = list.Find(TAB_RIGHT);
+    REQUIRE(right);
+    CHECK(right->positionUnits == 2000);
+    const TabEntry* left = list.Find(TAB_INDENT_LEFT);
+    REQUIRE(left);
+    CHECK(left->positionUnits == 500);
+}
+
+TEST_CASE("a named field keeps its result as data; one with a result in two runs is plain text") {
+    ImportBed bed;
+    CHECK(bed.Paste(std::string(Header) + "Dear {\\field{\\*\\fldinst NAME}{\\fldrslt Smith}}, hi}") == 1);
+    auto lines = bed.Lines();
+    REQUIRE_FALSE(lines.empty());
+    bool field = false;
+    for (const StyleRun& run : lines[0].runs) {
+        if (run.type < RUN_FIELD) continue;
+        field = true;
+        Engine e = bed.E();
+        std::string data;
+        CHECK(FieldDataText(e, run.type, data));
+        CHECK(data == "Smith");
+    }
+    CHECK(field);
+
+    ImportBed other;
+    CHECK(other.Paste(std::string(Header) + "{\\field{\\*\\fldinst NAME}{\\fldrslt Sm{\\b ith}}}}") == 1);
+    lines = other.Lines();
+    REQUIRE_FALSE(lines.empty());
+    CHECK(lines[0].text == "Smith");
+    for (const StyleRun& run : lines[0].runs) CHECK(run.type < RUN_FIELD);
+}
+
+TEST_CASE("a document copied as RTF pastes into another window with the same text and formats") {
+    ImportBed source;
+    const std::string rtf = std::string(Header) +
+                            "\\pard\\qr Right {\\i italic}\\par"
+                            "\\pard\\sl480 Double {\\f1 mono}\\par last}";
+    CHECK(source.Paste(rtf) == 1);
+    source.window.Send(VXM_SELECTALL);
+    Engine e = source.E();
+    HGLOBAL copy = nullptr;
+    REQUIRE(RtfSaveToMemory(e, copy));
+    const std::string copied(static_cast<const char*>(GlobalLock(copy)));
+    GlobalUnlock(copy);
+    GlobalFree(copy);
+
+    ImportBed target;
+    CHECK(target.Paste(copied) == 1);
+    const auto a = source.Lines();
+    const auto b = target.Lines();
+    REQUIRE(a.size() == b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        CAPTURE(i);
+        CHECK(a[i].text == b[i].text);
+        CHECK((a[i].flags & 0x0333) == (b[i].flags & 0x0333));
+        REQUIRE(a[i].runs.size() == b[i].runs.size());
+        for (size_t r = 0; r < a[i].runs.size(); ++r) {
+            CHECK(a[i].runs[r].type == b[i].runs[r].type);
+            CHECK(a[i].runs[r].length == b[i].runs[r].length);
+            if (!a[i].runs[r].IsTextLike()) continue;
+            CHECK(a[i].runs[r].text.style == b[i].runs[r].text.style);
+            CHECK(source.Face(a[i].runs[r].text.font) == target.Face(b[i].runs[r].text.font));
+        }
+    }
+}
+
+TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
+    ImportBed bed;
+    Engine e = bed.E();
+    CHECK(RtfLoadFile(e, RtfFixturePath("writer-letter.rtf").c_str(), false) == RtfLoadDone);
+    std::string all;
+    for (const Line& line : bed.Lines()) {
+        std::string shown = line.text;
+        // A field shows its data where its marker stands.
+        size_t at = 0;
+        for (const StyleRun& run : line.runs) {
+            if (run.type >= RUN_FIELD) {
+                std::string data;
+                if (FieldDataText(e, run.type, data)) shown.replace(at, 1, data);
+                at += data.size();
+            } else {
+                at += run.length;
+            }
+        }
+        all += shown + "\n";
+    }
+    CAPTURE(all);
+    for (const char* expected :
+         {"Caf\xE9 cr\xE8me, na\xEFve \xFC"
+          "ber Stra\xDF"
+          "e.",
+          "She said \x93"
+          "don\x92t\x94 \x96 and left \x97 quickly.",
+          "First item", "Second item", "Numbered one", "Numbered two", "Cell A1", "Cell B2", "our site",
+          "today.", "after picture.", "Bold", "italic", "under", "end."})
+        CHECK_MESSAGE(all.find(expected) != std::string::npos, expected);
+    for (const char* leaked :
+         {"Times New Roman", "Liberation", "HYPERLINK", "Normal", "Heading", "OpenSymbol"})
+        CHECK_MESSAGE(all.find(leaked) == std::string::npos, leaked);
+}
