@@ -9,6 +9,8 @@
 #include "engine/view_refresh.h"
 #include "formats/native/native_reader.h"
 #include "formats/native/native_writer.h"
+#include "formats/rtf/rtf_export.h"
+#include "formats/rtf/rtf_import.h"
 #include "formats/text/text_file.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvvm70/kvvm70.h"
@@ -55,6 +57,32 @@ void NotifyFailure(Engine& e, FormatResult result, bool saving) {
     if (code) NotifyParent(e.hwnd, e.rec, code);
 }
 
+// The RTF reader's results as format codes; a change of the document that failed stops
+// the command after the document changed.
+FormatResult RtfReadResult(uint16_t result) {
+    switch (result) {
+        case RtfLoadDone:
+            return FMT_OK;
+        case RtfLoadNotRtf:
+            return FormatFailure(FMT_NOT_RTF);
+        case RtfLoadFailed:
+            return FormatDamaged;
+        default:
+            return FormatFailure(FMT_CANNOT_READ);
+    }
+}
+
+FormatResult RtfWriteResult(uint32_t result) {
+    switch (LOWORD(result)) {
+        case RtfSaveDone:
+            return FMT_OK;
+        case RtfSaveInUse:
+            return FormatFailure(FMT_IN_USE);
+        default:
+            return FormatFailure(FMT_CANNOT_WRITE);
+    }
+}
+
 FormatResult ReadFormat(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam, bool insert) {
     switch (format) {
         case FileFormat::Native: {
@@ -70,6 +98,8 @@ FormatResult ReadFormat(Engine& e, FileFormat format, WPARAM wParam, LPARAM lPar
         case FileFormat::Ansi:
         case FileFormat::Oem:
             return TextFileRead(e, reinterpret_cast<const char*>(lParam), format == FileFormat::Oem);
+        case FileFormat::Rtf:
+            return RtfReadResult(RtfLoadFile(e, reinterpret_cast<const char*>(lParam), insert));
     }
     return FormatFailure(FMT_CANNOT_READ);
 }
@@ -200,6 +230,12 @@ LRESULT FileSaveCmd(Engine& e, FileFormat format, unsigned openMode, uint32_t wr
         case FileFormat::Oem:
             result = TextFileWrite(e, name, openMode, format == FileFormat::Oem);
             break;
+        case FileFormat::Rtf: {
+            RtfSaveOptions options;
+            options.fileName = name;
+            result = RtfWriteResult(RtfSaveDocument(e, options));
+            break;
+        }
     }
     ++e.rec.Info.SaveCounter;  // every save that got this far counts, whatever its result
     if (FormatCodeOf(result) != FMT_OK) {

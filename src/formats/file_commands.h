@@ -10,7 +10,7 @@
 namespace kvrtc {
 
 // Which format a file message names.
-enum class FileFormat { Native, NativeMemory, Ansi, Oem };
+enum class FileFormat { Native, NativeMemory, Ansi, Oem, Rtf };
 
 LRESULT FileLoadCmd(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam);
 LRESULT FileInsertCmd(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam);

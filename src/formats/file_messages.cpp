@@ -48,6 +48,9 @@ constexpr MessageRow Rows[] = {
     {VXM_LOADNATIVEMEM, R::Own, G::NoEditorNoObject, Load<FileFormat::NativeMemory>},
     {VXM_INSERTNATIVEMEM, R::Pane, G::Editable, Insert<FileFormat::NativeMemory>},
     {VXM_LOADNATIVEPART, R::Own, G::Document, FileLoadFieldsCmd},
+    {VXM_LOADRTFFILE, R::Own, G::NoEditorNoObject, Load<FileFormat::Rtf>},
+    {VXM_INSERTRTFFILE, R::Pane, G::Editable, Insert<FileFormat::Rtf>},
+    {VXM_SAVERTFFILE, R::Own, G::NoEditorNoObject, Save<FileFormat::Rtf>},
 };
 
 }  // namespace

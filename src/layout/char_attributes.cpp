@@ -1,5 +1,6 @@
 #include "layout/char_attributes.h"
 
+#include "engine/caret_context.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/char_format.h"
@@ -62,11 +63,10 @@ LRESULT SelSetCharAttr(Engine& e, WPARAM style, LPARAM color) {
         if (rec.Options.Has(Option::WordWrap)) FmtReformatRange(e);
         ViewRepaint(e, false);
     } else if (rec.CaretRunType == RUN_OBJECT) {
-        // TODO: measure the caret line again (CaretRecalcLine) once caret context exists here.
+        CaretRecalcLine(e);
         ViewRepaint(e, false);
     } else if (rec.CaretRunType >= RUN_FIELD) {
-        // TODO: the input field at the caret takes the change (FieldApplyCharFormat) once the
-        // field operations exist.
+        if (!FieldApplyCharFormat(e, mask, nullptr)) return ReportFontFailed(e);
         ViewRepaint(e, false);
     }
     if (rec.States.Has(State::HasSelection) || rec.CaretRunType >= RUN_SEGMENT)

@@ -14,6 +14,8 @@
 
 namespace kvrtc {
 
+class ViewProgress;
+
 // An RTF font number's family and face.
 struct RtfFontMapEntry {
     int16_t number = 0;
@@ -97,6 +99,7 @@ struct RtfConversion {
     std::vector<uint8_t> colorMap;
     bool haveColorMap = false;
     HDC printer = nullptr;
+    ViewProgress* progress = nullptr;  // a file read shows the share read
 
     ~RtfConversion() {
         if (memoryResult) GlobalFree(memoryResult);

@@ -24,8 +24,11 @@
 #include "layout/caret_position.h"
 #include "layout/reformat.h"
 #include "layout/view_freeze.h"
+#include "layout/view_progress.h"
+#include "objects/field_operations.h"
 #include "objects/field_table.h"
 #include "objects/picture_object.h"
+#include "resource_ids.h"
 #include "store/caret_attributes.h"
 #include "store/color_table.h"
 #include "store/doc_info.h"
@@ -370,8 +373,10 @@ bool InsertField(Engine& e, RtfConversion& c) {
     if (!FieldInsert(e, name.text.c_str(), id, e.rec.CaretStyle, e.rec.CaretColor, flags,
                      static_cast<uint16_t>(e.rec.CaretFont), false))
         return false;
-    // TODO: give the field its fixed width (FieldSetSize, in document units) once the field
-    // operations offer it.
+    if (c.fieldWidth > 0) {
+        const uint16_t ids[] = {id};
+        FieldSetSizeList(e, ids, c.fieldWidth, true);
+    }
     if (result.held) {
         const std::string data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
         if (!FieldSetData(e, id, data.c_str(), static_cast<uint16_t>(std::min<size_t>(data.size(), 0xFFFE))))
@@ -566,7 +571,7 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
     if (c.pageFormatPending && AppliesPageFormat(code)) ApplyPageSetup(e, c);
     switch (code) {
         case IXN_PROGRESS:
-            // TODO: show the percentage once the progress display exists.
+            if (c.progress) c.progress->Step(static_cast<unsigned>(Value(c)));
             return true;
         case IXN_FONTTBLBEGIN:
             c.fonts = RtfFontMap{};
@@ -962,10 +967,13 @@ uint16_t RtfLoadFile(Engine& e, const char* fileName, bool insert) {
         SendMessageA(footer, VXM_RTFBEGIN, reinterpret_cast<WPARAM>(converter), insert);
     }
     BeginConversion(e, converter, insert);
-    // TODO: show "Load: " and the progress while reading, once the progress display exists.
+    std::optional<ViewProgress> progress;
+    progress.emplace(e, IDS_PROGRESSLOAD);
+    if (e.rec.Conversion) e.rec.Conversion->progress = &*progress;
     const LRESULT answer = SendMessageA(converter, IXM_LOADFILE, 0, reinterpret_cast<LPARAM>(fileName));
     const bool failed = answer == IXR_FAILED || (e.rec.Conversion && e.rec.Conversion->failed);
     DestroyWindow(converter);
+    progress.reset();
     EndConversion(e, redraw, wordWrap);
     e.rec.Conversion.reset();
     if (panes) {

@@ -7,6 +7,7 @@
 
 #include <kvrtc/engine_messages.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "formats/rtf/rtf_import.h"
 #include "objects/field_table.h"
 #include "state/engine.h"
+#include "store/color_table.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/tab_table.h"
@@ -175,10 +177,11 @@ TEST_CASE("tab stops and indents become the paragraph's tab table") {
     REQUIRE(TabTableRead(e.store, LineTabTable(*first), list));
     const TabEntry* right = list.Find(TAB_RIGHT);
     REQUIRE(right);
-    CHECK(right->positionUnits == 2000);
+    const int32_t inch = e.rec.UnitsPerInch;
+    CHECK(right->positionUnits == 2 * inch);
     const TabEntry* left = list.Find(TAB_INDENT_LEFT);
     REQUIRE(left);
-    CHECK(left->positionUnits == 500);
+    CHECK(left->positionUnits == inch / 2);
 }
 
 TEST_CASE("a named field keeps its result as data; one with a result in two runs is plain text") {
