@@ -532,7 +532,6 @@ TEST_CASE("a new input language switches the face to its character set's name") 
     CHECK(FontTableGet(doc.e, cyrillic)->printer.font.lfCharSet == RUSSIAN_CHARSET);
 }
 
-
 TEST_CASE("style bits and a colour reach the selection, or the caret alone without one") {
     FormatBed bed(true);
     DocFixture& doc = bed.doc;
