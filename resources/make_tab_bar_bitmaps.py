@@ -19,7 +19,7 @@ PALETTE = [
     (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
     (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
-INDEX = {'#': 0, '+': 8, '.': 15}
+INDEX = {'#': 0, '-': 7, '+': 8, '.': 15}
 
 MARKERS = {
     'tab_bar_left.bmp': [  # left-aligned stop: stem at the hot spot, foot to the right

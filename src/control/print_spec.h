@@ -1,4 +1,4 @@
-// The control's own print specification: its defaults, and a print request taken into it.
+// The control's own print settings: their defaults, and a print request taken into them.
 #pragma once
 
 #include "control/control_state.h"
@@ -9,7 +9,7 @@ namespace kvrtc::control {
 void RTC_InitPrintBlock(ControlState& s);
 // A caller's request (RTCM_PRINT): its page ranges are copied, never kept.
 void TakePrintRequest(ControlState& s, const ControlPrintSpec& request);
-// Frees the strings the specification owns.
+// Frees the strings the control's print settings own.
 void FreePrintSpec(ControlState& s);
 
 }  // namespace kvrtc::control
