@@ -288,12 +288,6 @@ struct ClickRecord {
     uint32_t inField;
 };
 
-// The answer to a field-edit commit: the text to store, and whether to free it.
-struct FieldCommitAnswer {
-    HGLOBAL text;
-    uint32_t freeText;
-};
-
 // lParam of RTCM_ADDFIELD.
 struct FieldAddRequest {
     const char* name;  // without braces
@@ -315,14 +309,6 @@ struct PositionQuery {
 struct SelRtfRequest {
     char* buffer;
     int32_t size;
-};
-
-// lParam of VXM_IFINSERTEX as the control sends it: the field's id, its attribute
-// flags and its bracketed name.
-struct FieldInsertRequest {
-    uint16_t id;
-    uint16_t flags;
-    const char* name;
 };
 
 // lParam of RTCM_GETCHARFORMAT, filled by the control.
@@ -361,9 +347,7 @@ static_assert(offsetof(ClickRecord, font) == 0x0A);
 static_assert(offsetof(ClickRecord, background) == 0x46);
 static_assert(offsetof(ClickRecord, alignment) == 0x4E);
 static_assert(offsetof(ClickRecord, inField) == 0x54);
-static_assert(sizeof(FieldCommitAnswer) == 8);
 static_assert(sizeof(FieldAddRequest) == 20);
 static_assert(sizeof(PositionQuery) == 20);
 static_assert(sizeof(CharFormatQuery) == 54);
-static_assert(sizeof(FieldInsertRequest) == 8);
 #endif

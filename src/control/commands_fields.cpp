@@ -1,6 +1,7 @@
 // Command helpers for input fields. Names arrive without braces; the control knows
 // fields by their bracketed upper-case names.
 #include <kvrtc/engine_messages.h>
+#include <kvrtc/field_records.h>
 
 #include <cstring>
 
@@ -93,7 +94,7 @@ int RTC_InsertField(HWND window, int flags, const char* name) {
     if (!bracketed) return -1;
     const uint32_t id = RTC_FieldIdByName(*s, bracketed, true);
     if (!id) return -1;
-    const FieldInsertRequest request{static_cast<uint16_t>(id), static_cast<uint16_t>(flags), bracketed};
+    const FieldInsertRecord request{static_cast<uint16_t>(id), static_cast<uint16_t>(flags), bracketed};
     if (!ToEngine(*s, VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&request))) return -1;
     RepaintBand(window, 1);
     return 1;

@@ -5,6 +5,7 @@
 #include <kvrtc/char_format.h>
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/engine_notifications.h>
+#include <kvrtc/field_records.h>
 #include <kvrtc/icon_bar.h>
 #include <kvrtc/ruler.h>
 #include <kvrtc/tab_bar.h>

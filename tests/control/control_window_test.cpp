@@ -7,6 +7,7 @@
 #include <kvrtc/control.h>
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/engine_notifications.h>
+#include <kvrtc/field_records.h>
 
 #include <cstring>
 #include <vector>
