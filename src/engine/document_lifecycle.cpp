@@ -7,6 +7,7 @@
 #include "base/units.h"
 #include "base/wait_cursor.h"
 #include "engine/child_ids.h"
+#include "engine/caret_context.h"
 #include "engine/custom_control.h"
 #include "engine/engine_lifetime.h"
 #include "engine/engine_window.h"
@@ -355,9 +356,7 @@ void VXDocFree(Engine& e) {
 
 void VXNewDocument(Engine& caller) {
     WaitCursor wait;
-    if (!FieldEditFinish(caller, false)) return;
-    // TODO: end an embedded-object edit first, returning when it refuses, once embedded
-    // objects can be edited in place.
+    if (!FieldEditFinish(caller, false) || !EditEndFieldEdit(caller)) return;
     VXDocFree(caller);
     Engine e = EngineFor(caller.hwnd, caller.rec);
     EngineRecord& rec = e.rec;

@@ -1,6 +1,7 @@
 #include "engine/view_refresh.h"
 
 #include "engine/engine_window.h"
+#include "engine/selection_commands.h"
 #include "kvrtc/engine_messages.h"
 #include "store/font_devices.h"
 
@@ -23,6 +24,13 @@ void ViewRepaint(Engine& e, bool whole) {
     UpdateWindow(e.hwnd);
     InvalidateRect(e.hwnd, &area, FALSE);
     UpdateWindow(e.hwnd);
+}
+
+void ViewDropSelection(Engine& e) {
+    if (!e.rec.States.Has(State::HasSelection)) return;
+    e.rec.States.Clear(State::HighlightFlag);
+    SelClear(e, false);
+    ViewRepaint(e, false);
 }
 
 bool ViewPtInTextArea(Engine& e, POINT& point) {

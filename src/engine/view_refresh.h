@@ -1,4 +1,5 @@
-// Bringing the screen up to date after a change of the view's options or geometry.
+// Bringing the screen up to date after a change of the view's options or geometry, or of
+// the selection.
 #pragma once
 
 #include "state/engine.h"
@@ -8,6 +9,9 @@ namespace kvrtc {
 // Repaints the view: the whole client area erased, or the text area over what it shows.
 // With an output DC attached, the window is asked to repaint into it instead.
 void ViewRepaint(Engine& e, bool whole);
+
+// Clears a selection and repaints the view without its highlight.
+void ViewDropSelection(Engine& e);
 
 // Whether a point in client coordinates lies in the text area; the point becomes logical.
 bool ViewPtInTextArea(Engine& e, POINT& point);

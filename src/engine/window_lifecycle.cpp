@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/wait_cursor.h"
+#include "engine/caret_context.h"
 #include "engine/document_lifecycle.h"
 #include "engine/engine_lifetime.h"
 #include "engine/engine_window.h"
@@ -192,7 +193,7 @@ LRESULT OnEngineCreate(HWND hwnd, const CREATESTRUCTA* create) {
 }
 
 LRESULT OnEngineDestroy(Engine& e, UINT, WPARAM, LPARAM) {
-    // TODO: end an embedded-object edit first, once objects can be edited in place.
+    EditEndFieldEdit(e);
     if (e.rec.ClipRenderWindow && IsWindow(e.rec.ClipRenderWindow)) DestroyWindow(e.rec.ClipRenderWindow);
     e.rec.ClipRenderWindow = nullptr;
     return 0;

@@ -259,6 +259,23 @@ void PreviewUnregisterClasses(HINSTANCE instance) {
     UnregisterClassA(PreviewMonitorClassName, instance);
 }
 
+void PreviewPrinterChanged(Engine& e) {
+    HWND window = e.rec.PreviewWindow;
+    PreviewState* state = window ? PreviewStateOf(window) : nullptr;
+    if (!state) return;
+    if (HDC ic = PrnGetIC(e.rec.PrinterSlot))
+        state->physical = {GetDeviceCaps(ic, PHYSICALWIDTH), GetDeviceCaps(ic, PHYSICALHEIGHT)};
+    state->refresh = true;
+    Layout(window, *state);
+    if (!state->monitor) return;
+    // The monitor may keep its size while the page's pixels change with the resolution.
+    RECT client{};
+    GetClientRect(state->monitor, &client);
+    PreviewScaleMonitor(*state, client.right, client.bottom);
+    PageRect(e, *state);
+    InvalidateRect(state->monitor, nullptr, TRUE);
+}
+
 LRESULT PreviewMsgShow(Engine& e, WPARAM, LPARAM) {
     PreviewCreateParams params{};
     return Toggle(e, params);

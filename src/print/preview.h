@@ -22,6 +22,10 @@ inline constexpr int PreviewMonitorId = 3248;
 bool PreviewRegisterClasses(HINSTANCE instance);
 void PreviewUnregisterClasses(HINSTANCE instance);
 
+// After a change of printer an open preview takes the new paper's shape, fills its panel
+// again and draws its page anew.
+void PreviewPrinterChanged(Engine& e);
+
 // Shows the preview when there is none, else removes it; false when it cannot be shown.
 LRESULT PreviewMsgShow(Engine& e, WPARAM wParam, LPARAM lParam);    // VXM_SHOWPREVIEW
 LRESULT PreviewMsgShowEx(Engine& e, WPARAM wParam, LPARAM lParam);  // VXM_SHOWPREVIEWEX

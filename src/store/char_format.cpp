@@ -22,9 +22,6 @@
 #include "store/page_store.h"
 #include "store/style_runs.h"
 #include "store/caret_attributes.h"
-#include "store/object_records.h"
-#include "store/page_store.h"
-#include "store/style_runs.h"
 
 namespace kvrtc {
 
@@ -404,9 +401,9 @@ bool CharFormatApplyLine(Engine& e, LineRef lineRef, uint16_t from, uint16_t to,
     return true;
 }
 
-bool CharFormatApplySel(Engine& e, const SelectionRange& selection, unsigned mask,
-                        const FontRequest* request) {
-    WaitCursor wait;
+namespace {
+
+bool ApplyToLines(Engine& e, const SelectionRange& selection, unsigned mask, const FontRequest* request) {
     const TextPos start = selection.Start();
     const TextPos end = selection.End();
     LineRef ref;
@@ -429,9 +426,26 @@ bool CharFormatApplySel(Engine& e, const SelectionRange& selection, unsigned mas
         if (ref == LastLineRef) break;
         ref = next;
     }
-    // TODO(layout): bring DocHeight, the view position, the caret row and the caret x up
-    // to date with the new line heights.
     return true;
+}
+
+// The caret line measured again, and the caret attributes read from it.
+void MeasureCaretLine(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return;
+    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, layout_pending::CalcLineHeight(e, *line));
+    RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
+}
+
+}  // namespace
+
+bool CharFormatApplySel(Engine& e, const SelectionRange& selection, unsigned mask,
+                        const FontRequest* request) {
+    WaitCursor wait;
+    const bool applied = ApplyToLines(e, selection, mask, request);
+    // Lines changed before a failing one keep their new heights.
+    layout_pending::ViewFollowHeights(e);
+    return applied;
 }
 
 bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request) {
@@ -451,8 +465,8 @@ bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request) 
     head.style = look.style;
     head.color = look.color;
     std::memcpy(lock.Data(), &head, sizeof head);
-    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, layout_pending::CalcLineHeight(e, *line));
-    RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
+    line.Release();
+    MeasureCaretLine(e);
     return true;
 }
 
@@ -476,9 +490,10 @@ bool CharFormatSet(Engine& e, unsigned mask, const CharFormat& format) {
             e.rec.CaretColor = static_cast<uint8_t>(std::max(ColorFindIndex(e, given.color), 0));
         if (e.rec.States.Has(State::HasSelection)) {
             applied = CharFormatApplySel(e, e.sel, mask, requested);
-            // TODO(layout): with word wrap on, reformat the selected range.
+            if (applied && e.rec.Options.Has(Option::WordWrap))
+                applied = layout_pending::FmtReformatRange(e) != layout_pending::Rebreak::Failed;
         } else if (e.rec.CaretRunType == RUN_OBJECT) {
-            // TODO(objects): measure the caret line again and read the caret attributes.
+            MeasureCaretLine(e);
         } else if (e.rec.CaretRunType >= RUN_FIELD) {
             applied = FieldApplyCharFormat(e, mask, requested);
         }

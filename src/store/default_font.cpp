@@ -84,11 +84,13 @@ void FontSetDefault(Engine& e, HFONT font, bool redraw, unsigned mode) {
         RedrawOff off(e.rec);
         if (const auto request = ReplaceDefaultEntry(e, *e.doc.Fonts, font, mode)) {
             if (e.rec.States.Has(State::HasSelection)) {
-                CharFormatApplySel(e, e.sel, VXCF_ATTRIBUTES | (mode & VXCF_UNITMASK), &*request);
-                // TODO(layout): with word wrap on, reformat the selected range.
+                if (CharFormatApplySel(e, e.sel, VXCF_ATTRIBUTES | (mode & VXCF_UNITMASK), &*request) &&
+                    e.rec.Options.Has(Option::WordWrap))
+                    layout_pending::FmtReformatRange(e);
             }
         }
         MeasureAllLines(e);
+        layout_pending::ViewFollowHeights(e);
         if (auto caret = LockLine(e, e.rec.CaretLineRef))
             RunGetCaretAttributes(e, *caret, e.rec.CaretLineRef, true, false);
     }

@@ -184,7 +184,6 @@ LRESULT PrnWinIniChange(Engine& e, WPARAM, LPARAM lParam) {
     PrnSetDefaultPrinter(e, e.rec.PrinterSlot, changed);
     // Every window of the instance shares the entry, and each applies the change once.
     if (changed) PrnBroadcastChange(e.hwnd);
-    // TODO: repaint the view (layout).
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "kvvm70/kvvm70.h"
 #include "layout/view_progress.h"
+#include "print/preview.h"
 #include "resource_ids.h"
 #include "store/engine_window_list.h"
 #include "store/font_devices.h"
@@ -392,7 +393,7 @@ void PrnApplyChange(Engine& e) {
     if (e.rec.Options.Has(Option::WordWrap)) layout_pending::FmtReformatAll(e);
     if (auto line = LockLine(e, e.rec.CaretLineRef)) NotifyRulerData(e, *line);
     if (auto last = LockLine(e, LastLineRef)) layout_pending::LayoutMarkReflow(e, last->Next());
-    // TODO: lay an open preview out again with its page-changed flag (preview).
+    PreviewPrinterChanged(e);
 }
 
 bool PrnAttachWindow(Engine& e, HINSTANCE instance) {

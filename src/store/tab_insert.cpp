@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "engine/undo_history.h"
+#include "engine/view_refresh.h"
+#include "layout/caret_position.h"
+#include "state/caret_clamp.h"
+#include "state/state_hooks.h"
 #include "store/caret_attributes.h"
 #include "store/char_format.h"
 #include "store/doc_settings.h"
@@ -16,6 +20,43 @@
 
 namespace kvrtc {
 
+namespace {
+
+struct Before {
+    uint32_t line;
+    uint32_t lines;
+};
+
+// The lines around the caret re-broken with word wrap on; a line that was not is marked
+// for reflow and repainted, with the view following a caret that reached its right
+// edge. False when re-breaking ran out of memory.
+bool Redisplay(Engine& e, const Before& before) {
+    EngineRecord& rec = e.rec;
+    auto rebroken = layout_pending::Rebreak::Unchanged;
+    if (rec.Options.Has(Option::WordWrap)) {
+        rebroken = layout_pending::FmtReformatCaret(e, false);
+        if (rebroken == layout_pending::Rebreak::Failed) return false;
+    }
+    if (rebroken == layout_pending::Rebreak::Unchanged) {
+        layout_pending::LayoutMarkReflow(e, rec.CaretLineRef);
+        const int32_t offset = rec.HScrollPos;
+        if (CaretClampX(rec)) {
+            ScrollViewLine(e, rec.CaretLineRef, true);
+        } else if (rec.States.Has(State::Redraw)) {
+            ViewRepaint(e, false);
+            layout_pending::ReportHorzOffset(e, offset);
+        }
+    }
+    if (rec.WindowGone) return true;
+    if (rec.CaretLine != before.line || rec.LineCount != before.lines) {
+        NotifyStateHook(e);
+        layout_pending::SyncVertBar(e);
+    }
+    return true;
+}
+
+}  // namespace
+
 LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
     EngineRecord& rec = e.rec;
     auto line = LockLine(e, rec.CaretLineRef);
@@ -25,6 +66,7 @@ LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
         MessageBeep(0);
         return 1;
     }
+    const Before before{rec.CaretLine, rec.LineCount};
     const uint16_t used = line->usedLen;
     const uint16_t column = rec.CaretColumn;
     const uint16_t pad = column > used ? static_cast<uint16_t>(column - used) : 0;
@@ -47,23 +89,16 @@ LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
     if (pad && !RunAdjustLengths(e, *line, used, static_cast<int16_t>(pad), false)) return 0;
     if (!RunInsertAttr(e, *line, 1)) return 0;
     ++rec.CaretColumn;
-    // TODO: compute the caret x again (LayoutColumnToX).
+    rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, rec.CaretColumn);
     RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);
-    if (rec.Options.Has(Option::WordWrap)) {
-        // TODO: re-break the caret paragraph (FmtReformatCaret); 0 when that fails, and the
-        // rest only when nothing was re-broken.
-    }
-    layout_pending::LayoutMarkReflow(e, rec.CaretLineRef);
-    ScrollViewLine(e, rec.CaretLineRef, true);
-    // TODO: scroll horizontally when the caret reaches the right edge of the view, and
-    // tell the state hook and the vertical scroll bar of a changed caret line (scrolling).
     line.Release();
+    if (!Redisplay(e, before)) return 0;
     DocMarkModified(e);
     return 1;
 }
 
 LRESULT TabInsert(Engine& e, WPARAM, LPARAM) {
-    // TODO: clear the selection and repaint first, once selection commands exist.
+    ViewDropSelection(e);
     return TabInsertChar(e, false, true);
 }
 

@@ -17,7 +17,9 @@
 #include "store/line_pool.h"
 #include "store/line_text.h"
 #include "store/printer_setup.h"
+#include "layout/caret_position.h"
 #include "layout/scroll_view.h"
+#include "engine/view_refresh.h"
 
 namespace kvrtc {
 
@@ -184,7 +186,7 @@ bool OpenSpan(Engine& e, bool redraw) {
     }
     e.rec.CaretRunType = runType;
     e.rec.CaretColumn = 0;
-    // TODO: compute the caret x again (LayoutColumnToX).
+    e.rec.CaretX = LayoutColumnToX(e, e.rec.CaretLineRef, *line, 0);
     if (redraw) ScrollViewLine(e, e.rec.CaretLineRef, true);
     return ok;
 }
@@ -210,13 +212,16 @@ LRESULT TabAttachTable(Engine& e, PageHandle table, bool redraw) {
     }
     LineWalker back(e, e.rec.CaretLineRef);
     while (back.Prev() && !EndsParagraph(*back)) give(*back);
-    if (redraw) {
-        // TODO: with word wrap on, re-break the caret paragraph (FmtReformatCaret), which
-        // answers 0 when it fails; the rest is for a paragraph that was not re-broken.
-        layout_pending::LayoutMarkReflow(e, e.rec.CaretLineRef);
-        // TODO: compute the caret x again (LayoutColumnToX).
-        ScrollViewLine(e, e.rec.CaretLineRef, true);
+    if (!redraw) return 1;
+    if (e.rec.Options.Has(Option::WordWrap)) {
+        const auto rebroken = layout_pending::FmtReformatCaret(e, true);
+        if (rebroken == layout_pending::Rebreak::Failed) return 0;
+        if (rebroken == layout_pending::Rebreak::Changed) return 1;
     }
+    layout_pending::LayoutMarkReflow(e, e.rec.CaretLineRef);
+    if (auto line = LockLine(e, e.rec.CaretLineRef))
+        e.rec.CaretX = LayoutColumnToX(e, e.rec.CaretLineRef, *line, e.rec.CaretColumn);
+    ScrollViewLine(e, e.rec.CaretLineRef, true);
     return 1;
 }
 
@@ -403,6 +408,7 @@ LRESULT TabForEachSelected(Engine& e, const TabOp& op, TabOperation operation) {
     } else {
         const LineRef caretRef = e.rec.CaretLineRef;
         const uint32_t caretLine = e.rec.CaretLine;
+        const int32_t offset = e.rec.HScrollPos;
         const bool wordWrap = e.rec.Options.Has(Option::WordWrap);
         const bool redraw = e.rec.States.Has(State::Redraw);
         e.rec.Options.Clear(Option::WordWrap);
@@ -418,17 +424,17 @@ LRESULT TabForEachSelected(Engine& e, const TabOp& op, TabOperation operation) {
         e.rec.Options.Set(Option::WordWrap, wordWrap);
         if (wordWrap) {
             e.rec.States.Set(State::NotifyDeferred);
-            // TODO: re-break the range from the caret to the selection's other end (layout).
+            if (layout_pending::FmtReformatRange(e) == layout_pending::Rebreak::Failed) result = 0;
             e.rec.States.Clear(State::RulerPending);
             NotifyFlushPending(e);
-        } else {
-            // TODO: compute the caret x again (layout).
+        } else if (auto line = LockLine(e, e.rec.CaretLineRef)) {
+            e.rec.CaretX = LayoutColumnToX(e, e.rec.CaretLineRef, *line, e.rec.CaretColumn);
         }
         CaretClampX(e.rec);
         e.rec.States.Set(State::Redraw, redraw);
         if (redraw) {
-            // TODO: repaint, and report a change of HScrollPos with VXN_HSCROLLED and the
-            // horizontal scroll bar (layout, scrolling).
+            ViewRepaint(e, false);
+            layout_pending::ReportHorzOffset(e, offset);
         }
     }
     PageHandle table = NullPageHandle;

@@ -4,18 +4,24 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/engine_styles.h"
+#include "engine/engine_window.h"
 #include "support/default_printer.h"
+#include "support/doc_checker.h"
 #include "support/editor.h"
 #include "support/engine_probes.h"
 #include "support/gdi_tracker.h"
+#include "support/linked_engine.h"
 
+using namespace kvrtc;
 using namespace kvrtc::test;
 
 namespace {
@@ -130,6 +136,49 @@ TEST_CASE("creating, renewing and destroying a window 50 times leaks no GDI obje
         REQUIRE_FALSE(face.empty());
         CHECK(FindAtomA(face.c_str()) == 0);
     }
+}
+
+TEST_CASE("a new or renewed document leaves no page locked between messages") {
+    for (const PrinterCase& c : PrinterCases) {
+        CAPTURE(c.name);
+        std::optional<DefaultPrinterOverride> absent;
+        if (!c.printer) absent.emplace();
+        for (int round = 0; round < 3; ++round) {
+            CAPTURE(round);
+            LinkedEngine engine;
+            REQUIRE(engine.Record());
+            Engine built = EngineFor(engine.Handle(), *engine.Record());
+            CHECK_DOC_SOUND(built, {.heights = true});
+            CHECK(engine.Send(VXM_NEWDOCUMENT) == 0);
+            REQUIRE(engine.Record());
+            Engine renewed = EngineFor(engine.Handle(), *engine.Record());
+            CHECK_DOC_SOUND(renewed, {.heights = true});
+        }
+    }
+}
+
+TEST_CASE("an object edited in place is ended before the document is renewed or the window goes") {
+    LinkedEngine engine;
+    REQUIRE(engine.Record());
+    const auto editObject = [&engine] {
+        engine.Record()->Modes.Set(Mode::EditingObject);
+        engine.Parent().Clear();
+    };
+
+    editObject();
+    CHECK(engine.Send(VXM_NEWDOCUMENT) == 0);
+    REQUIRE(engine.Record());
+    CHECK_FALSE(engine.Record()->Modes.Has(Mode::EditingObject));
+    // The end of the edit is announced before the old document goes.
+    const std::vector<WORD> renewed = engine.Parent().Codes(engine.Handle());
+    REQUIRE(renewed.size() >= 2);
+    CHECK(renewed.front() == VXN_FONTCHANGED);
+    CHECK(std::count(renewed.begin(), renewed.end(), VXN_FONTCHANGED) == 2);
+
+    editObject();
+    engine.Destroy();
+    const std::vector<WORD> destroyed = engine.Parent().Codes();
+    CHECK(std::count(destroyed.begin(), destroyed.end(), VXN_FONTCHANGED) == 1);
 }
 
 TEST_CASE("VXM_INSERTTAB puts a TAB before the caret and marks the document modified") {
