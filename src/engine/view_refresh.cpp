@@ -2,6 +2,7 @@
 
 #include "engine/engine_window.h"
 #include "kvrtc/engine_messages.h"
+#include "print/preview.h"
 #include "store/font_devices.h"
 
 namespace kvrtc {
@@ -23,6 +24,10 @@ void ViewRepaint(Engine& e, bool whole) {
     UpdateWindow(e.hwnd);
     InvalidateRect(e.hwnd, &area, FALSE);
     UpdateWindow(e.hwnd);
+}
+
+void ViewRefreshPreview(Engine& e) {
+    if (e.rec.PreviewWindow) SendMessageA(e.rec.PreviewWindow, PVM_REDRAWPAGE, 0, 0);
 }
 
 bool ViewPtInTextArea(Engine& e, POINT& point) {

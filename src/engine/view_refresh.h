@@ -9,6 +9,9 @@ namespace kvrtc {
 // With an output DC attached, the window is asked to repaint into it instead.
 void ViewRepaint(Engine& e, bool whole);
 
+// Tells an open preview that the document changed, so that it draws its page again.
+void ViewRefreshPreview(Engine& e);
+
 // Whether a point in client coordinates lies in the text area; the point becomes logical.
 bool ViewPtInTextArea(Engine& e, POINT& point);
 
