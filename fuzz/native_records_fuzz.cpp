@@ -39,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile uint8_t last = object.text.back();
         (void)last;
     }
+    DecodeOldObject(payload, object);
+    LegacyRunRecord legacyRun;
+    DecodeLegacyRun(payload, size % 2 == 0, legacyRun);
+    LegacyObjectRecord legacyObject;
+    if (DecodeLegacyObject(payload, size % 3 == 0, size % 2 == 0, legacyObject) &&
+        !legacyObject.object.text.empty()) {
+        volatile uint8_t last = legacyObject.object.text.back();
+        (void)last;
+    }
     ByteReader in{payload};
     PictureBytesArray picture;
     DecodePicture(in, size % 2 ? OldPictureBytes : PictureBytes, picture);

@@ -47,9 +47,6 @@ constexpr uint16_t CaretWidthInText = 2;
 constexpr uint16_t DocInfoFormatWord = 1;
 constexpr uint32_t ReportRulerNextTime = 0xFFFFFFFF;
 
-// Tells an open preview that its document changed.
-constexpr UINT PreviewDocumentChanged = WM_USER + 1;
-
 // Where the record's own store reports its failures.
 StoreEvents* StoreEventsOf(HWND hwnd, EngineRecord& rec) {
     EngineWindow* window = EngineWindowOf(hwnd);
@@ -376,7 +373,7 @@ void VXNewDocument(Engine& caller) {
     }
     if (WindowGone(e)) return;
     ScrollSyncVert(e);
-    if (rec.PreviewWindow) SendMessageA(rec.PreviewWindow, PreviewDocumentChanged, 0, 0);
+    ViewRefreshPreview(e);
 }
 
 }  // namespace kvrtc

@@ -3,6 +3,7 @@
 #include "engine/engine_window.h"
 #include "engine/selection_commands.h"
 #include "kvrtc/engine_messages.h"
+#include "print/preview.h"
 #include "store/font_devices.h"
 
 namespace kvrtc {
@@ -31,6 +32,10 @@ void ViewDropSelection(Engine& e) {
     e.rec.States.Clear(State::HighlightFlag);
     SelClear(e, false);
     ViewRepaint(e, false);
+}
+
+void ViewRefreshPreview(Engine& e) {
+    if (e.rec.PreviewWindow) SendMessageA(e.rec.PreviewWindow, PVM_REDRAWPAGE, 0, 0);
 }
 
 bool ViewPtInTextArea(Engine& e, POINT& point) {

@@ -13,6 +13,9 @@ void ViewRepaint(Engine& e, bool whole);
 // Clears a selection and repaints the view without its highlight.
 void ViewDropSelection(Engine& e);
 
+// Tells an open preview that the document changed, so that it draws its page again.
+void ViewRefreshPreview(Engine& e);
+
 // Whether a point in client coordinates lies in the text area; the point becomes logical.
 bool ViewPtInTextArea(Engine& e, POINT& point);
 

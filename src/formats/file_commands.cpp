@@ -17,6 +17,7 @@
 #include "layout/caret_position.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "layout/view_freeze.h"
 #include "store/caret_attributes.h"
 #include "store/doc_settings.h"
 #include "store/layout_pending.h"
@@ -133,28 +134,71 @@ void ForgetUndo(Engine& e) {
     if (e.doc.Undo) e.doc.Undo = std::make_unique<UndoList>();
 }
 
-void ShowDocument(Engine& e) {
+// A load starts at the left edge of the text.
+void ScrollToLeftEdge(Engine& e) {
+    const int32_t offset = e.rec.HScrollPos;
+    if (offset == 0) return;
+    NotifyParent(e.hwnd, e.rec, VXN_HSCROLLED, 0, e.rec.TextRect.right, offset);
     if (WindowGone(e)) return;
+    e.rec.HScrollPos = 0;
+    ScrollSyncHorz(e);
+}
+
+// Drawing stays off while lines come in; the view is shown once, when they are all there.
+void StopDrawing(Engine& e) {
     ViewRepaint(e, true);
+    if (WindowGone(e)) return;
     ScrollSyncVert(e);
+    ViewSetRedraw(e, false);
+}
+
+void ShowDocument(Engine& e, bool drawAgain) {
+    if (WindowGone(e)) return;
+    if (drawAgain) {
+        ViewSetRedraw(e, true);
+        if (WindowGone(e)) return;
+    }
     NotifyParent(e.hwnd, e.rec, VXN_LAYOUTCHANGED);
+    if (WindowGone(e)) return;
+    ViewRefreshPreview(e);
 }
 
 }  // namespace
 
 LRESULT FileLoadCmd(Engine& caller, FileFormat format, WPARAM wParam, LPARAM lParam) {
     WaitCursor wait;
-    const bool paneImage = format == FileFormat::NativeMemory && IsPaneId(caller.hwnd);
+    const bool memory = format == FileFormat::NativeMemory;
+    const bool wasDrawing = caller.rec.States.Has(State::Redraw);
+    const bool wasDeferring = caller.rec.States.Has(State::NotifyDeferred);
+    ScrollToLeftEdge(caller);
+    if (WindowGone(caller)) return 0;
     // A pane takes its owner's image into the document it has.
-    if (!paneImage && !EmptyDocument(caller)) return 0;
+    const bool paneImage = memory && IsPaneId(caller.hwnd);
+    const bool emptied = paneImage || EmptyDocument(caller);
     Engine e = EngineFor(caller.hwnd, caller.rec);
     e.printer = caller.printer;
-    if (!e.rec.States.Has(State::DocUsable)) return 0;
+    // An image loaded while its caller holds the drawing off stays undrawn, as the caller wants.
+    const bool drawing = !(memory && !wasDrawing);
+    if (!drawing) {
+        e.rec.States.Clear(State::Redraw);
+        e.rec.States.Set(State::NotifyDeferred, wasDeferring);
+    }
+    if (!emptied || !e.rec.States.Has(State::DocUsable)) {
+        ShowDocument(e, drawing);
+        return 0;
+    }
+    if (drawing) {
+        StopDrawing(e);
+        if (WindowGone(e)) return 0;
+    }
     const FormatResult result = ReadFormat(e, format, wParam, lParam, false);
     const bool read = FormatCodeOf(result) == FMT_OK;
     const bool settled = read && SettleView(e);
     // A stream that failed half-way, or a view that could not be built, leaves an empty document.
-    if ((!read && FormatChangedDocument(result)) || (read && !settled)) EmptyDocument(e);
+    if ((!read && FormatChangedDocument(result)) || (read && !settled)) {
+        EmptyDocument(e);
+        if (!drawing) e.rec.States.Clear(State::Redraw);
+    }
     Engine after = EngineFor(caller.hwnd, caller.rec);
     after.printer = caller.printer;
     if (!read) {
@@ -164,18 +208,21 @@ LRESULT FileLoadCmd(Engine& caller, FileFormat format, WPARAM wParam, LPARAM lPa
     } else if (!settled) {
         NotifyParent(after.hwnd, after.rec, VXN_FAILED);
     }
+    if (WindowGone(after)) return 0;
     // Re-breaking marks lines changed; a loaded document, panes included, is as its file.
     after.rec.States.Clear(State::Modified);
     for (HWND pane : {after.rec.HeaderPane, after.rec.FooterPane})
         if (EngineRecord* record = pane ? EngineRecordOf(pane) : nullptr)
             record->States.Clear(State::Modified);
-    ShowDocument(after);
+    ShowDocument(after, drawing);
     return settled ? 1 : 0;
 }
 
 LRESULT FileInsertCmd(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam) {
     WaitCursor wait;
     const bool wasModified = e.rec.States.Has(State::Modified);
+    const bool drawing = e.rec.States.Has(State::Redraw);
+    if (drawing) ViewSetRedraw(e, false);
     const FormatResult result = ReadFormat(e, format, wParam, lParam, true);
     LRESULT answer = 1;
     if (FormatCodeOf(result) != FMT_OK) {
@@ -187,13 +234,14 @@ LRESULT FileInsertCmd(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam
         NotifyParent(e.hwnd, e.rec, VXN_FAILED);
         answer = 0;
     }
+    if (WindowGone(e)) return 0;
     // Whatever came in, even part of a stream, changed the document.
     if (answer || FormatChangedDocument(result)) {
         ForgetUndo(e);
         e.rec.States.Set(State::Modified, wasModified);
         DocMarkModified(e);
     }
-    ShowDocument(e);
+    ShowDocument(e, drawing);
     return answer;
 }
 
@@ -268,6 +316,8 @@ LRESULT FileLoadFieldsCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
         RunGetCaretAttributes(e, *caret, e.rec.CaretLineRef, false, false);
     }
     ViewRepaint(e, true);
+    if (WindowGone(e)) return 0;
+    ViewRefreshPreview(e);
     ViewUpdateStatusLine(e);
     return FormatCodeOf(result) == FMT_OK ? 1 : 0;
 }

@@ -140,6 +140,17 @@ private:
 
 }  // namespace
 
+size_t FieldTableCount(Engine& e) {
+    TableLock table(e);
+    return table ? table.Count() : 0;
+}
+
+std::optional<FieldTableEntry> FieldTableEntryAt(Engine& e, size_t index) {
+    TableLock table(e);
+    if (!table || index >= table.Count()) return std::nullopt;
+    return table.At(index);
+}
+
 std::optional<FieldTableEntry> FieldTableFind(Engine& e, uint16_t id) {
     TableLock table(e);
     if (!table) return std::nullopt;
@@ -240,6 +251,11 @@ bool FieldSetData(Engine& e, uint16_t id, const char* text, uint16_t length) {
 bool FieldDataText(Engine& e, uint16_t id, std::string& text) {
     const PageHandle data = FieldTableGetData(e, id);
     return data && ReadString(e, data, text);
+}
+
+bool FieldNameText(Engine& e, uint16_t id, std::string& text) {
+    const auto entry = FieldTableFind(e, id);
+    return entry && entry->name && ReadString(e, entry->name, text);
 }
 
 bool FieldShownText(Engine& e, uint16_t id, PageHandle record, std::string& text) {

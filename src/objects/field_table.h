@@ -32,6 +32,10 @@ inline constexpr uint16_t LengthToNul = 0xFFFF;
 inline constexpr size_t MaxFieldDataBytes = 16383;
 inline constexpr size_t MaxFieldTextBytes = 16372;
 
+// The number of entries, the placeholder at index 0 included, and the entry at an index,
+// in the order the table keeps them.
+size_t FieldTableCount(Engine& e);
+std::optional<FieldTableEntry> FieldTableEntryAt(Engine& e, size_t index);
 // The entry of an id; none for an id without one or a document without a table.
 std::optional<FieldTableEntry> FieldTableFind(Engine& e, uint16_t id);
 // Adds an entry for a new id (its data "??"), or gives an existing one the new name.
@@ -54,6 +58,8 @@ bool FieldSetData(Engine& e, uint16_t id, const char* text, uint16_t length);
 bool FieldShownText(Engine& e, uint16_t id, PageHandle record, std::string& text);
 // The data text of an id, whole; false when it has none.
 bool FieldDataText(Engine& e, uint16_t id, std::string& text);
+// The name of an id; false when it has none.
+bool FieldNameText(Engine& e, uint16_t id, std::string& text);
 
 // Inserts a field at the caret; false when refused or out of memory, the document then
 // unchanged. The caret stays before the new field.

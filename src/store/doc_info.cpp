@@ -53,6 +53,13 @@ bool DocInfoSetText(PageStore& store, DocInfoState& info, int slot, const char* 
     return true;
 }
 
+std::string DocInfoText(PageStore& store, const DocInfoState& info, int slot) {
+    if (slot < 0 || slot >= VXDI_TEXTS || !info.Texts[slot]) return {};
+    const PageLock block(store, info.Texts[slot]);
+    if (!block) return {};
+    return {reinterpret_cast<const char*>(block.Data()), StoredLength(block.Data())};
+}
+
 void DocInfoClear(PageStore& store, DocInfoState& info) {
     for (PageHandle& text : info.Texts) {
         if (text) PageStoreFree(store, text);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "kvrtc/doc_info.h"
 #include "store/page_handle.h"
@@ -30,6 +31,8 @@ inline constexpr size_t DocInfoTextMax = 16383;
 // Stores a text in a slot; the slot keeps its old text when no block could be had.
 // A null text empties the slot.
 bool DocInfoSetText(PageStore& store, DocInfoState& info, int slot, const char* text);
+// The text of a slot; empty for an empty slot or one that cannot be read.
+std::string DocInfoText(PageStore& store, const DocInfoState& info, int slot);
 // Frees every text and empties the slots.
 void DocInfoClear(PageStore& store, DocInfoState& info);
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/notify.h"
-#include "formats/native/native_fields.h"
 #include "formats/native/native_reader_state.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/field_table.h"
 #include "store/color_table.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
@@ -20,14 +20,27 @@
 namespace kvrtc {
 namespace {
 
-constexpr uint8_t StyleBitsMask = 0x3F;
 constexpr uint8_t FontStyleMask = 0x0F;
-constexpr unsigned SlotShift = 6;
 constexpr uint16_t FieldNameFlag = 0x08;
 constexpr uint16_t NumberItemMark = 8, NumberEndMark = 9;
 constexpr uint8_t NumberingItem = 1, NumberingEnd = 3;
 
 bool IsWordChar(uint8_t byte) { return byte > 0x20 && byte != '-'; }
+
+// A line's numbering data: {u32 length, the text}.
+PageHandle NumberingTextBlock(PageStore& store, Bytes text) {
+    const auto length = static_cast<uint32_t>(text.size());
+    const PageHandle block = store.Alloc(sizeof length + length);
+    if (!block) return NullPageHandle;
+    const PageLock lock(store, block);
+    if (!lock) {
+        store.Free(block);
+        return NullPageHandle;
+    }
+    std::memcpy(lock.Data(), &length, sizeof length);
+    std::memcpy(lock.Data() + sizeof length, text.data(), length);
+    return block;
+}
 
 }  // namespace
 
@@ -117,62 +130,42 @@ static uint16_t SlotFont(Engine& e, uint16_t slotFont, uint8_t style) {
 }
 
 bool NativeReader::LegacyRun() {
-    if (!line_) return false;
-    ByteReader in{payload_};
-    uint8_t type = 0, style = 0, color = 0;
-    uint16_t count = 0, font = 0;
-    if (Before(NativeVersion(1, 10))) {
-        type = in.U8();
-        in.Skip(4);
-        const uint8_t packed = in.U8();
-        color = in.U8();
-        count = in.U16();
-        style = packed & StyleBitsMask;
-        font = SlotFont(e_, fontSlots_[packed >> SlotShift], style);
-    } else {
-        type = in.U8();
-        count = in.U16();
-        style = in.U8();
-        color = in.U8();
-        font = ResolveFont(in.U16());
-    }
-    constexpr uint8_t FirstObjectType = 5;
-    if (!in || type >= FirstObjectType) return false;
-    if (Before(DocVersionSince)) color = ColorMapLegacyIndex(color);
-    return LinkRun(type, count, style, MapColor(color), font, NullPageHandle);
+    LegacyRunRecord record;
+    const bool slotForm = Before(NativeVersion(1, 10));
+    if (!line_ || !DecodeLegacyRun(payload_, slotForm, record)) return false;
+    RunRecord& run = record.run;
+    const uint16_t font =
+        slotForm ? SlotFont(e_, fontSlots_[record.fontSlot], run.style) : ResolveFont(run.font);
+    if (Before(DocVersionSince)) run.color = ColorMapLegacyIndex(run.color);
+    return LinkRun(run.type, run.count, run.style, MapColor(run.color), font, NullPageHandle);
 }
 
 bool NativeReader::LegacyObject(uint16_t tag) {
-    if (!line_) return false;
-    ByteReader in{payload_};
-    const uint16_t type = tag == NTAG_OLDFIELD ? in.U8() : in.U16();
-    const bool shortHead = tag == NTAG_OLDFIELD && Before(NativeVersion(1, 10));
-    uint8_t style = 0, color = 0;
-    uint16_t fileFont = 0;
+    LegacyObjectRecord record;
+    const bool oldField = tag == NTAG_OLDFIELD;
+    const bool slotForm = oldField && Before(NativeVersion(1, 10));
+    if (!line_ || !DecodeLegacyObject(payload_, oldField, slotForm, record)) return false;
+    const ObjectRunRecord& object = record.object;
+    const uint16_t type = object.type;
+    const uint16_t flags = object.flags;
+    const Bytes text = object.text;
     std::optional<uint16_t> docFont;
-    if (shortHead) {
-        const uint8_t packed = in.U8();
-        style = packed & StyleBitsMask;
-        color = in.U8();
-        docFont = SlotFont(e_, fontSlots_[packed >> SlotShift], style);
-    } else {
-        style = in.U8();
-        color = in.U8();
-        fileFont = in.U16();
-    }
-    const uint16_t width = in.U16();
-    const uint16_t textLength = in.U16();
-    const uint16_t flags = in.U8();
-    const Bytes text = in.Bytes(textLength);
-    if (!in) return false;
-    if (tag == NTAG_OLDFIELD && Before(DocVersionSince)) color = ColorMapLegacyIndex(color);
-    if (width == 0 && !(flags & FieldNameFlag) && (type == NumberItemMark || type == NumberEndMark)) {
-        // The numbering mark of the line: it becomes the line's numbering kind, and goes with
-        // its marker byte. Its text, the numbering text, is not kept.
+    if (slotForm) docFont = SlotFont(e_, fontSlots_[record.fontSlot], object.style);
+    uint8_t color = object.color;
+    if (oldField && Before(DocVersionSince)) color = ColorMapLegacyIndex(color);
+    if (object.width == 0 && !(flags & FieldNameFlag) && (type == NumberItemMark || type == NumberEndMark)) {
+        // The numbering mark of the line: it becomes the line's numbering kind, its text the
+        // line's numbering text, and it goes with its marker byte.
         auto line = LockLine(e_, line_->ref);
         if (!line) return false;
         line->outlineKind = type == NumberItemMark ? NumberingItem : NumberingEnd;
         line->outlineLevel = 0;
+        if (!text.empty() && !line->extraData) {
+            // A numbering text that finds no memory is passed over; the line keeps its kind.
+            line->extraData = NumberingTextBlock(e_.store, text);
+            if (line->extraData)
+                line->flags = static_cast<uint16_t>(line->flags | static_cast<uint16_t>(LineFlag::ExtraData));
+        }
         if (line->usedLen > 0) {
             TextLock bytes = LockLineText(e_, *line);
             if (!bytes) return false;
@@ -184,7 +177,8 @@ bool NativeReader::LegacyObject(uint16_t tag) {
     constexpr uint16_t FirstFieldMark = 8;
     if (type < FirstFieldMark && type != RUN_SEGMENT) return false;
     constexpr uint8_t OldObjectLines = 1;
-    return MakeFieldRun(type, style, color, fileFont, width, flags, OldObjectLines, text, docFont);
+    return MakeFieldRun(type, object.style, color, object.font, object.width, flags, OldObjectLines, text,
+                        docFont);
 }
 
 namespace {
@@ -269,27 +263,19 @@ bool NativeReader::LegacyFieldRecord(const Frame& frame) {
             const uint16_t id = old ? in.U8() : in.U16();
             in.Skip(old ? 5 : 8);
             if (!in) return false;
-            const Bytes rest = in.Bytes(in.Remaining());
-            const std::string data(rest.begin(), std::find(rest.begin(), rest.end(), uint8_t{0}));
-            const auto index = FieldTableEnsureIndex(e_, id);
-            if (!index) return false;
-            auto entry = FieldTableEntryAt(e_, *index);
-            // Legacy streams always replace the document's value.
-            if (entry && StoreSetText(e_.store, entry->data, data)) FieldTableStore(e_, *index, *entry);
-            return static_cast<bool>(entry);
+            const std::string data = TextToNul(in.Bytes(in.Remaining()));
+            if (!FieldTableSet(e_, nullptr, 0, id)) return false;
+            // Legacy streams always replace the document's value; one that finds no memory
+            // is passed over.
+            FieldTableStoreData(e_, id, data.c_str(), data.size());
+            return true;
         }
         case NTAG_OLDFIELDNAME:
         case NTAG_FIELDNAME: {
             const bool old = frame.tag == NTAG_OLDFIELDNAME;
             const uint16_t id = old ? in.U8() : in.U16();
             if (!in) return false;
-            if (in.AtEnd()) return true;
-            const Bytes rest = in.Bytes(in.Remaining());
-            const std::string name(rest.begin(), std::find(rest.begin(), rest.end(), uint8_t{0}));
-            const auto index = FieldTableIndexOf(e_, id);
-            if (!index) return true;
-            auto entry = FieldTableEntryAt(e_, *index);
-            if (entry && StoreSetText(e_.store, entry->name, name)) FieldTableStore(e_, *index, *entry);
+            if (!in.AtEnd()) RenameField(id, TextToNul(in.Bytes(in.Remaining())));
             return true;
         }
         default:
@@ -319,10 +305,56 @@ void NativeReader::NoteWordBreak(LineRef added, Bytes text) {
         markerWordBreak_ = true;
 }
 
+namespace {
+
+// Puts a space of `type` into the line at `column` (at least 1), in the run of the byte before
+// it when that run has the type, else in a run of its own. False when no memory could be had.
+bool InsertSpace(Engine& e, LineRef ref, uint16_t column, uint16_t type) {
+    auto line = LockLine(e, ref);
+    if (!line || column == 0 || column > line->usedLen || !line->HasRuns()) return false;
+    RunPosition before;
+    if (!RunFindAtOffset(e.doc, e.store, *line, static_cast<uint16_t>(column - 1), before)) return false;
+    {
+        auto run = LockRun(e, before.run);
+        if (!run) return false;
+        const uint16_t within = static_cast<uint16_t>(column - before.start);
+        const bool split = within < run->length;
+        run.Release();
+        if (split && !RunSplit(e, *line, before.run, within)) return false;
+    }
+    const PageHandle grown = TextBufAlloc(e, line->text, line->usedLen + 1u);
+    if (!grown) return false;
+    line->text = grown;
+    {
+        TextLock text = LockText(e.store, line->text, line->usedLen + 1u);
+        if (!text) return false;
+        std::memmove(text.data() + column + 1, text.data() + column, line->usedLen - column);
+        text[column] = ' ';
+    }
+    auto run = LockRun(e, before.run);
+    if (!run) return false;
+    if (run->type == type) {
+        ++run->length;
+        ++line->usedLen;
+        return true;
+    }
+    const StyleRun neighbour = *run;
+    run.Release();
+    RunRef space;
+    if (!RunInsertRecord(e, *line, before.run, before.run, space, false)) return false;
+    auto added = LockRun(e, space);
+    if (!added) return false;
+    added->type = type;
+    added->length = 1;
+    if (!neighbour.IsObject()) added->text = neighbour.text;
+    ++line->usedLen;
+    return true;
+}
+
+}  // namespace
+
 void NativeReader::RepairWordBreak(LineRef added, Bytes text) {
-    // Only the plain form is repaired: a span-closing marker at the break keeps the words
-    // apart by itself on screen.
-    if (!wordBreak_ || text.empty() || !IsWordChar(text.front())) return;
+    if ((!wordBreak_ && !markerWordBreak_) || text.empty()) return;
     LineRef previousRef;
     {
         const auto line = LockLine(e_, added);
@@ -330,33 +362,22 @@ void NativeReader::RepairWordBreak(LineRef added, Bytes text) {
         previousRef = line->Prev();
     }
     if (previousRef == LastLineRef) return;
-    auto previous = LockLine(e_, previousRef);
-    if (!previous || !previous->HasRuns()) return;
-    const PageHandle grown = TextBufAlloc(e_, previous->text, previous->usedLen + 1u);
-    if (!grown) return;
-    previous->text = grown;
+    uint16_t previousLength = 0;
     {
-        const PageLock bytes(e_.store, grown);
-        if (!bytes) return;
-        bytes.Data()[previous->usedLen] = std::byte{' '};
+        const auto previous = LockLine(e_, previousRef);
+        if (!previous) return;
+        previousLength = previous->usedLen;
     }
-    RunRef last{};
-    for (RunWalker run(e_, *previous); run; run.Next()) last = run.Ref();
-    auto run = LockRun(e_, last);
-    if (!run) return;
-    if (run->IsTextLike()) {
-        ++run->length;
-        ++previous->usedLen;
+    // A space that finds no memory is left out: the words then meet, as the file had them.
+    if (wordBreak_) {
+        if (IsWordChar(text.front())) InsertSpace(e_, previousRef, previousLength, RUN_TEXT);
         return;
     }
-    RunRef added2;
-    run.Release();
-    if (!RunInsertRecord(e_, *previous, last, last, added2, false)) return;
-    if (auto space = LockRun(e_, added2)) {
-        space->type = RUN_TEXT;
-        space->length = 1;
-        ++previous->usedLen;
-    }
+    // The words met across a closing span marker: the first opening marker of the new line
+    // says whether a word goes on behind it.
+    const auto open = std::find(text.begin(), text.end(), uint8_t{MARK_SPANOPEN});
+    if (open != text.end() && open + 1 != text.end() && IsWordChar(*(open + 1)) && previousLength > 0)
+        InsertSpace(e_, previousRef, static_cast<uint16_t>(previousLength - 1), RUN_TEXT2);
 }
 
 }  // namespace kvrtc

@@ -8,7 +8,6 @@
 #include "base/units.h"
 #include "engine/notify.h"
 #include "formats/line_splice.h"
-#include "formats/native/native_fields.h"
 #include "formats/native/native_reader_state.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_messages.h"
@@ -16,6 +15,7 @@
 #include "kvrtc/tab_bar.h"
 #include "layout/caret_position.h"
 #include "layout/view_progress.h"
+#include "objects/field_table.h"
 #include "resource_ids.h"
 #include "store/caret_attributes.h"
 #include "store/color_table.h"
@@ -282,10 +282,8 @@ bool NativeReader::Page() {
 
 bool NativeReader::Info(uint16_t tag) {
     if (insert_) return true;  // the document keeps its own information
-    const auto end = std::find(payload_.begin(), payload_.end(), uint8_t{0});
-    const std::string text(payload_.begin(), end);
     // A text that cannot be stored is passed over; the document stays whole without it.
-    DocInfoSetText(e_.store, e_.rec.Info, tag - NTAG_TITLE, text.c_str());
+    DocInfoSetText(e_.store, e_.rec.Info, tag - NTAG_TITLE, TextToNul(payload_).c_str());
     return true;
 }
 
@@ -413,34 +411,28 @@ bool NativeReader::Colors() {
 }
 
 bool NativeReader::SetFieldName(uint16_t id, const std::string& name) {
-    const auto index = FieldTableEnsureIndex(e_, id);
-    if (!index) return false;
-    auto entry = FieldTableEntryAt(e_, *index);
-    if (!entry || !StoreSetText(e_.store, entry->name, name)) return false;
-    return FieldTableStore(e_, *index, *entry);
+    return FieldTableSet(e_, name.c_str(), static_cast<int>(name.size()), id);
+}
+
+// A name for an id the table holds; a name that finds no memory is passed over.
+void NativeReader::RenameField(uint16_t id, const std::string& name) {
+    if (FieldTableFind(e_, id)) FieldTableSet(e_, name.c_str(), static_cast<int>(name.size()), id);
 }
 
 bool NativeReader::FieldRecord(const Frame& frame) {
     if (frame.tag == NTAG_FIELDDEF) {
         FieldDefRecord def;
-        if (!DecodeFieldDef(payload_, def)) return false;
-        const auto index = FieldTableEnsureIndex(e_, def.id);
-        if (!index) return false;
-        auto entry = FieldTableEntryAt(e_, *index);
-        if (!entry) return false;
+        if (!DecodeFieldDef(payload_, def) || !FieldTableSet(e_, nullptr, 0, def.id)) return false;
         // Values already in the document win over the file's, except over "??".
-        const std::string current = StoreText(e_.store, entry->data);
-        const bool take = !entry->data || (current == FieldNoValue && def.data != FieldNoValue);
-        if (take && StoreSetText(e_.store, entry->data, def.data)) FieldTableStore(e_, *index, *entry);
+        std::string current;
+        const bool hasData = FieldDataText(e_, def.id, current);
+        if (!hasData || (current == NewFieldData && def.data != NewFieldData))
+            FieldTableStoreData(e_, def.id, def.data.c_str(), def.data.size());
         return true;
     }
     FieldNameRecord name;
     if (!DecodeFieldName(payload_, name)) return false;
-    if (!name.hasName) return true;
-    const auto index = FieldTableIndexOf(e_, name.id);
-    if (!index) return true;
-    auto entry = FieldTableEntryAt(e_, *index);
-    if (entry && StoreSetText(e_.store, entry->name, name.name)) FieldTableStore(e_, *index, *entry);
+    if (name.hasName) RenameField(name.id, name.name);
     return true;
 }
 
@@ -620,11 +612,9 @@ bool NativeReader::ObjectRun() {
 }
 
 bool NativeReader::OldObject() {
-    ByteReader in{payload_};
-    const uint16_t type = in.U16();
-    const Bytes record = in.Bytes(in.Remaining());
-    if (!in || !line_) return false;
-    if (type < RUN_FIELD) {
+    ObjectRunRecord object;
+    if (!line_ || !DecodeOldObject(payload_, object)) return false;
+    if (object.type < RUN_FIELD) {
         // A numbering object of older writers: it goes with its marker byte.
         auto line = LockLine(e_, line_->ref);
         if (!line) return false;
@@ -636,18 +626,8 @@ bool NativeReader::OldObject() {
         }
         return true;
     }
-    ByteReader head{record};
-    const uint8_t style = head.U8();
-    const uint8_t color = head.U8();
-    const uint16_t font = head.U16();
-    const uint16_t width = head.U16();
-    const uint16_t nameLen = head.U16();
-    const uint16_t flags = head.U16();
-    const uint8_t lines = head.U8();
-    head.U8();
-    const Bytes text = head.Bytes(nameLen);
-    if (!head) return false;
-    return MakeFieldRun(type, style, color, font, width, flags, lines, text);
+    return MakeFieldRun(object.type, object.style, object.color, object.font, object.width, object.flags,
+                        object.lines, object.text);
 }
 
 bool NativeReader::Object7() {
@@ -908,7 +888,8 @@ void NativeReader::NextNumberingState(LineRef ref) {
             return;
         case NumberingEnd:
         case NumberingBlockEnd:
-            if (numberingOpen_ && itemClosed_) closePrevious();
+            // The marks of legacy streams end a block without closing its last item.
+            if (numberingOpen_ && itemClosed_ && !(legacy_ && k == NumberingEnd)) closePrevious();
             numberingOpen_ = itemClosed_ = false;
             numberingState_ = k == NumberingEnd ? 0 : NumberingContinued;
             return;

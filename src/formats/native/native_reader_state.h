@@ -109,6 +109,7 @@ private:
     uint16_t ScaleWidth(uint16_t width) const;
     void ScaleFont(StoredFont& font) const;
     bool SetFieldName(uint16_t id, const std::string& name);
+    void RenameField(uint16_t id, const std::string& name);
 
     Engine& e_;
     NativeStream& in_;

@@ -11,6 +11,30 @@ constexpr uint32_t DibInfoHeaderBytes = 40;
 constexpr uint32_t DibCoreHeaderBytes = 12;
 constexpr uint32_t DibBitFields = 3;
 constexpr uint32_t MaxDibSide = 0x8000;
+constexpr uint8_t SlotStyleBits = 0x3F;
+constexpr unsigned SlotShift = 6;
+constexpr uint16_t FirstObjectType = 5;
+
+bool IsBitmapDepth(uint32_t bits) {
+    switch (bits) {
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Object runs stand for segments (5) and fields and the like (8 and up); texts, pictures and
+// embedded objects have their own records.
+bool IsObjectRunType(uint16_t type) {
+    constexpr uint16_t Segment = 5, FirstField = 8;
+    return type == Segment || type >= FirstField;
+}
 
 void ReadFace(ByteReader& in, StoredFont& out) {
     const Bytes face = in.Bytes(FaceBytes);
@@ -44,6 +68,8 @@ bool ReadShortFont(Bytes payload, StoredFont& out) {
 }
 
 }  // namespace
+
+std::string TextToNul(Bytes text) { return {text.begin(), std::find(text.begin(), text.end(), uint8_t{0})}; }
 
 bool DecodeHeader(Bytes payload, HeaderRecord& out) {
     ByteReader in{payload};
@@ -145,9 +171,7 @@ bool DecodeFieldDef(Bytes payload, FieldDefRecord& out) {
     out.id = in.U16();
     in.Skip(8);  // the handle values at save time mean nothing here
     if (!in) return false;
-    const Bytes text = in.Bytes(in.Remaining());
-    const auto end = std::find(text.begin(), text.end(), uint8_t{0});
-    out.data.assign(text.begin(), end);
+    out.data = TextToNul(in.Bytes(in.Remaining()));
     return true;
 }
 
@@ -156,9 +180,7 @@ bool DecodeFieldName(Bytes payload, FieldNameRecord& out) {
     out.id = in.U16();
     if (!in) return false;
     out.hasName = !in.AtEnd();
-    const Bytes text = in.Bytes(in.Remaining());
-    const auto end = std::find(text.begin(), text.end(), uint8_t{0});
-    out.name.assign(text.begin(), end);
+    out.name = TextToNul(in.Bytes(in.Remaining()));
     return true;
 }
 
@@ -180,7 +202,6 @@ bool DecodeRun(Bytes payload, RunRecord& out) {
     out.style = in.U8();
     out.color = in.U8();
     out.font = in.U16();
-    constexpr uint16_t FirstObjectType = 5;
     return in && out.type < FirstObjectType;
 }
 
@@ -203,8 +224,67 @@ bool DecodeObjectRun(Bytes payload, ObjectRunRecord& out) {
     out.flags = in.U16();
     out.lines = in.U8();
     out.text = in.Bytes(textLength);
-    constexpr uint16_t Segment = 5, FirstField = 8;
-    return in && (out.type == Segment || out.type >= FirstField);
+    return in && IsObjectRunType(out.type);
+}
+
+bool DecodeOldObject(Bytes payload, ObjectRunRecord& out) {
+    ByteReader in{payload};
+    out.type = in.U16();
+    out.style = in.U8();
+    out.color = in.U8();
+    out.font = in.U16();
+    out.width = in.U16();
+    const uint16_t textLength = in.U16();
+    out.flags = in.U16();
+    out.lines = in.U8();
+    in.U8();  // the field number, which a stream does not keep
+    out.text = in.Bytes(textLength);
+    return static_cast<bool>(in);
+}
+
+bool DecodeLegacyRun(Bytes payload, bool slotForm, LegacyRunRecord& out) {
+    ByteReader in{payload};
+    RunRecord& run = out.run;
+    run = {};
+    out.fontSlot = 0;
+    run.type = in.U8();
+    if (slotForm) {
+        in.Skip(4);
+        const uint8_t packed = in.U8();
+        run.color = in.U8();
+        run.count = in.U16();
+        run.style = packed & SlotStyleBits;
+        out.fontSlot = packed >> SlotShift;
+    } else {
+        run.count = in.U16();
+        run.style = in.U8();
+        run.color = in.U8();
+        run.font = in.U16();
+    }
+    return in && run.type < FirstObjectType;
+}
+
+bool DecodeLegacyObject(Bytes payload, bool byteType, bool slotForm, LegacyObjectRecord& out) {
+    ByteReader in{payload};
+    ObjectRunRecord& object = out.object;
+    object = {};
+    out.fontSlot = 0;
+    object.type = byteType ? in.U8() : in.U16();
+    if (slotForm) {
+        const uint8_t packed = in.U8();
+        object.style = packed & SlotStyleBits;
+        out.fontSlot = packed >> SlotShift;
+        object.color = in.U8();
+    } else {
+        object.style = in.U8();
+        object.color = in.U8();
+        object.font = in.U16();
+    }
+    object.width = in.U16();
+    const uint16_t textLength = in.U16();
+    object.flags = in.U8();
+    object.text = in.Bytes(textLength);
+    return static_cast<bool>(in);
 }
 
 void EncodeObjectRun(PayloadWriter& out, const ObjectRunRecord& run) {
@@ -256,18 +336,7 @@ uint64_t DibExpectedBytes(Bytes dib) {
     if (!in || planes != 1 || width <= 0 || height == 0) return 0;
     const uint64_t rows =
         height < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{height}) : uint64_t(height);
-    if (static_cast<uint64_t>(width) > MaxDibSide || rows > MaxDibSide) return 0;
-    switch (bitCount) {
-        case 1:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            break;
-        default:
-            return 0;
-    }
+    if (static_cast<uint64_t>(width) > MaxDibSide || rows > MaxDibSide || !IsBitmapDepth(bitCount)) return 0;
     const uint64_t stride = (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
     const uint64_t bits = compression == 0 || compression == DibBitFields ? stride * rows : imageSize;
     if (bits == 0) return 0;
@@ -283,26 +352,14 @@ bool DecodeBitmap(ByteReader& in, StoredBitmap& out) {
     out.bitsPixel = in.U16();
     in.U32();
     if (!in || out.width <= 0 || out.height <= 0 || out.width > int32_t{MaxDibSide} ||
-        out.height > int32_t{MaxDibSide})
+        out.height > int32_t{MaxDibSide} || !IsBitmapDepth(out.bitsPixel))
         return false;
-    switch (out.bitsPixel) {
-        case 1:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            break;
-        default:
-            return false;
-    }
     // Rows of a device-dependent bitmap are padded to 16 bits.
     const int64_t rowBytes = (int64_t{out.width} * out.bitsPixel + 15) / 16 * 2;
     return out.planes == 1 && out.widthBytes >= rowBytes && out.widthBytes <= rowBytes + 16;
 }
 
 bool DecodeLegacyPictureHead(ByteReader& in, PictureBytesArray& out, uint8_t& fontSlot) {
-    constexpr uint8_t StyleBits = 0x3F;
     out.fill(0);
     const uint8_t packed = in.U8();
     const uint8_t color = in.U8();
@@ -312,8 +369,8 @@ bool DecodeLegacyPictureHead(ByteReader& in, PictureBytesArray& out, uint8_t& fo
     in.Skip(4);
     const uint16_t fields[] = {in.U16(), in.U16(), in.U16(), in.U16()};  // natural size, crop offsets
     if (!in) return false;
-    fontSlot = packed >> 6;
-    out[0] = packed & StyleBits;
+    fontSlot = packed >> SlotShift;
+    out[0] = packed & SlotStyleBits;
     out[1] = color;
     const auto put = [&](size_t at, uint16_t v) {
         out[at] = static_cast<uint8_t>(v);

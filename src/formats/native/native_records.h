@@ -37,6 +37,9 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// A text of a payload up to its first NUL, or to the payload's end when it has none.
+std::string TextToNul(Bytes text);
+
 struct HeaderRecord {
     uint32_t lineCount = 0;
     uint32_t version = 0;  // 0 when the payload holds only the line count
@@ -131,6 +134,26 @@ inline constexpr uint16_t ObjectRunHeadBytes = 13;
 // longer than the payload.
 bool DecodeObjectRun(Bytes payload, ObjectRunRecord& out);
 void EncodeObjectRun(PayloadWriter& out, const ObjectRunRecord& run);
+
+// An object record as memory holds it, with its 12-byte head (older streams stored it so),
+// after its u16 run type.
+bool DecodeOldObject(Bytes payload, ObjectRunRecord& out);
+
+// The run records of streams before 1.14: before 1.10 nine bytes with the font as one of
+// four slots, from 1.10 seven bytes with a font index. Refuses object types.
+struct LegacyRunRecord {
+    RunRecord run;
+    uint8_t fontSlot = 0;  // the slot form only
+};
+bool DecodeLegacyRun(Bytes payload, bool slotForm, LegacyRunRecord& out);
+
+// The field objects of streams before 1.14: a u8 (old field record) or u16 run type, a head
+// of seven bytes (the slot form, before 1.10) or nine, and the own text.
+struct LegacyObjectRecord {
+    ObjectRunRecord object;  // its lines byte unused
+    uint8_t fontSlot = 0;    // the slot form only
+};
+bool DecodeLegacyObject(Bytes payload, bool byteType, bool slotForm, LegacyObjectRecord& out);
 
 // A picture record of 48 bytes as stored; its two handle slots read as 0.
 inline constexpr uint16_t PictureBytes = 48;

@@ -7,13 +7,14 @@
 
 #include "base/global_block.h"
 #include "base/try_alloc.h"
-#include "formats/native/native_fields.h"
 #include "formats/native/native_records.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/layout_printer.h"
 #include "layout/view_progress.h"
+#include "objects/field_table.h"
 #include "resource_ids.h"
 #include "store/color_table.h"
+#include "store/doc_info.h"
 #include "store/font_table.h"
 #include "store/handle_tokens.h"
 #include "store/line_access.h"
@@ -110,9 +111,8 @@ bool Writer::Settings() {
 
 bool Writer::Information() {
     for (uint16_t i = 0; i < VXDI_TEXTS; ++i) {
-        const PageHandle text = e_.rec.Info.Texts[i];
-        if (!text) continue;
-        const std::string value = StoreText(e_.store, text);
+        if (!e_.rec.Info.Texts[i]) continue;
+        const std::string value = DocInfoText(e_.store, e_.rec.Info, i);
         const size_t length = std::min<size_t>(value.size(), NativeMaxPayload);
         if (!NativeWriteRecord(out_, static_cast<uint16_t>(NTAG_TITLE + i), AsBytes(value.data(), length)))
             return false;
@@ -175,21 +175,20 @@ bool Writer::Colors() {
 }
 
 bool Writer::Fields() {
-    const uint16_t count = FieldTableCount(e_);
-    for (uint16_t i = 1; i < count; ++i) {
+    const size_t count = FieldTableCount(e_);
+    for (size_t i = 1; i < count; ++i) {
         const auto entry = FieldTableEntryAt(e_, i);
         if (!entry) return false;
-        const std::string data = StoreText(e_.store, entry->data);
+        std::string data;
+        FieldDataText(e_, entry->id, data);
         PayloadWriter def;
         def.U16(entry->id);
         def.Zeros(8);  // the handles mean nothing outside this document
         def.Append(AsBytes(data.c_str(), std::min<size_t>(data.size() + 1, NativeMaxPayload - 10)));
         PayloadWriter name;
         name.U16(entry->id);
-        if (entry->name) {
-            const std::string text = StoreText(e_.store, entry->name);
+        if (std::string text; FieldNameText(e_, entry->id, text))
             name.Append(AsBytes(text.c_str(), std::min<size_t>(text.size() + 1, NativeMaxPayload - 2)));
-        }
         if (!Put(NTAG_FIELDDEF, def) || !Put(NTAG_FIELDNAME, name)) return false;
     }
     return true;

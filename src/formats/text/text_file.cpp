@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "formats/line_splice.h"
-#include "formats/native/native_fields.h"
 #include "formats/native/native_stream.h"
 #include "layout/caret_position.h"
 #include "layout/view_progress.h"
+#include "objects/field_table.h"
 #include "resource_ids.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
@@ -203,11 +203,8 @@ bool WriteFieldText(Engine& e, NativeStream& out, const StyleRun& run) {
     FieldHead head;
     std::memcpy(&head, lock.Data(), sizeof head);
     if (head.flags & static_cast<uint16_t>(FieldFlag::ShowsData)) {
-        const auto index = FieldTableIndexOf(e, run.type);
-        if (!index) return true;
-        const auto entry = FieldTableEntryAt(e, *index);
-        if (!entry || !entry->data) return true;
-        const std::string value = StoreText(e.store, entry->data);
+        std::string value;
+        if (!FieldDataText(e, run.type, value)) return true;
         return out.Write(value.data(), static_cast<uint32_t>(value.size()));
     }
     return out.Write(lock.Data() + sizeof head, head.nameLen);

@@ -14,7 +14,7 @@
 #include "store/object_records.h"
 #include "store/run_objects.h"
 #include "store/tab_table.h"
-#include "formats/native/native_fields.h"
+#include "objects/field_table.h"
 
 namespace kvrtc::test {
 
@@ -79,12 +79,9 @@ PageHandle FieldRecordFor(Engine& e, const RunSpec& run, std::string_view name) 
     head.lines = 1;
     std::memcpy(lock.Data(), &head, sizeof head);
     std::memcpy(lock.Data() + sizeof head, name.data(), name.size());
-    const auto index = FieldTableEnsureIndex(e, run.type);
-    REQUIRE(index);
-    auto entry = FieldTableEntryAt(e, *index);
-    REQUIRE(StoreSetText(e.store, entry->name, std::string(name)));
-    REQUIRE(StoreSetText(e.store, entry->data, "value of " + std::string(name)));
-    FieldTableStore(e, *index, *entry);
+    REQUIRE(FieldTableSet(e, name.data(), static_cast<int>(name.size()), run.type));
+    const std::string value = "value of " + std::string(name);
+    REQUIRE(FieldTableStoreData(e, run.type, value.c_str(), value.size()));
     return stored;
 }
 

@@ -4,8 +4,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/engine_window.h"
-#include "formats/native/native_fields.h"
+#include "objects/field_table.h"
+#include "store/doc_info.h"
 #include "formats/native/native_format.h"
 #include "formats/native/native_reader.h"
 #include "formats/native/native_writer.h"
@@ -100,13 +104,12 @@ TEST_CASE("a current stream built from the layouts loads field by field") {
     CHECK(e.rec.LeftMargin == docUnits);  // one inch
     CHECK(e.rec.TopMargin == docUnits / 2);
     CHECK(e.rec.Info.SaveCounter == 5);
-    CHECK(StoreText(e.store, e.rec.Info.Texts[0]) == "Title");
+    CHECK(DocInfoText(e.store, e.rec.Info, 0) == "Title");
     CHECK(e.rec.ColorCount == 2);
     CHECK(ColorTableGet(e.doc, e.rec, 1) == 0x0000FF);
-    const auto field = FieldTableIndexOf(e, 10);
-    REQUIRE(field);
-    CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->data) == "hello");
-    CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->name) == "CITY");
+    std::string data, name;
+    CHECK((FieldDataText(e, 10, data) && data == "hello"));
+    CHECK((FieldNameText(e, 10, name) && name == "CITY"));
     auto first = LockLine(e, DocumentImage(e).size() ? LockLine(e, LastLineRef)->Next() : LastLineRef);
     REQUIRE(first);
     TabList tabs;
@@ -251,18 +254,103 @@ TEST_CASE("legacy word-wrap repair adds no space where a hyphen or a later versi
         uint32_t version;
         const char *first, *second, *expected;
     };
+    // A closing span marker after the word: the space goes before it, when the next line's
+    // first opening marker has a word behind it.
     const Case cases[] = {{NativeVersion(1, 5), "ab", "cd", "ab "},
                           {NativeVersion(1, 5), "ab-", "cd", "ab-"},
                           {NativeVersion(1, 5), "ab", "-cd", "ab"},
-                          {NativeVersion(1, 11), "ab", "cd", "ab"}};
+                          {NativeVersion(1, 11), "ab", "cd", "ab"},
+                          {NativeVersion(1, 5), "ab\x03",
+                           "x\x02"
+                           "cd",
+                           "ab \x03"},
+                          {NativeVersion(1, 5), "ab\x03",
+                           "x\x02-d\x02"
+                           "e",
+                           "ab\x03"},
+                          {NativeVersion(1, 5), "-\x03",
+                           "\x02"
+                           "cd",
+                           "-\x03"},
+                          {NativeVersion(1, 10, 0x62), "ab\x03",
+                           "\x02"
+                           "cd",
+                           "ab\x03"}};
     for (const Case& c : cases) {
         CAPTURE(c.first);
         CAPTURE(c.version);
         LinkedEngine engine;
         REQUIRE(ReadInto(engine, stream(c.version, c.first, c.second)) == FMT_OK);
         Engine e = EngineFor(engine.Handle(), *engine.Record());
-        CHECK(DocumentImage(e)[0].text == c.expected);
+        const LineImage first = DocumentImage(e)[0];
+        CHECK(first.text == c.expected);
+        if (first.text == "ab \x03") {
+            // The space stands in a run of the span kind of its own, between the word and the marker.
+            REQUIRE(first.runs.size() == 3);
+            CHECK(first.runs[0].type == RUN_TEXT);
+            CHECK(first.runs[0].length == 2);
+            CHECK(first.runs[1].type == RUN_TEXT2);
+            CHECK(first.runs[1].length == 1);
+            CHECK(first.runs[2].length == 1);
+        }
     }
+}
+
+TEST_CASE("legacy numbering marks keep their text, and an end mark leaves the block's last item open") {
+    constexpr uint32_t V112 = NativeVersion(1, 12, 0x21);
+    const auto run = [](uint16_t n) {
+        return Concat({ByteString{0}, U16s({n}), ByteString{0, 0}, U16s({0})});
+    };
+    const auto mark = [](uint8_t type, std::string_view text) {
+        return Concat({ByteString{type, 0, 0}, U16s({0, 0, static_cast<uint16_t>(text.size())}),
+                       ByteString{0}, Chars(text)});
+    };
+    const ByteString stream = Fixture{}
+                                  .Record(NTAG_HEADER, U32s({4, V112, 0}))
+                                  .Record(NTAG_OLDLINE, Concat({U16s({0x0014}), Chars("\x01one")}))
+                                  .Record(NTAG_OLDFIELD, mark(8, "1."))
+                                  .Record(NTAG_OLDRUN, run(3))
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_OLDLINE, Concat({U16s({0x0014}), Chars("two")}))
+                                  .Record(NTAG_OLDRUN, run(3))
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_OLDLINE, Concat({U16s({0x0014}), Chars("\x01"
+                                                                                      "end")}))
+                                  .Record(NTAG_OLDFIELD, mark(9, ""))
+                                  .Record(NTAG_OLDRUN, run(3))
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_OLDLINE, U16s({0x0014}))
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_END, {})
+                                  .Bytes();
+    LinkedEngine engine;
+    REQUIRE(ReadInto(engine, stream) == FMT_OK);
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    const std::vector<LineImage> lines = DocumentImage(e);
+    REQUIRE(lines.size() == 4);
+    CHECK(lines[0].text == "one");
+    CHECK(lines[2].text == "end");
+    std::vector<uint8_t> kinds;
+    for (LineWalker walk(e, LockLine(e, LastLineRef)->Next()); walk && walk.Ref() != LastLineRef; walk.Next())
+        kinds.push_back(walk->outlineKind);
+    CHECK(kinds == std::vector<uint8_t>{1, 7, 3});
+    {
+        auto first = LockLine(e, LockLine(e, LastLineRef)->Next());
+        CHECK((first->flags & 0x4000) != 0);
+        REQUIRE(first->extraData);
+        const PageLock block(e.store, first->extraData);
+        REQUIRE(block);
+        uint32_t length = 0;
+        std::memcpy(&length, block.Data(), sizeof length);
+        CHECK(length == 2);
+        CHECK(std::string(reinterpret_cast<const char*>(block.Data()) + 4, length) == "1.");
+    }
+    // The writer hands the numbering on: level, kind and the text.
+    const std::vector<FramedRecord> saved = Records(SaveImage(engine));
+    const auto numbering = std::find_if(saved.begin(), saved.end(),
+                                        [](const FramedRecord& r) { return r.tag == NTAG_NUMBERING; });
+    REQUIRE(numbering != saved.end());
+    CHECK(numbering->payload == Concat({ByteString{0, 1}, Chars("1.")}));
 }
 
 TEST_CASE("a 1.03 stream gives its page in printer pixels, a 1.20 stream's lines lose the hidden flag") {
@@ -321,11 +409,10 @@ TEST_CASE("legacy field records replace the document's values, also with \"??\""
     CHECK(engine.Send(VXM_LOADNATIVEPART, NRF_MEMORY, reinterpret_cast<LPARAM>(image)) == 1);
     GlobalFree(image);
     Engine e = EngineFor(engine.Handle(), *engine.Record());
-    const auto field = FieldTableIndexOf(e, 11);
-    REQUIRE(field);
-    CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->data) == "??");
-    CHECK(StoreText(e.store, FieldTableEntryAt(e, *field)->name) == "TOWN");
-    CHECK_FALSE(FieldTableIndexOf(e, 99));
+    std::string data, name;
+    CHECK((FieldDataText(e, 11, data) && data == "??"));
+    CHECK((FieldNameText(e, 11, name) && name == "TOWN"));
+    CHECK_FALSE(FieldTableFind(e, 99));
 }
 
 TEST_CASE("the writer lays out its records as the format says, the same on both widths") {

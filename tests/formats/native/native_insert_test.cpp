@@ -6,7 +6,8 @@
 #include <windows.h>
 
 #include "engine/engine_window.h"
-#include "formats/native/native_fields.h"
+#include "objects/field_table.h"
+#include "store/doc_info.h"
 #include "kvrtc/doc_info.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
@@ -59,7 +60,7 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
         CHECK(t.doc.Colors->entries[16] == 0xABCDEF);
         CHECK(t.doc.Colors->entries[17] == 0x123456);
         CHECK(t.rec.LeftMargin == margin);
-        CHECK(StoreText(t.store, t.rec.Info.Texts[VXDI_TITLE]) == "own title");
+        CHECK(DocInfoText(t.store, t.rec.Info, VXDI_TITLE) == "own title");
         CHECK(t.rec.States.Has(State::Modified));
         CHECK(target.Parent().Received(VXN_MODIFIED));
         CHECK(t.rec.CaretLine == 0);

@@ -5,7 +5,8 @@
 #include <windows.h>
 
 #include "engine/engine_window.h"
-#include "formats/native/native_fields.h"
+#include "objects/field_table.h"
+#include "store/doc_info.h"
 #include "formats/native/native_format.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/doc_info.h"
@@ -87,11 +88,10 @@ TEST_CASE("a document with every feature survives saving and loading, and saves 
     CHECK(to.rec.LineCount == from.rec.LineCount);
     CHECK(to.rec.LeftMargin == 2000);
     CHECK(to.rec.TopMargin == 1500);
-    CHECK(StoreText(to.store, to.rec.Info.Texts[VXDI_AUTHOR]) == "Somebody");
-    const auto field = FieldTableIndexOf(to, 12);
-    REQUIRE(field);
-    CHECK(StoreText(to.store, FieldTableEntryAt(to, *field)->name) == "NAME");
-    CHECK(StoreText(to.store, FieldTableEntryAt(to, *field)->data) == "value of NAME");
+    CHECK(DocInfoText(to.store, to.rec.Info, VXDI_AUTHOR) == "Somebody");
+    std::string name, data;
+    CHECK((FieldNameText(to, 12, name) && name == "NAME"));
+    CHECK((FieldDataText(to, 12, data) && data == "value of NAME"));
     CHECK(to.doc.Dibs->Count() == 1);
     CHECK(to.doc.Metafiles->Count() == 1);
     CHECK(!to.rec.States.Has(State::Modified));
