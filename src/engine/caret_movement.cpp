@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/caret_context.h"
@@ -19,9 +20,12 @@
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
+#include "store/field_at_line_start.h"
 #include "store/line_access.h"
 #include "store/line_level.h"
 #include "store/line_walk.h"
+#include "store/object_records.h"
+#include "store/style_runs.h"
 #include "store/tab_table.h"
 
 namespace kvrtc {
@@ -52,6 +56,30 @@ std::vector<uint8_t> CaretText(Engine& e, LineRef ref) {
     auto text = LockLineText(e, *line);
     if (!text) return {};
     return {text.data(), text.data() + text.size()};
+}
+
+// Whether the input field whose marker stands at `column` of the caret line stops the
+// caret: an enabled field does, and every field while fields are caret stops.
+bool FieldHoldsCaret(Engine& e, uint16_t column) {
+    if (e.rec.Options.Has(Option::FieldsAllEnabled)) return true;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return false;
+    RunPosition found;
+    if (!RunFindAtOffset(e.doc, e.store, *line, column, found)) return false;
+    const auto run = LockRun(e, found.run);
+    if (!run || run->type < RUN_FIELD || run->object == NullPageHandle) return false;
+    const PageLock record = LockBlock(e.store, run->object);
+    if (!record) return false;
+    FieldHead head{};
+    std::memcpy(&head, record.Data(), sizeof head);
+    return (head.flags & static_cast<uint16_t>(FieldFlag::Enabled)) != 0;
+}
+
+// Column 0 of a line that starts with a field taking no room is column 1.
+uint16_t PastZeroWidthField(Engine& e, uint16_t column) {
+    if (column != 0) return column;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    return line && FieldIsZeroWidth(e, *line) ? uint16_t{1} : column;
 }
 
 int LineHeightOf(Engine& e, LineRef ref) {
@@ -232,7 +260,10 @@ bool CaretCharLeft(Engine& e, CaretSnapshot& before) {
     } else if (c > 0) {
         const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
         const uint8_t b = c - 1u < text.size() ? text[c - 1u] : uint8_t{' '};
-        if (b == MARK_FIELD || IsObjectMarker(b)) {
+        if (b == MARK_FIELD) {
+            rec.CaretColumn = PastZeroWidthField(e, static_cast<uint16_t>(c - 1));
+            objects = !shift && rec.CaretColumn != c;
+        } else if (IsObjectMarker(b)) {
             rec.CaretColumn = static_cast<uint16_t>(c - 1);
             objects = !shift;
         } else if (IsSpanMarker(b) && rec.Views.Has(View::LevelFilter)) {
@@ -241,7 +272,7 @@ bool CaretCharLeft(Engine& e, CaretSnapshot& before) {
             rec.CaretColumn = static_cast<uint16_t>(c - 1);
         } else {
             rec.CaretStep = static_cast<uint8_t>(std::min<uint16_t>(rec.CaretStep, c));
-            rec.CaretColumn = static_cast<uint16_t>(c - rec.CaretStep);
+            rec.CaretColumn = PastZeroWidthField(e, static_cast<uint16_t>(c - rec.CaretStep));
         }
     } else if (rec.CaretLine > 0 && StepToStop(e, false, row)) {
         crossed = true;
@@ -279,9 +310,7 @@ bool CaretCharRight(Engine& e, CaretSnapshot& before) {
             const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
             const uint8_t b = c < text.size() ? text[c] : uint8_t{' '};
             if (b == MARK_FIELD) {
-                // TODO: a field with flag 0x20 holds the caret like a caret-stop field, once
-                // input fields exist.
-                if (shift || !rec.Options.Has(Option::FieldsAllEnabled))
+                if (shift || !FieldHoldsCaret(e, c))
                     column = c + 1u;
                 else
                     objects = true;
@@ -479,8 +508,7 @@ void CaretHome(Engine& e, CaretSnapshot& before) {
         const auto open = std::find(text.begin(), text.end(), uint8_t{MARK_SPANOPEN});
         column = open == text.end() ? rec.CaretColumn : static_cast<uint16_t>(open - text.begin() + 1);
     }
-    // TODO: a line that starts with a zero-width input field puts the caret after it.
-    rec.CaretColumn = column;
+    rec.CaretColumn = PastZeroWidthField(e, column);
     CaretUpdateX(e);
     CaretReadAttributes(e, true);
     CaretFinishMove(e, before, shift, false);
