@@ -87,8 +87,7 @@ bool PullSpanUp(Engine& e, const Before& before) {
         nextRef = line->Next();
         auto next = LockLine(e, nextRef);
         if (!next || next->usedLen == 0) return next ? true : false;
-        const auto found =
-            FindSpanMarker(e, *next, MARK_SPANOPEN, 0, static_cast<uint16_t>(next->usedLen - 1));
+        const auto found = FindSpanMarker(e, *next, MARK_SPANOPEN, 0, EndColumn(nextRef, *next));
         if (!found) return true;
         open = *found;
         close = SpanPartEnd(e, nextRef, *next, open);
@@ -137,8 +136,7 @@ bool PushSpanPartUp(Engine& e, const Before& before) {
             return true;
         }
         if (upper->usedLen == 0) return true;
-        const auto found =
-            FindSpanMarker(e, *upper, MARK_SPANCLOSE, 0, static_cast<uint16_t>(upper->usedLen - 1));
+        const auto found = FindSpanMarker(e, *upper, MARK_SPANCLOSE, 0, EndColumn(upperRef, *upper));
         if (!found) return true;
         close = *found;
         partEnd = SpanPartEnd(e, lineRef, *line, static_cast<uint16_t>(rec.CaretColumn - 1));
