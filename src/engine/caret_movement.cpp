@@ -19,6 +19,7 @@
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
+#include "store/field_at_line_start.h"
 #include "store/line_access.h"
 #include "store/line_level.h"
 #include "store/line_walk.h"
@@ -52,6 +53,13 @@ std::vector<uint8_t> CaretText(Engine& e, LineRef ref) {
     auto text = LockLineText(e, *line);
     if (!text) return {};
     return {text.data(), text.data() + text.size()};
+}
+
+// Column 0 of a line that starts with a field taking no room is column 1.
+uint16_t PastZeroWidthField(Engine& e, uint16_t column) {
+    if (column != 0) return column;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    return line && FieldIsZeroWidth(e, *line) ? uint16_t{1} : column;
 }
 
 int LineHeightOf(Engine& e, LineRef ref) {
@@ -232,7 +240,10 @@ bool CaretCharLeft(Engine& e, CaretSnapshot& before) {
     } else if (c > 0) {
         const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
         const uint8_t b = c - 1u < text.size() ? text[c - 1u] : uint8_t{' '};
-        if (b == MARK_FIELD || IsObjectMarker(b)) {
+        if (b == MARK_FIELD) {
+            rec.CaretColumn = PastZeroWidthField(e, static_cast<uint16_t>(c - 1));
+            objects = !shift && rec.CaretColumn != c;
+        } else if (IsObjectMarker(b)) {
             rec.CaretColumn = static_cast<uint16_t>(c - 1);
             objects = !shift;
         } else if (IsSpanMarker(b) && rec.Views.Has(View::LevelFilter)) {
@@ -241,7 +252,7 @@ bool CaretCharLeft(Engine& e, CaretSnapshot& before) {
             rec.CaretColumn = static_cast<uint16_t>(c - 1);
         } else {
             rec.CaretStep = static_cast<uint8_t>(std::min<uint16_t>(rec.CaretStep, c));
-            rec.CaretColumn = static_cast<uint16_t>(c - rec.CaretStep);
+            rec.CaretColumn = PastZeroWidthField(e, static_cast<uint16_t>(c - rec.CaretStep));
         }
     } else if (rec.CaretLine > 0 && StepToStop(e, false, row)) {
         crossed = true;
@@ -279,8 +290,8 @@ bool CaretCharRight(Engine& e, CaretSnapshot& before) {
             const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
             const uint8_t b = c < text.size() ? text[c] : uint8_t{' '};
             if (b == MARK_FIELD) {
-                // TODO: a field with flag 0x20 holds the caret like a caret-stop field, once
-                // input fields exist.
+                // TODO: a field with flag 0x20 holds the caret like a caret-stop field; the run
+                // found at the caret must be the field's own for that test.
                 if (shift || !rec.Options.Has(Option::FieldsAllEnabled))
                     column = c + 1u;
                 else
@@ -479,8 +490,7 @@ void CaretHome(Engine& e, CaretSnapshot& before) {
         const auto open = std::find(text.begin(), text.end(), uint8_t{MARK_SPANOPEN});
         column = open == text.end() ? rec.CaretColumn : static_cast<uint16_t>(open - text.begin() + 1);
     }
-    // TODO: a line that starts with a zero-width input field puts the caret after it.
-    rec.CaretColumn = column;
+    rec.CaretColumn = PastZeroWidthField(e, column);
     CaretUpdateX(e);
     CaretReadAttributes(e, true);
     CaretFinishMove(e, before, shift, false);

@@ -30,6 +30,151 @@ namespace kvrtc {
 
 using namespace edit;
 
+namespace {
+
+// The first span marker `marker` under a TAB run of its own in [from, to) of the line.
+std::optional<uint16_t> FindSpanMarker(Engine& e, const LineRecord& line, uint8_t marker, uint16_t from,
+                                       uint16_t to) {
+    const TextLock text = LockLineText(e, line);
+    if (!text) return std::nullopt;
+    to = static_cast<uint16_t>(std::min<size_t>(to, text.size()));
+    uint32_t start = 0;
+    for (RunWalker run(e, line); run && start < to; run.Next()) {
+        if (run->type == RUN_TAB && run->length > 0 && start >= from && text[start] == marker)
+            return static_cast<uint16_t>(start);
+        start += run->length;
+    }
+    return std::nullopt;
+}
+
+// The end of a span's part that begins after `open`: its closing marker, or the line's end.
+uint16_t SpanPartEnd(Engine& e, LineRef ref, const LineRecord& line, uint16_t open) {
+    const uint16_t end = EndColumn(ref, line);
+    return FindSpanMarker(e, line, MARK_SPANCLOSE, static_cast<uint16_t>(open + 1), end).value_or(end);
+}
+
+// A line left holding nothing but its two span markers goes.
+void RemoveEmptiedSpanLine(Engine& e, LineRef ref) {
+    EngineRecord& rec = e.rec;
+    LineRef successor{};
+    {
+        auto line = LockLine(e, ref);
+        if (!line || ref == LastLineRef || line->usedLen != 2) return;
+        successor = line->Next();
+    }
+    bool pageBreak = false;
+    const int removed = LineRemoveRecord(e.doc, e.store, successor, pageBreak);
+    rec.DocHeight = WrappingAdd(rec.DocHeight, -removed);
+    if (rec.LineCount > 0) --rec.LineCount;
+    if (pageBreak && rec.PageCount > 0) --rec.PageCount;
+}
+
+void TakeParagraphEnd(LineRecord& line) {
+    SetFlag(line, LineFlag::HardEnd, true);
+    SetFlag(line, LineFlag::LineBreak, false);
+}
+
+// Delete before the closing marker of a span continued on the next line: the next line's
+// part of the span comes up in front of the marker.
+bool PullSpanUp(Engine& e, const Before& before) {
+    EngineRecord& rec = e.rec;
+    LineRef nextRef{};
+    uint16_t open = 0;
+    uint16_t close = 0;
+    {
+        auto line = LockLine(e, rec.CaretLineRef);
+        if (!line || rec.CaretLineRef == LastLineRef) return line ? true : false;
+        nextRef = line->Next();
+        auto next = LockLine(e, nextRef);
+        if (!next || next->usedLen == 0) return next ? true : false;
+        const auto found = FindSpanMarker(e, *next, MARK_SPANOPEN, 0, EndColumn(nextRef, *next));
+        if (!found) return true;
+        open = *found;
+        close = SpanPartEnd(e, nextRef, *next, open);
+        if (uint32_t{line->usedLen} + (close - open - 1) >= LineByteLimit) {
+            MessageBeep(0);
+            return true;
+        }
+    }
+    if (!MarkChanged(e)) return true;
+    {
+        auto line = LockLine(e, rec.CaretLineRef);
+        auto next = LockLine(e, nextRef);
+        if (!line || !next) return false;
+        if (rec.CaretColumn == open + 1u)
+            line->flags = next->flags;
+        else if (HasFlag(*next, LineFlag::HardEnd))
+            TakeParagraphEnd(*line);
+    }
+    // Columns of the older records no longer fit the lines.
+    UndoClear(e);
+    const uint16_t count = static_cast<uint16_t>(close - open - 1);
+    if (!MoveLineBytes(e, nextRef, static_cast<uint16_t>(open + 1), count, rec.CaretLineRef, rec.CaretColumn))
+        return false;
+    if (open == 0) RemoveEmptiedSpanLine(e, nextRef);
+    ReadAttributes(e);
+    return Redisplay(e, before, Redraw::ToEnd, FmtCaretMode::Around);
+}
+
+// Backspace after the opening marker of a span's continued part: the part goes up into the
+// previous line, in front of its closing marker, and the caret with it.
+bool PushSpanPartUp(Engine& e, const Before& before) {
+    EngineRecord& rec = e.rec;
+    const LineRef lineRef = rec.CaretLineRef;
+    LineRef upperRef{};
+    uint16_t close = 0;
+    uint16_t partEnd = 0;
+    int upperHeight = 0;
+    {
+        auto line = LockLine(e, lineRef);
+        if (!line || line->Prev() == LastLineRef) return line ? true : false;
+        upperRef = line->Prev();
+        auto upper = LockLine(e, upperRef);
+        if (!upper) return false;
+        if (ProtectedFor(rec, *upper)) {
+            MessageBeep(0);
+            return true;
+        }
+        if (upper->usedLen == 0) return true;
+        const auto found = FindSpanMarker(e, *upper, MARK_SPANCLOSE, 0, EndColumn(upperRef, *upper));
+        if (!found) return true;
+        close = *found;
+        partEnd = SpanPartEnd(e, lineRef, *line, static_cast<uint16_t>(rec.CaretColumn - 1));
+        if (uint32_t{upper->usedLen} + (partEnd - rec.CaretColumn) >= LineByteLimit) {
+            MessageBeep(0);
+            return true;
+        }
+        upperHeight = upper->Height();
+    }
+    if (!MarkChanged(e)) return true;
+    {
+        auto line = LockLine(e, lineRef);
+        auto upper = LockLine(e, upperRef);
+        if (!line || !upper) return false;
+        if (HasFlag(*line, LineFlag::HardEnd)) TakeParagraphEnd(*upper);
+    }
+    UndoClear(e);
+    const uint16_t from = rec.CaretColumn;
+    if (!MoveLineBytes(e, lineRef, from, static_cast<uint16_t>(partEnd - from), upperRef, close))
+        return false;
+    rec.CaretLineRef = upperRef;
+    rec.CaretColumn = close;
+    if (rec.CaretLine > 0) --rec.CaretLine;
+    // The caret's line top rises; the page-view origin moves the other way.
+    if (rec.CaretY >= upperHeight) {
+        rec.CaretY = static_cast<int16_t>(rec.CaretY - upperHeight);
+        rec.CaretDocY = WrappingAdd(rec.CaretDocY, upperHeight);
+    } else {
+        rec.ViewTopY = WrappingAdd(rec.ViewTopY, rec.CaretY - upperHeight);
+        rec.CaretY = 0;
+    }
+    if (from == 1) RemoveEmptiedSpanLine(e, lineRef);
+    ReadAttributes(e);
+    return Redisplay(e, before, Redraw::ToEnd, FmtCaretMode::Around);
+}
+
+}  // namespace
+
 bool EditDeleteChar(Engine& e, RecordUndo undo) {
     EngineRecord& rec = e.rec;
     const Before before(rec);
@@ -51,9 +196,12 @@ bool EditDeleteChar(Engine& e, RecordUndo undo) {
             }
             // Fields, frames and embedded objects are not deleted by a key.
             if (type >= RUN_SEGMENT) return true;
-            // TODO: before the closing mark of a marked span (byte 3 under its own run), pull
-            // the span's continuation up from the next line, once marked spans can be made.
             const uint8_t byte = ByteAt(e, *line, rec.CaretColumn);
+            if (type == RUN_TAB && byte == MARK_SPANOPEN) return true;
+            if (type == RUN_TAB && byte == MARK_SPANCLOSE) {
+                line.Release();
+                return PullSpanUp(e, before);
+            }
             line.Release();
             if (!MarkChanged(e)) return true;
             if (undo == RecordUndo::Yes) UndoAddDeleteChar(e, byte);
@@ -117,9 +265,11 @@ bool EditBackspace(Engine& e, RecordUndo undo) {
             return EditDeleteObject(e, undo, true);
         }
         if (type >= RUN_SEGMENT) return true;
-        // TODO: after the opening mark of a marked span (byte 2 under its own run), move the
-        // span's part of this line up into the previous line, once marked spans can be made.
         const uint8_t byte = ByteAt(e, *line, at);
+        if (type == RUN_TAB && byte == MARK_SPANOPEN) {
+            line.Release();
+            return PushSpanPartUp(e, before);
+        }
         line.Release();
         if (!MarkChanged(e)) return true;
         if (undo == RecordUndo::Yes) UndoAddBackspace(e, byte);

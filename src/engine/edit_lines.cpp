@@ -263,4 +263,109 @@ bool JoinInto(Engine& e, LineRef upperRef, LineRef lowerRef, uint16_t pad) {
     return true;
 }
 
+namespace {
+
+// A run boundary at `offset`, splitting the run that covers it.
+bool SplitRunsAt(Engine& e, LineRecord& line, uint16_t offset) {
+    if (offset == 0 || offset >= line.usedLen) return true;
+    RunPosition found;
+    if (!RunFindAtOffset(e.doc, e.store, line, offset, found)) return false;
+    if (found.start == offset) return true;
+    return RunSplit(e, line, found.run, static_cast<uint16_t>(offset - found.start));
+}
+
+// The runs around a stretch of a line whose ends are run boundaries: the run before it
+// in the chain (none at the start), its first and last run, and the run after it.
+struct RunStretch {
+    RunRef before{};
+    RunRef first{};
+    RunRef last{};
+    RunRef after{};
+};
+
+bool FindStretch(Engine& e, const LineRecord& line, uint16_t from, uint16_t to, RunStretch& out) {
+    uint32_t start = 0;
+    RunRef previous{};
+    for (RunWalker run(e, line); run; run.Next()) {
+        const uint32_t end = start + run->length;
+        if (out.first.offset == 0 && start == from) {
+            out.before = previous;
+            out.first = run.Ref();
+        }
+        if (out.first.offset != 0 && end == to && run->length > 0) {
+            out.last = run.Ref();
+            out.after = run->Next();
+            return true;
+        }
+        previous = run.Ref();
+        start = end;
+    }
+    return false;
+}
+
+// Where bytes put in at `at` go between the runs: after the last run ending at or before it.
+RunStretch FindPlace(Engine& e, const LineRecord& line, uint16_t at) {
+    RunStretch place;
+    place.after = line.FirstRun();
+    if (at == 0) return place;
+    uint32_t end = 0;
+    for (RunWalker run(e, line); run; run.Next()) {
+        end += run->length;
+        if (end > at) break;
+        place.before = run.Ref();
+        place.after = run->Next();
+    }
+    return place;
+}
+
+void SetNext(Engine& e, LineRecord& line, RunRef run, RunRef next) {
+    if (run.offset == 0) {
+        line.firstRunBlock = next.block;
+        line.firstRunOffset = next.offset;
+    } else if (auto locked = LockRun(e, run)) {
+        locked->nextBlock = next.block;
+        locked->nextOffset = next.offset;
+    }
+}
+
+}  // namespace
+
+bool MoveLineBytes(Engine& e, LineRef fromRef, uint16_t from, uint16_t count, LineRef toRef, uint16_t at) {
+    if (count == 0) return true;
+    auto src = LockLine(e, fromRef);
+    auto dest = LockLine(e, toRef);
+    if (!src || !dest || uint32_t{from} + count > src->usedLen || at > dest->usedLen) return false;
+    if (uint32_t{dest->usedLen} + count >= LineByteLimit) return false;
+    const PageHandle grown = TextBufAlloc(e, dest->text, uint32_t{dest->usedLen} + count);
+    if (!grown) return false;
+    dest->text = grown;
+    // Split runs cover the same bytes as the whole ones did, so a failure here is harmless.
+    const uint16_t to = static_cast<uint16_t>(from + count);
+    if (!SplitRunsAt(e, *src, from) || !SplitRunsAt(e, *src, to) || !SplitRunsAt(e, *dest, at)) return false;
+    RunStretch moved;
+    if (!FindStretch(e, *src, from, to, moved)) return false;
+    const RunStretch place = FindPlace(e, *dest, at);
+    {
+        const TextLock into = LockText(e.store, dest->text, uint32_t{dest->usedLen} + count);
+        const TextLock out = LockLineText(e, *src);
+        if (!into || !out) return false;
+        std::memmove(into.data() + at + count, into.data() + at, dest->usedLen - at);
+        std::memcpy(into.data() + at, out.data() + from, count);
+        std::memmove(out.data() + from, out.data() + to, src->usedLen - to);
+    }
+    dest->usedLen = static_cast<uint16_t>(dest->usedLen + count);
+    src->usedLen = static_cast<uint16_t>(src->usedLen - count);
+    SetNext(e, *src, moved.before, moved.after);
+    SetNext(e, *dest, moved.last, place.after);
+    SetNext(e, *dest, place.before, moved.first);
+    RunMergeNext(e.doc, e.store, *dest, moved.last);
+    if (place.before.offset != 0) RunMergeNext(e.doc, e.store, *dest, place.before);
+    if (moved.before.offset != 0) RunMergeNext(e.doc, e.store, *src, moved.before);
+    if (const PageHandle shrunk = TextBufAlloc(e, src->text, src->usedLen)) src->text = shrunk;
+    EngineRecord& rec = e.rec;
+    rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *src));
+    rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *dest));
+    return true;
+}
+
 }  // namespace kvrtc::edit

@@ -41,6 +41,10 @@ uint16_t RunTypeAt(Engine& e, const LineRecord& line, uint16_t at);
 bool GiveCaretAttributes(Engine& e, LineRecord& line, const uint8_t* bytes, uint16_t count);
 std::optional<uint16_t> PadToCaret(Engine& e, LineRecord& line);
 bool JoinInto(Engine& e, LineRef upperRef, LineRef lowerRef, uint16_t pad);
+// Moves `count` bytes at `from` of one line, with their runs, to `at` of another line;
+// runs are merged where they meet, and both lines are measured. False when memory ran
+// out: the text is then unchanged.
+bool MoveLineBytes(Engine& e, LineRef fromRef, uint16_t from, uint16_t count, LineRef toRef, uint16_t at);
 
 void UpdateCaretX(Engine& e);
 void ReadAttributes(Engine& e);

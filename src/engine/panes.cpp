@@ -11,6 +11,8 @@
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/engine_styles.h"
 #include "kvrtc/splitter.h"
+#include "objects/field_editor.h"
+#include "print/preview.h"
 #include "store/line_access.h"
 
 namespace kvrtc {
@@ -271,8 +273,9 @@ void PaneCreateHeaderFooter(Engine& e) {
 bool PaneShowHeaderFooter(Engine& e, bool show) {
     EngineRecord& rec = e.rec;
     if (!rec.Panes.Has(Pane::Owner)) return false;
-    // TODO: close an open preview (PreviewToggle) and commit an open input-field edit
-    // (FieldEditFinish, answering false when it fails) once both exist.
+    if (rec.PreviewWindow) PreviewMsgShow(e, 0, 0);
+    if (rec.WindowGone) return false;
+    if (!FieldEditFinish(e, rec.Options.Has(Option::WordWrap)) || rec.WindowGone) return false;
     if (!EditEndFieldEdit(e) || rec.WindowGone) return false;
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(e.hwnd, GWL_STYLE));
     const RECT place = PlaceInParent(e.hwnd);

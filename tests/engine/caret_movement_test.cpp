@@ -4,13 +4,17 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "kvrtc/field_records.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "support/engine_probes.h"
 #include "support/painted_view.h"
 #include "support/window_input.h"
@@ -203,4 +207,57 @@ TEST_CASE("Insert alone only tells the parent") {
     t.Key(VK_INSERT);
     CHECK(parent.Received(VXN_INSERTKEY));
     CHECK(t.Caret() == TextPos{0, 0});
+}
+
+namespace {
+
+// Gives the line's input-field run at `column` a record showing its own text "f".
+void GiveFieldRecord(PaintedView& view, LineRef ref, uint16_t column, uint16_t flags, uint16_t width) {
+    Engine& e = view.E();
+    const PageHandle record = e.store.Alloc(sizeof(FieldHead) + 1);
+    REQUIRE(record != NullPageHandle);
+    {
+        const PageLock lock(e.store, record);
+        REQUIRE(lock);
+        FieldHead head{};
+        head.head.width = width;
+        head.nameLen = 1;
+        head.flags = flags;
+        std::memcpy(lock.Data(), &head, sizeof head);
+        lock.Data()[sizeof head] = std::byte{'f'};
+    }
+    auto line = LockLine(e, ref);
+    REQUIRE(line);
+    uint16_t start = 0;
+    for (RunWalker run(e, *line); run; run.Next()) {
+        if (start == column) {
+            REQUIRE(run->type >= RUN_FIELD);
+            run->object = record;
+            return;
+        }
+        start = static_cast<uint16_t>(start + run->length);
+    }
+    FAIL("no run at the column");
+}
+
+}  // namespace
+
+TEST_CASE("a line that starts with a field taking no room keeps the caret after it") {
+    PaintedView view(400, 200);
+    const uint16_t font = view.Font("Arial", 12);
+    const LineRef first =
+        view.Line("\1ab\1c", {Field(10), Text(2, 0, 0, font), Field(11), Text(1, 0, 0, font)});
+    view.Show();
+    // The first field takes no room.
+    GiveFieldRecord(view, first, 0, 0, 0);
+    GiveFieldRecord(view, first, 3, IFF_ENABLED, 40);
+    auto key = [&](UINT k) {
+        KeyDown(view.Handle(), k);
+        KeyUp(view.Handle(), k);
+    };
+    view.Send(VXM_SETCARETPOS, 2, 0);
+    key(VK_HOME);
+    CHECK(view.Rec().CaretColumn == 1);
+    key(VK_LEFT);
+    CHECK(view.Rec().CaretColumn == 1);
 }

@@ -513,3 +513,107 @@ TEST_CASE("undoing an insertion that the parent vetoes answers 0 and keeps the t
     CHECK(doc.window().Send(VXM_UNDO) == 1);
     CHECK(doc.Text() == "kept");
 }
+
+namespace {
+
+// Writes `text` at the caret; bytes 2 and 3 become span markers under TAB runs of their own
+// when `markers`, else plain text bytes.
+void Write(Doc& doc, std::string_view text, bool markers = true) {
+    for (const char c : text) {
+        const auto b = static_cast<uint8_t>(c);
+        const bool marker = markers && (b == MARK_SPANOPEN || b == MARK_SPANCLOSE);
+        REQUIRE(EditInsertBytes(doc.e(), &b, 1, marker ? RUN_TAB : RUN_TEXT));
+    }
+}
+
+void WriteLines(Doc& doc, const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) REQUIRE(EditSplitParagraph(doc.e(), {false, true, RecordUndo::No, LineEnd::Paragraph}));
+        Write(doc, lines[i]);
+    }
+}
+
+std::vector<std::string> LineTexts(Doc& doc) {
+    std::vector<std::string> texts;
+    for (const auto& line : doc.Lines()) texts.push_back(line.text);
+    return texts;
+}
+
+}  // namespace
+
+TEST_CASE("Delete and Backspace move a marked span's part across the line end") {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        TextPos caret;
+        bool backspace;
+        std::vector<std::string> after;
+        TextPos caretAfter;
+    };
+    const Case cases[] = {
+        {"Delete before the closing mark pulls the next part up",
+         {"x\2cd\3", "\2ef\3gh"},
+         {4, 0},
+         false,
+         {"x\2cdef\3", "\2\3gh"},
+         {4, 0}},
+        {"Delete removes the line the part leaves empty",
+         {"x\2cd\3", "\2ef\3", "tail"},
+         {4, 0},
+         false,
+         {"x\2cdef\3", "tail"},
+         {4, 0}},
+        {"Delete with no opening mark below changes nothing",
+         {"x\2cd\3", "efgh"},
+         {4, 0},
+         false,
+         {"x\2cd\3", "efgh"},
+         {4, 0}},
+        {"Delete before an opening mark changes nothing", {"x\2cd\3"}, {1, 0}, false, {"x\2cd\3"}, {1, 0}},
+        {"Backspace after the opening mark pushes the part up",
+         {"x\2cd\3", "\2ef\3gh"},
+         {1, 1},
+         true,
+         {"x\2cdef\3", "\2\3gh"},
+         {4, 0}},
+        {"Backspace removes the line the part leaves empty",
+         {"x\2cd\3", "\2ef\3", "tail"},
+         {1, 1},
+         true,
+         {"x\2cdef\3", "tail"},
+         {4, 0}},
+        {"Backspace with no closing mark above changes nothing",
+         {"xcd", "\2ef\3"},
+         {1, 1},
+         true,
+         {"xcd", "\2ef\3"},
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Doc doc(false);
+        WriteLines(doc, c.lines);
+        REQUIRE(LineTexts(doc) == c.lines);
+        REQUIRE(SelSetRange(doc.e(), c.caret.column, c.caret.line));
+        const uint32_t lines = doc.rec().LineCount;
+        REQUIRE((c.backspace ? EditBackspace(doc.e(), RecordUndo::Yes)
+                             : EditDeleteChar(doc.e(), RecordUndo::Yes)));
+        CHECK(LineTexts(doc) == c.after);
+        CHECK(doc.rec().CaretLine == c.caretAfter.line);
+        CHECK(doc.rec().CaretColumn == c.caretAfter.column);
+        CHECK(doc.rec().LineCount == lines - (c.lines.size() - c.after.size()));
+        CHECK_DOC_SOUND(doc.e(), {.heights = true});
+    }
+}
+
+TEST_CASE("bytes 2 and 3 in plain text are characters, not span markers") {
+    Doc doc(false);
+    Write(doc, "a\2\3b", false);
+    REQUIRE(SelSetRange(doc.e(), 1, 0));
+    REQUIRE(EditDeleteChar(doc.e(), RecordUndo::Yes));
+    CHECK(LineTexts(doc) == std::vector<std::string>{"a\3b"});
+    REQUIRE(SelSetRange(doc.e(), 2, 0));
+    REQUIRE(EditBackspace(doc.e(), RecordUndo::Yes));
+    CHECK(LineTexts(doc) == std::vector<std::string>{"ab"});
+    CHECK_DOC_SOUND(doc.e(), {.heights = true});
+}
