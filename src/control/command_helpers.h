@@ -75,6 +75,8 @@ void RTC_GetMargins(HWND window, LONG margins[4]);
 void RTC_SetMargins(HWND window, const LONG margins[4]);
 int RTC_SetPointer(HWND window, char* name);
 void RTC_FontDialog(ControlState& s);
+// The engine's paragraph dialog over the caret's paragraphs; it applies its own changes.
+void RTC_ParagraphDialog(ControlState& s);
 
 // Input fields; names come without braces.
 int RTC_InsertField(HWND window, int flags, const char* name);

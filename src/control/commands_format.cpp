@@ -1,5 +1,6 @@
 // Command helpers for character and paragraph formats, margins and the mouse pointer.
 #include <kvrtc/char_format.h>
+#include <kvrtc/dialogs.h>
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/icon_bar.h>
 #include <kvrtc/tab_bar.h>
@@ -258,8 +259,37 @@ int RTC_SetPointer(HWND window, char* name) {
     return 1;
 }
 
-void RTC_FontDialog(ControlState&) {
-    // TODO: run the font dialog on the caret's format once the engine's font dialog exists.
+namespace {
+
+constexpr int DialogOk = 1;
+// VXM_SETCHARFORMAT masks after the font dialog: size, face and style, with the
+// height in screen or printer pixels.
+constexpr WPARAM ScreenFaceFormatMask = 0xF0;
+constexpr WPARAM PrinterFaceFormatMask = 0xF1;
+
+}  // namespace
+
+void RTC_FontDialog(ControlState& s) {
+    FontDialogParams params{};
+    params.screenFace = static_cast<uint32_t>(ToEngine(s, VXM_ISFONTASREQUESTED, CaretFormat));
+    ToEngine(s, params.screenFace ? VXM_GETSCREENCHARFORMAT : VXM_GETCHARFORMAT, CaretFormat,
+             reinterpret_cast<LPARAM>(&params.format));
+    params.screenFonts = static_cast<uint32_t>(ToEngine(s, VXM_GETSCREENFONTS));
+    const HWND self = s.self;
+    if (FontDialogBox(GetActiveWindow(), &params) != DialogOk) return;
+    // The host may have destroyed the control while the dialog ran.
+    ControlState* live = RTC_GetState(self);
+    if (!live) return;
+    ToEngine(*live, VXM_SETSCREENFONTS, params.screenFonts);
+    if (live->iconBar) SendMessageA(live->iconBar, ICBM_SETSCREENFONTS, params.screenFonts, 0);
+    ToEngine(*live, VXM_SETCHARFORMAT, params.screenFace ? ScreenFaceFormatMask : PrinterFaceFormatMask,
+             reinterpret_cast<LPARAM>(&params.format));
+}
+
+void RTC_ParagraphDialog(ControlState& s) {
+    ParagraphDialogParams params{};
+    params.engine = s.engine;
+    ParagraphDialogBox(GetActiveWindow(), &params);
 }
 
 }  // namespace kvrtc::control

@@ -315,7 +315,7 @@ void Shortcut(HWND window, ControlState& s, WORD key) {
             if ((!painter || shift) && editing()) RTC_FontDialog(s);
             break;
         case 'S':
-            // TODO: open the paragraph dialog on the engine once the engine's dialogs exist.
+            if (shift && editing()) RTC_ParagraphDialog(s);
             break;
         case '8':
             if (shift) ToggleControlCharacters(window);

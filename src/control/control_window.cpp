@@ -176,8 +176,7 @@ void TabBarCommand(ControlState& s, WORD codeWord) {
 
 void RulerCommand(ControlState& s, WORD code) {
     if (code != RULN_LDBLCLK && code != RULN_RDBLCLK) return;
-    // TODO: open the paragraph dialog on the engine once the engine's dialogs exist.
-    (void)s;
+    if (!s.displayOnly) RTC_ParagraphDialog(s);
 }
 
 // The edit-control messages that hosts send to a control.
