@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "base/global_block.h"
 #include "base/try_alloc.h"
@@ -11,6 +13,8 @@
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
+#include "layout/run_measure.h"
+#include "objects/field_table.h"
 #include "print/packed_dib.h"
 #include "print/print_job.h"
 #include "state/engine_record.h"
@@ -26,6 +30,9 @@ namespace kvrtc {
 namespace {
 
 constexpr uint8_t Blank = ' ';
+constexpr char Cr = '\r';
+constexpr uint8_t CrByte = '\r';
+constexpr uint8_t Lf = '\n';
 constexpr uint8_t RaisedStyle = static_cast<uint8_t>(CharStyle::Raised);
 constexpr uint8_t LoweredStyle = static_cast<uint8_t>(CharStyle::Lowered);
 
@@ -63,6 +70,8 @@ int32_t TextOffset(const PrintState& ps, const TEXTMETRICA& metrics, uint8_t sty
 struct ObjectExtent {
     int32_t above = 0;
     int32_t below = 0;
+    int32_t screenAbove = 0;
+    int32_t screenBelow = 0;
 };
 ObjectExtent ObjectHeights(Engine& e, PageHandle record, uint32_t ratioY) {
     const PageLock block = LockBlock(e.store, record);
@@ -73,7 +82,15 @@ ObjectExtent ObjectHeights(Engine& e, PageHandle record, uint32_t ratioY) {
     std::memcpy(&head, block.Data(), sizeof head);
     std::memcpy(&ascent, block.Data() + sizeof head, sizeof ascent);
     std::memcpy(&descent, block.Data() + sizeof head + sizeof ascent, sizeof descent);
-    return {PrinterFromScreen(ascent, ratioY), PrinterFromScreen(descent, ratioY)};
+    return {PrinterFromScreen(ascent, ratioY), PrinterFromScreen(descent, ratioY), ascent, descent};
+}
+
+HANDLE EmbeddedObjectHandle(Engine& e, PageHandle record) {
+    const PageLock block = LockBlock(e.store, record);
+    if (!block || block.Size() < sizeof(EmbeddedObjectRecord)) return nullptr;
+    EmbeddedObjectRecord object;
+    std::memcpy(&object, block.Data(), sizeof object);
+    return HandleFor<HANDLE>(object.value);
 }
 
 struct RunContext {
@@ -152,8 +169,11 @@ PageElement* FormatObject(RunContext& c, const StyleRun& run, uint8_t kind) {
         el->yOffset = std::max<int32_t>(0, ps.lineAscent - extent.above);
         el->clipWidth = width;
     }
-    // TODO: hand out the embedded object's handle once the object code keeps its list;
-    // until then its element holds none and draws nothing.
+    if (kind == PE_OBJECT) {
+        // The unconverted box height travels with the object's handle to whoever draws it.
+        el->wrapMode = extent.screenAbove + extent.screenBelow;
+        el->widths = EmbeddedObjectHandle(c.e, run.object);
+    }
     ++ps.column;
     return el;
 }
@@ -251,6 +271,92 @@ PageElement* FormatPicture(RunContext& c, const StyleRun& run) {
     return el;
 }
 
+// The text an input field prints: its data string or its own text, the latter at its full
+// stored length; up to the first CR unless the field is multi-line.
+struct FieldPrint {
+    FieldHead head{};
+    std::string text;
+};
+std::optional<FieldPrint> ReadFieldPrint(Engine& e, const StyleRun& run) {
+    const PageLock lock = LockBlock(e.store, run.object);
+    if (!lock || lock.Size() < sizeof(FieldHead)) return std::nullopt;
+    FieldPrint field;
+    std::memcpy(&field.head, lock.Data(), sizeof field.head);
+    const auto flags = Flags<FieldFlag>::FromWord(field.head.flags);
+    if (flags.Has(FieldFlag::ShowsData)) {
+        if (!FieldDataText(e, run.type, field.text)) field.text.clear();
+    } else {
+        const size_t own = std::min<size_t>(field.head.nameLen, lock.Size() - sizeof field.head);
+        field.text.assign(reinterpret_cast<const char*>(lock.Data() + sizeof field.head), own);
+    }
+    if (!flags.Has(FieldFlag::MultiLine)) field.text.resize(std::min(field.text.size(), field.text.find(Cr)));
+    field.text.resize(std::min<size_t>(field.text.size(), UINT16_MAX));
+    return field;
+}
+
+bool AlignedRight(Flags<FieldFlag> flags) { return flags.Field(FieldFlag::AlignMask) == IFF_ALIGNRIGHT; }
+
+int32_t FieldWrapMode(Flags<FieldFlag> flags) {
+    if (!flags.Has(FieldFlag::MultiLine)) return PE_SINGLELINE;
+    // Alignments other than right wrap as left-aligned text does.
+    return AlignedRight(flags) ? PE_WRAPRIGHT : PE_WRAPLEFT;
+}
+
+// An input field: its text when the field prints it, else its room on the line. Widths and
+// width follow the field's measure in layout, so that the line breaks as on the screen.
+PageElement* FormatField(RunContext& c, const StyleRun& run) {
+    PrintState& ps = c.ps;
+    const std::optional<FieldPrint> field = ReadFieldPrint(c.e, run);
+    const FontRecord* font = field ? FontTableGet(c.e, field->head.head.font) : nullptr;
+    if (!field || !font) {  // an unreadable record takes no room
+        PageElement* el = PrnNewElement(ps, PE_BLANK);
+        if (el) ++ps.column;
+        return el;
+    }
+    const auto flags = Flags<FieldFlag>::FromWord(field->head.flags);
+    const std::string& text = field->text;
+    if (!TryAlloc([&] { ps.widths.assign(text.size(), 0); })) return nullptr;
+    int32_t textWidth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(text[i]);
+        // Line feeds take no room, as layout measures the text.
+        ps.widths[i] = byte == Lf || byte == CrByte ? 0 : static_cast<uint32_t>(font->printer.widths[byte]);
+        textWidth += static_cast<int32_t>(ps.widths[i]);
+    }
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const int32_t lineWidth =
+        flags.Has(FieldFlag::MultiLine)
+            ? LayoutWrapTextMeasure(*font, bytes, field->head.head.style, 0).widestPrinter
+            : textWidth;
+    const bool fixed = !flags.Has(FieldFlag::ShowsData) || flags.Has(FieldFlag::FixedWidth);
+    const int32_t boxWidth = fixed ? field->head.head.width : lineWidth;
+    const int32_t wrapMode = FieldWrapMode(flags);
+    // A wrapped field aligns each of its lines itself; a single line is shifted once.
+    const int32_t shift = AlignedRight(flags) && wrapMode == PE_SINGLELINE && fixed && lineWidth < boxWidth
+                              ? boxWidth - lineWidth
+                              : 0;
+
+    const bool printed = flags.Has(FieldFlag::Enabled);
+    const auto length = static_cast<uint16_t>(printed ? text.size() : 0);
+    PageElement* el = PrnNewElement(ps, printed ? PE_TEXT : PE_BLANK, length);
+    if (!el) return nullptr;
+    el->colour = field->head.head.color;
+    el->width = boxWidth;
+    el->clipWidth = fixed || wrapMode != PE_SINGLELINE ? boxWidth : PE_NOCLIP;
+    el->wrapMode = wrapMode;
+    el->shift = shift;
+    el->height = static_cast<int32_t>(ps.lineHeight);
+    el->gdiObject = FontGetHandle(c.e, field->head.head.font, FontHalfKind::Printer);
+    if (printed) {
+        el->x = shift;
+        el->yOffset = TextOffset(ps, font->printer.metrics, field->head.head.style);
+        el->widths = ps.widths.data();
+        std::memcpy(reinterpret_cast<uint8_t*>(el) + sizeof(PageElement), text.data(), length);
+    }
+    ++ps.column;
+    return el;
+}
+
 PageElement* FormatRun(RunContext& c, const StyleRun& run) {
     switch (run.type) {
         case RUN_TEXT:
@@ -271,15 +377,7 @@ PageElement* FormatRun(RunContext& c, const StyleRun& run) {
         ++c.ps.column;
         return PrnNewElement(c.ps, PE_BLANK);
     }
-    // TODO: print an input field's text (own or data string, wrapped and aligned) once the
-    // field code holds it; until then a field keeps its room on the line.
-    uint16_t font = 0;
-    if (const PageLock block = LockBlock(c.e.store, run.object)) {
-        ObjectHead head;
-        std::memcpy(&head, block.Data(), sizeof head);
-        font = head.font;
-    }
-    return FormatBlank(c, RunPrinterWidth(c, run, c.ps.lineX), font);
+    return FormatField(c, run);
 }
 
 PageElement* PageEnd(PrintState& ps) {

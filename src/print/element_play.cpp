@@ -106,7 +106,13 @@ void PlayText(Engine& e, const PageElement& el) {
     const char* text = reinterpret_cast<const char*>(&el) + sizeof(PageElement);
     const auto* widths = static_cast<const uint32_t*>(el.widths);
     if (el.wrapMode == PE_SINGLELINE) {
-        ExtTextOutA(dc, x, y, 0, nullptr, text, el.textLength, reinterpret_cast<const INT*>(widths));
+        // A field's text stays inside its box, as on the screen.
+        const bool clipped = el.clipWidth != PE_NOCLIP;
+        RECT box{};
+        if (clipped)
+            box = {x - el.shift, y - el.yOffset, x - el.shift + el.clipWidth, y - el.yOffset + el.height};
+        ExtTextOutA(dc, x, y, clipped ? ETO_CLIPPED : 0, clipped ? &box : nullptr, text, el.textLength,
+                    reinterpret_cast<const INT*>(widths));
     } else {
         const int advance = metrics.tmAscent + metrics.tmDescent + metrics.tmExternalLeading;
         PaintTextOutWrap(el.wrapMode, el.clipWidth, dc, x, y, text, el.textLength, advance, widths);

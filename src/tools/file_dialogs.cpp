@@ -6,11 +6,17 @@
 
 #include <dialog_ids.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/device_context.h"
+#include "base/gdi_objects.h"
 #include "base/module_instance.h"
+#include "base/wait_cursor.h"
+#include "objects/dib.h"
 #include "tools/dialog_helpers.h"
 #include "tools/engine_dialogs.h"
 
@@ -188,20 +194,72 @@ void FormatChosen(HWND dialog, FileDialogParams& p, int id) {
     SelectName(dialog);
 }
 
-// The preview frame: grey while the preview is off.
-// TODO: draw the chosen picture in the frame once the DIB utilities (reading a picture
-// file, its palette and stretching it) are in the library.
+// The picture shown in the preview frame, kept from the first preview until the dialog
+// closes.
+constexpr char PictureProperty[] = "IMAGE";
+
+HGLOBAL PreviewPicture(HWND dialog) { return static_cast<HGLOBAL>(GetPropA(dialog, PictureProperty)); }
+
+void ReplacePreviewPicture(HWND dialog, HGLOBAL picture) {
+    if (HGLOBAL old = PreviewPicture(dialog)) GlobalFree(old);
+    if (picture)
+        SetPropA(dialog, PictureProperty, picture);
+    else
+        RemovePropA(dialog, PictureProperty);
+}
+
+bool PreviewOn(HWND dialog) { return IsDlgButtonChecked(dialog, IDC_PICT_PREVIEW) == BST_CHECKED; }
+
+// Selects and realizes a palette for a scope; a null palette selects nothing.
+class RealizedPalette {
+public:
+    RealizedPalette(HDC dc, HPALETTE palette) : dc_(dc) {
+        if (!palette) return;
+        previous_ = SelectPalette(dc_, palette, FALSE);
+        RealizePalette(dc_);
+    }
+    ~RealizedPalette() {
+        if (previous_) SelectPalette(dc_, previous_, FALSE);
+    }
+    RealizedPalette(const RealizedPalette&) = delete;
+    RealizedPalette& operator=(const RealizedPalette&) = delete;
+
+private:
+    HDC dc_;
+    HPALETTE previous_ = nullptr;
+};
+
+// The frame: the picture stretched over all of it while the preview is on, else grey.
 void PaintPreview(HWND dialog) {
     HWND frame = GetDlgItem(dialog, IDC_PICT_PREVIEWFRAME);
     if (!frame) return;
     UpdateWindow(frame);
-    RECT inside;
-    GetClientRect(frame, &inside);
+    RECT client;
+    GetClientRect(frame, &client);
+    RECT inside = client;
     InflateRect(&inside, -1, -1);
-    if (IsDlgButtonChecked(dialog, IDC_PICT_PREVIEW) == BST_CHECKED) return;
-    HDC dc = GetDC(frame);
-    FillRect(dc, &inside, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    ReleaseDC(frame, dc);
+    const WindowDC dc(frame);
+    HGLOBAL picture = PreviewOn(dialog) ? PreviewPicture(dialog) : nullptr;
+    const std::optional<DibInfo> info = DibGetInfo(picture);
+    // Without a picture the frame is empty, also after one that could not be read.
+    if (!info) {
+        FillRect(dc.get(), &inside, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        return;
+    }
+    const UniqueGdiObject<HPALETTE> palette(DibCreatePaletteFromHandle(picture));
+    const RealizedPalette realized(dc.get(), palette.get());
+    SetStretchBltMode(dc.get(), COLORONCOLOR);
+    DibStretch(dc.get(), 1, 1, client.right - 2, client.bottom - 2, picture, 0, 0, info->width,
+               std::abs(info->height), SRCCOPY);
+}
+
+// Reads the picture the name box names into the preview, when the preview is on and the
+// name is no pattern; a file that cannot be read leaves the preview empty.
+void LoadPreview(HWND dialog) {
+    const WaitCursor wait;
+    const std::string name = ItemString(dialog, IDC_FILE_NAME, TypedLimit);
+    if (PreviewOn(dialog) && !HasWildcards(name)) ReplacePreviewPicture(dialog, DibOpenFile(name.c_str()));
+    PaintPreview(dialog);
 }
 
 void FileCommand(HWND dialog, FileDialogParams& p, int id, int code) {
@@ -225,6 +283,7 @@ void FileCommand(HWND dialog, FileDialogParams& p, int id, int code) {
                     Store(p.fileName, name);
                     SetDlgItemTextA(dialog, IDC_FILE_NAME, name);
                 }
+                if (p.picture && PreviewOn(dialog)) LoadPreview(dialog);
             }
             return;
         case IDC_FILE_DIRS:
@@ -241,7 +300,7 @@ void FileCommand(HWND dialog, FileDialogParams& p, int id, int code) {
             }
             return;
         case IDC_PICT_PREVIEW:
-            PaintPreview(dialog);
+            LoadPreview(dialog);
             return;
         default:
             if ((id >= IDC_FILE_NATIVE && id <= IDC_FILE_RTF) || (id >= IDC_PICT_BMP && id <= IDC_PICT_WMF))
@@ -325,6 +384,7 @@ INT_PTR CALLBACK FileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         case WM_DESTROY:
             if (p->controlFont) DeleteObject(p->controlFont);
             p->controlFont = nullptr;
+            ReplacePreviewPicture(dialog, nullptr);
             DropDialogRecord(dialog);
             return FALSE;
         default:

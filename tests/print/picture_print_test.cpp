@@ -16,104 +16,11 @@
 #include "store/page_store.h"
 #include "support/painted_view.h"
 #include "support/printed_job.h"
+#include "support/printed_objects.h"
 #include "support/screenshot.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
-
-namespace {
-
-// A 24-bit bottom-up DIB, red in its left half and blue in its right.
-UniqueGlobal TwoColourDib(int width, int height) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    UniqueGlobal block = UniqueGlobal::Allocate(sizeof(BITMAPINFOHEADER) + size_t(stride) * height);
-    REQUIRE(block);
-    auto* bytes = static_cast<uint8_t*>(GlobalLock(block.get()));
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    std::memcpy(bytes, &header, sizeof header);
-    uint8_t* pixels = bytes + sizeof header;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = pixels + y * stride + x * 3;
-            const bool left = x < width / 2;
-            p[0] = left ? 0 : 255;  // blue
-            p[1] = 0;
-            p[2] = left ? 255 : 0;  // red
-        }
-    GlobalUnlock(block.get());
-    return block;
-}
-
-// Puts a picture record behind the line's first run, which covers its marker byte.
-void AttachPicture(PaintedView& view, LineRef ref, HGLOBAL dib, uint16_t width, uint16_t height,
-                   uint16_t mode, int16_t cropX = 0) {
-    Engine& e = view.E();
-    const PageHandle record = e.store.Alloc(PictureRecordBytes);
-    REQUIRE(record != NullPageHandle);
-    PictureObject picture{};
-    picture.head.width = width;
-    picture.ascent = height;
-    picture.dib = TokenFor(dib);
-    picture.naturalWidth = 96;
-    picture.naturalHeight = 48;
-    picture.sizeMode = mode;
-    picture.cropX = cropX;
-    {
-        const PageLock lock(e.store, record);
-        std::memcpy(lock.Data(), &picture, sizeof picture);
-    }
-    auto line = LockLine(e, ref);
-    auto run = LockRun(e, line->FirstRun());
-    run->type = RUN_PICTURE;
-    run->object = record;
-    CalcLineHeight(e, *line);
-}
-
-// A metafile of a green box with a black ellipse in it, its bounds 0, 0, 100, 50.
-HMETAFILE GreenBox() {
-    HDC dc = CreateMetaFileA(nullptr);
-    REQUIRE(dc);
-    HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
-    HGDIOBJ old = SelectObject(dc, green);
-    Rectangle(dc, 0, 0, 100, 50);
-    SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    Ellipse(dc, 25, 10, 75, 40);
-    SelectObject(dc, old);
-    DeleteObject(green);
-    return CloseMetaFile(dc);
-}
-
-void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t width, uint16_t height,
-                    uint16_t mode) {
-    Engine& e = view.E();
-    const PageHandle record = e.store.Alloc(PictureRecordBytes);
-    REQUIRE(record != NullPageHandle);
-    PictureObject picture{};
-    picture.head.width = width;
-    picture.ascent = height;
-    picture.metafile = TokenFor(metafile);
-    picture.naturalWidth = 96;
-    picture.naturalHeight = 48;
-    picture.sizeMode = mode;
-    picture.bounds[2] = 100;
-    picture.bounds[3] = 50;
-    {
-        const PageLock lock(e.store, record);
-        std::memcpy(lock.Data(), &picture, sizeof picture);
-    }
-    auto line = LockLine(e, ref);
-    auto run = LockRun(e, line->FirstRun());
-    run->type = RUN_PICTURE;
-    run->object = record;
-    CalcLineHeight(e, *line);
-}
-
-}  // namespace
 
 TEST_CASE("metafile pictures print into their boxes") {
     HMETAFILE metafile = GreenBox();

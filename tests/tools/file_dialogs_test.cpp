@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/command_recorder.h"
 #include "support/screenshot.h"
@@ -117,4 +118,80 @@ TEST_CASE("the picture dialog hides its format buttons") {
             ClickButton(d, IDCANCEL);
         });
     CHECK(run.result == 0);
+}
+
+namespace {
+
+// A 24-bit BMP file, red in its left half and blue in its right.
+void WriteTwoColourBmp(const std::string& path, int width, int height) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * height);
+    std::string pixels(static_cast<size_t>(stride * height), '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            char* p = pixels.data() + y * stride + x * 3;
+            p[x < width / 2 ? 2 : 0] = '\xff';  // red on the left, blue on the right
+        }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    REQUIRE(f);
+    std::fwrite(&file, sizeof file, 1, f);
+    std::fwrite(&info, sizeof info, 1, f);
+    std::fwrite(pixels.data(), 1, pixels.size(), f);
+    std::fclose(f);
+}
+
+// The frame's colours at a quarter and three quarters of its width, on its middle row.
+std::pair<COLORREF, COLORREF> PreviewColours(HWND dialog) {
+    RECT frame;
+    GetWindowRect(GetDlgItem(dialog, IDC_PICT_PREVIEWFRAME), &frame);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+    const WindowImage image = CaptureClient(dialog);
+    const int y = (frame.top + frame.bottom) / 2;
+    const int width = frame.right - frame.left;
+    return {image.At(frame.left + width / 4, y), image.At(frame.left + width * 3 / 4, y)};
+}
+
+int ListIndex(HWND d, int id, const char* text) {
+    return static_cast<int>(SendDlgItemMessageA(d, id, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(text)));
+}
+
+}  // namespace
+
+TEST_CASE("the picture dialog previews the chosen picture stretched over its frame") {
+    FileBed bed;
+    WriteTwoColourBmp(bed.folder + "\\flag.bmp", 40, 10);
+    FileBed::Touch(bed.folder + "\\broken.bmp");
+    FileDialogParams p = bed.Params();
+    const DialogRun run = RunDialog(
+        bed.owner.Window(), [&] { return InsertPictureDialogBox(bed.owner.Window(), &p); },
+        [&](HWND d) {
+            const int flag = ListIndex(d, IDC_FILE_FILES, "flag.bmp");
+            REQUIRE(flag != LB_ERR);
+            SelectListItem(d, IDC_FILE_FILES, flag);
+            // Off, the frame is grey and the picture is not read.
+            CHECK(PreviewColours(d).first == RGB(192, 192, 192));
+            ClickButton(d, IDC_PICT_PREVIEW);
+            const auto [left, right] = PreviewColours(d);
+            CHECK(left == RGB(255, 0, 0));
+            CHECK(right == RGB(0, 0, 255));
+            SaveScreenshot(d, "insert_picture_preview.bmp");
+            // A file that holds no picture empties the preview.
+            SelectListItem(d, IDC_FILE_FILES, ListIndex(d, IDC_FILE_FILES, "broken.bmp"));
+            CHECK(PreviewColours(d).first == RGB(192, 192, 192));
+            SelectListItem(d, IDC_FILE_FILES, flag);
+            CHECK(PreviewColours(d).second == RGB(0, 0, 255));
+            ClickButton(d, IDOK);
+        });
+    CHECK(run.result == 1);
+    CHECK(std::string(p.fileName) == "flag.bmp");
 }

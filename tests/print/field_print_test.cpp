@@ -1,0 +1,192 @@
+// Input fields on paper: the text a field prints, its box and its alignment, as the page
+// formatter hands them to the player, and a document of several pages with panes, fields
+// and both kinds of picture read back page by page.
+#include <doctest/doctest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/field_records.h"
+#include "kvrtc/print_records.h"
+#include "base/global_block.h"
+#include "layout/line_height.h"
+#include "state/engine_record.h"
+#include "store/font_table.h"
+#include "store/line_access.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
+#include "store/printer_table.h"
+#include "support/painted_view.h"
+#include "support/printed_job.h"
+#include "support/printed_objects.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+constexpr uint16_t Printed = IFF_ENABLED;
+constexpr uint16_t FixedBox = Printed | IFF_FIXEDSIZE;
+constexpr uint16_t ShowsData = Printed | IFF_TABLEVALUE;
+
+int32_t PrinterWidth(PaintedView& view, uint16_t font, const std::string& text) {
+    const FontRecord* record = FontTableGet(view.E(), font);
+    REQUIRE(record);
+    int32_t width = 0;
+    for (const char c : text) width += record->printer.widths[static_cast<uint8_t>(c)];
+    return width;
+}
+
+struct FieldElement {
+    uint8_t kind;
+    std::string text;
+    int32_t x, width, clipWidth, wrapMode, shift;
+};
+
+// The elements the formatter makes of the document's field runs, in order.
+std::vector<FieldElement> FormatFields(PaintedView& view) {
+    std::vector<FieldElement> fields;
+    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN) == 1);
+    while (auto* el = reinterpret_cast<PageElement*>(view.Send(VXM_FORMATPAGE))) {
+        if (el->runType < RUN_FIELD || el->kind == PE_LINEEND || el->kind == PE_PAGEEND) continue;
+        const char* text = reinterpret_cast<const char*>(el) + sizeof(PageElement);
+        fields.push_back({el->kind, std::string(text, el->textLength), el->x, el->width, el->clipWidth,
+                          el->wrapMode, el->shift});
+    }
+    view.Send(VXM_PRINTCMD, PRN_END);
+    return fields;
+}
+
+}  // namespace
+
+TEST_CASE("a field prints its own or its data text, within its box and aligned once") {
+    PaintedView view(500, 300);
+    const uint16_t sans = view.Font("Arial", 12);
+    const std::vector<FieldSpec> specs = {
+        {10, FixedBox, "own text", ""},
+        {11, Printed | IFF_ALIGNRIGHT, "first\rsecond", ""},
+        {12, ShowsData | IFF_MULTILINE | IFF_ALIGNRIGHT, "amount", "short\rthe longer line"},
+        {13, ShowsData, "price", "12.50\rnot shown"},
+        {14, FixedBox & ~Printed, "not printed", ""},
+        {15, ShowsData | IFF_MULTILINE | 2, "centred", "two\rlines"},
+    };
+    for (const FieldSpec& spec : specs) {
+        const LineRef line = view.Line("\x01", {Field(spec.id)});
+        AttachField(view, line, sans, spec);
+    }
+    view.Show();
+    const std::vector<FieldElement> fields = FormatFields(view);
+    REQUIRE(fields.size() == specs.size());
+
+    // Own text in a fixed box.
+    CHECK(fields[0].kind == PE_TEXT);
+    CHECK(fields[0].text == "own text");
+    CHECK(fields[0].width == FieldBoxWidth);
+    CHECK(fields[0].clipWidth == FieldBoxWidth);
+    CHECK(fields[0].shift == 0);
+    // A single line ends at its CR; right-aligned, it is shifted once, by what the box leaves.
+    const int32_t first = PrinterWidth(view, sans, "first");
+    CHECK(fields[1].text == "first");
+    CHECK(fields[1].wrapMode == PE_SINGLELINE);
+    CHECK(fields[1].shift == FieldBoxWidth - first);
+    CHECK(fields[1].x == FieldBoxWidth - first);
+    // A wrapped data field without a fixed box is as wide as its widest line, and each of
+    // its lines is aligned by the player alone.
+    const int32_t widest = PrinterWidth(view, sans, "the longer line");
+    CHECK(fields[2].text == "short\rthe longer line");
+    CHECK(fields[2].wrapMode == PE_WRAPRIGHT);
+    CHECK(fields[2].width == widest);
+    CHECK(fields[2].clipWidth == widest);
+    CHECK(fields[2].shift == 0);
+    // A single-line data field is as wide as its text and not clipped.
+    CHECK(fields[3].text == "12.50");
+    CHECK(fields[3].width == PrinterWidth(view, sans, "12.50"));
+    CHECK(fields[3].clipWidth == PE_NOCLIP);
+    // A field that does not print its text keeps its room.
+    CHECK(fields[4].kind == PE_BLANK);
+    CHECK(fields[4].text.empty());
+    CHECK(fields[4].width == FieldBoxWidth);
+    // Alignments other than left and right wrap as left-aligned text.
+    CHECK(fields[5].wrapMode == PE_WRAPLEFT);
+    CHECK(PrintJobCount() == 0);
+}
+
+TEST_CASE("a document with panes, fields and both kinds of picture prints page by page") {
+    const UniqueGlobal dib = TwoColourDib(96, 48);
+    HMETAFILE metafile = GreenBox();
+    {
+        PaintedView view(500, 400);
+        const uint16_t serif = view.Font("Times New Roman", 16, Bold);
+        const uint16_t sans = view.Font("Arial", 12);
+        const uint16_t mono = view.Font("Courier New", 10);
+        constexpr int Pages = 3;
+        constexpr size_t LinesPerPage = 6;
+        for (int page = 1; page <= Pages; ++page) {
+            const std::string n = std::to_string(page);
+            const auto id = [&](int base) { return static_cast<uint16_t>(base + page); };
+            const std::string heading = "Section " + n;
+            view.Line(heading, {Text(static_cast<uint16_t>(heading.size()), 0, 0, serif)});
+            const std::string row = "Item\t" + n;
+            view.Line(row, {Text(4, 0, 0, sans), Tab(), Text(static_cast<uint16_t>(n.size()), 0, 0, mono)});
+            AttachField(view, view.Line("\x01", {Field(id(20))}), sans,
+                        {id(20), FixedBox, "own field " + n, ""});
+            AttachField(view, view.Line("\x01", {Field(id(30))}), mono,
+                        {id(30), ShowsData, "v" + n, "data field " + n});
+            AttachPicture(view, view.Line("\x04 bitmap", {Picture(), Text(7, 0, 0, sans)}), dib.get(), 96, 48,
+                          PICT_ORIGINAL);
+            AttachMetafile(view, view.Line("\x04 drawing", {Picture(), Text(8, 0, 0, sans)}), metafile, 192,
+                           48, PICT_KEEPRATIO);
+        }
+        view.Show();
+        PaintedView header(400, 60);
+        header.Line("the page header", {Text(15, 0, 0, header.Font("Arial", 10))});
+        header.Show();
+        PaintedView footer(400, 60);
+        footer.Line("the page footer", {Text(15, 0, 0, footer.Font("Arial", 10, Italic))});
+        footer.Show();
+        const auto lineHeight = [](PaintedView& v, size_t i) {
+            return static_cast<int32_t>(LayoutLineHeight(v.E(), *LockLine(v.E(), v.LineAt(i))).height);
+        };
+        for (PaintedView* v : {&view, &header, &footer}) {
+            EngineRecord& r = v->Rec();
+            r.LeftMarginPx = 600;
+            r.TopMarginPx = 600;
+            r.TextWidthPx = 3900;
+            r.TextHeightPx = 2000;
+            r.LeftMargin = r.UnitsPerInch;
+            r.TextWidth = static_cast<uint16_t>(r.UnitsPerInch * 13 / 2);
+        }
+        EngineRecord& rec = view.Rec();
+        int32_t body = lineHeight(header, 0) + lineHeight(footer, 0);
+        for (size_t i = 0; i < LinesPerPage; ++i) body += lineHeight(view, i);
+        rec.TextHeightPx = static_cast<int16_t>(body);
+        rec.Panes.Set(Pane::Owner);
+        rec.HeaderPane = header.Handle();
+        rec.FooterPane = footer.Handle();
+        view.Send(VXM_PAGINATE);
+        CHECK(rec.PageCount == Pages);
+
+        for (uint16_t page = 1; page <= Pages; ++page) {
+            CAPTURE(page);
+            PrintedJob job("print\\mixed-page" + std::to_string(page));
+            PrintRangeInfo range{};
+            range.firstPage = page;
+            range.lastPage = page;
+            range.firstPageNumber = page;
+            CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 1);
+            CHECK(job.Collect("own field " + std::to_string(page)) == 1);
+        }
+        for (const char* expected : {"data field 3", "the page footer"}) {
+            PrintedJob job(std::string("print\\mixed-document-") + (expected[0] == 'd' ? "data" : "footer"));
+            CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+            CHECK(job.Collect(expected) == Pages);
+        }
+        rec.HeaderPane = nullptr;
+        rec.FooterPane = nullptr;
+        rec.Panes.Clear(Pane::Owner);
+        CHECK(PrintJobCount() == 0);
+    }
+    DeleteMetaFile(metafile);
+}
