@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/inline_messages.h"
+#include "engine/view_cursor.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/view_state_stack.h"
 #include "store/char_format.h"
@@ -189,6 +190,7 @@ constexpr MessageRow Rows[] = {
     {VXM_SETEXTHSCROLL, R::Pane, G::None, SetExtHScroll},
     {VXM_SETEXTVSCROLL, R::Pane, G::None, SetExtVScroll},
     {VXM_SETSTATUSWINDOW, R::Pane, G::None, SetStatusWindow},
+    {VXM_SETMOUSECURSOR, R::Pane, G::None, ViewSetUserCursorMessage},
     {VXM_PUSHVIEWSTATE, R::All, G::None, ViewStatePushMessage},
     {VXM_POPVIEWSTATE, R::All, G::None, ViewStatePopMessage},
     {VXM_PAGINATE, R::Own, G::Editable, PgnPaginateMessage},
