@@ -43,8 +43,10 @@ LRESULT OnRedraw(Engine& e, UINT, WPARAM on, LPARAM) {
 LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     if (id == ConverterId) return RtfReaderEvent(e, HIWORD(wParam));
-    // TODO: events of the clipboard-rendering child go to its handler once delayed
-    // rendering exists.
+    // TODO: owner display of the clipboard is missing: CF_OWNERDISPLAY beside the native
+    // data, the viewer child (id ClipRenderId) made and sized by WM_PAINTCLIPBOARD and
+    // WM_SIZECLIPBOARD, the WM_*SCROLLCLIPBOARD messages, and the child's scroll events
+    // handed on to the viewer's bars here.
     if (id == ClipRenderId) return 0;
     return PaneOwnerCommand(e, id, HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
