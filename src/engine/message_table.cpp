@@ -88,8 +88,8 @@ constexpr MessageRow Rows[] = {
     {VXM_SETDEFAULTFONT, R::Pane, G::Document, FontOnSetDefaultFont},
     {VXM_SETSCREENFONTS, R::Own, G::Document, FontOnSetScreenFonts},
     {VXM_GETSCREENFONTS, R::Own, G::None, FontOnGetScreenFonts},
-    {VXM_ISFONTASREQUESTED, R::Own, G::Document, FontOnIsFontAsRequested},
-    {VXM_GETSCREENCHARFORMAT, R::Own, G::Document, CharFormatOnGetScreen},
+    {VXM_ISFONTASREQUESTED, R::Pane, G::Document, FontOnIsFontAsRequested},
+    {VXM_GETSCREENCHARFORMAT, R::Pane, G::Document, CharFormatOnGetScreen},
 
     // Tabs and indents.
     {VXM_ADDTAB, R::Pane, G::Editable, TabAdd},
