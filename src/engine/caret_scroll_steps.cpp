@@ -10,6 +10,7 @@
 #include "engine/selection_commands.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/object_frame.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
 #include "layout/scroll.h"
@@ -122,8 +123,9 @@ void ThumbPosition(Engine& e, uint16_t position) {
 
 LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
+    // Scrolling ends an object's selection in either view.
+    if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
     if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);
-    // TODO: leave a shown object frame first (FrameLeave) once object frames exist.
     switch (LOWORD(wParam)) {
         case SB_LINEUP:
         case SB_LINEDOWN:
