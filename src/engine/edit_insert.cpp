@@ -170,7 +170,9 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
             indent = static_cast<uint16_t>(std::min<int32_t>(rec.CaretX / blank.screen, 255));
     }
     // New lines are fitted to the width as they are made, by the caret font's widths.
-    const bool fitting = rec.Options.Has(Option::WordWrap) || options.alwaysFit;
+    // A page that follows the window has no width of its own to fit to: its paragraph is
+    // re-broken afterwards.
+    const bool fitting = (rec.Options.Has(Option::WordWrap) || options.alwaysFit) && options.widthLimit > 0;
     const FontRecord* fitFont = fitting ? FontTableGet(e, static_cast<uint16_t>(rec.CaretFont)) : nullptr;
     const int32_t indentWidth = indent * LayoutBlankWidths(e, static_cast<uint16_t>(rec.CaretFont)).screen;
     const uint8_t style = rec.CaretStyle, color = rec.CaretColor;
