@@ -10,10 +10,12 @@
 #include "engine/selection_commands.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/object_frame.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
+#include "layout/scroll_tip.h"
 #include "layout/status_line.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
@@ -39,13 +41,15 @@ void StepLines(Engine& e, bool down) {
     }
 }
 
-void ThumbPosition(Engine& e, uint16_t position) {
-    EngineRecord& rec = e.rec;
+uint32_t ThumbLine(const EngineRecord& rec, uint16_t position) {
     const uint32_t lines = rec.LineCount > 0 ? rec.LineCount - 1 : 0;
-    const auto target = static_cast<uint32_t>(uint64_t{lines} * position / PercentScale);
-    const bool shift = ShiftCounts(rec);
-    rec.Panes.Clear(Pane::GoalXForScroll);
-    CaretSnapshot before = TakeCaretSnapshot(rec);
+    return static_cast<uint32_t>(uint64_t{lines} * position / PercentScale);
+}
+
+// Puts the caret on the line the thumb points at, at its x, and extends the selection
+// with Shift or drops it; the view's top follows the caret's row.
+void CaretToThumbLine(Engine& e, uint32_t target, bool shift, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
     if (shift) CaretAnchorSelection(e, before, CaretLineLength(e).length);
     const int32_t moved = CaretTravelTo(e, target);
     rec.ViewTopY = WrappingAdd(rec.ViewTopY, moved);
@@ -70,6 +74,36 @@ void ThumbPosition(Engine& e, uint16_t position) {
         e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
     else
         SelClear(e, false);
+}
+
+// While the thumb is dragged the view stays; the first drag shows the tip, later ones
+// let the caret follow the thumb and show where it is.
+void ThumbTrack(Engine& e, uint16_t position) {
+    EngineRecord& rec = e.rec;
+    if (rec.Panes.Has(Pane::ScrollTip) && !ScrollTipShown(rec)) {
+        ScrollTipShow(e, position, ScrollTipPercent(rec, rec.CaretLine));
+        return;
+    }
+    const uint32_t target = ThumbLine(rec, position);
+    if (target != rec.CaretLine) {
+        const bool shift = ShiftCounts(rec);
+        CaretSnapshot before = TakeCaretSnapshot(rec);
+        CaretToThumbLine(e, target, shift, before);
+        if (WindowGone(e)) return;
+    }
+    ViewUpdateStatusLine(e);
+    ScrollTipUpdate(e, ScrollTipPercent(rec, target));
+}
+
+void ThumbPosition(Engine& e, uint16_t position) {
+    EngineRecord& rec = e.rec;
+    const uint32_t target = ThumbLine(rec, position);
+    const bool shift = ShiftCounts(rec);
+    rec.Panes.Clear(Pane::GoalXForScroll);
+    ScrollTipRemove(e);
+    CaretSnapshot before = TakeCaretSnapshot(rec);
+    CaretToThumbLine(e, target, shift, before);
+    if (WindowGone(e)) return;
     rec.States.Clear(State::NotifyDeferred);
     rec.States.Set(State::CaretCreated);
     CaretClampX(rec);
@@ -89,8 +123,9 @@ void ThumbPosition(Engine& e, uint16_t position) {
 
 LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
+    // Scrolling ends an object's selection in either view.
+    if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
     if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);
-    // TODO: leave a shown object frame first (FrameLeave) once object frames exist.
     switch (LOWORD(wParam)) {
         case SB_LINEUP:
         case SB_LINEDOWN:
@@ -105,13 +140,15 @@ LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SB_THUMBPOSITION:
             ThumbPosition(e, HIWORD(wParam));
             break;
+        case SB_THUMBTRACK:
+            ThumbTrack(e, HIWORD(wParam));
+            break;
         case SB_ENDSCROLL:
             rec.Panes.Clear(Pane::GoalXForScroll);
+            ScrollTipEnd(e);
             NotifyFlushPending(e);
             break;
         default:
-            // TODO: while the thumb is dragged, show the scroll tip with the line's
-            // percentage and let the caret follow without repainting.
             break;
     }
     if (WindowGone(e)) return 0;

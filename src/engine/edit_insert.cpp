@@ -9,6 +9,7 @@
 #include "engine/edit_text.h"
 #include "engine/undo_history.h"
 #include "engine/view_refresh.h"
+#include "layout/caret_position.h"
 #include "layout/caret_update.h"
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
@@ -17,6 +18,7 @@
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/doc_settings.h"
+#include "store/font_table.h"
 #include "store/line_access.h"
 
 namespace kvrtc {
@@ -52,6 +54,37 @@ Segment NextSegment(const uint8_t* text, uint32_t at, uint32_t length, uint32_t 
     if (s.paragraphEnd) {
         ++s.next;
         if (s.next < length && text[s.next] == LineFeed) ++s.next;
+    }
+    return s;
+}
+
+constexpr uint8_t Space = 0x20;
+constexpr uint8_t Hyphen = 0x2D;
+
+// Fitting a segment to a width by the caret font's screen widths, without measuring lines.
+struct FitWidth {
+    const FontRecord* font = nullptr;
+    int32_t startX = 0;  // where the segment's first byte stands
+    int32_t limit = 0;   // the x a line may not reach
+    bool firstLine = false;
+};
+
+// Shortens a segment that reaches the limit: it ends after the last space or hyphen
+// before the limit; without one the caret's line keeps the first byte, and a new line
+// everything that fits. Every cut keeps at least one byte.
+Segment FitSegment(const uint8_t* text, uint32_t at, Segment s, const FitWidth& fit) {
+    int32_t x = fit.startX;
+    uint32_t lastBreak = 0;  // bytes up to and with the last space or hyphen
+    for (uint32_t i = 0; i < s.length; ++i) {
+        const uint8_t byte = text[at + i];
+        x += fit.font->screen.widths[byte];
+        if (x >= fit.limit) {
+            uint32_t keep = lastBreak > 0 ? lastBreak : (fit.firstLine ? 1 : i);
+            keep = std::max<uint32_t>(keep, 1);
+            if (keep >= s.length) return s;
+            return Segment{keep, false, at + keep};
+        }
+        if (byte == Space || byte == Hyphen) lastBreak = i + 1;
     }
     return s;
 }
@@ -136,6 +169,12 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
         if (blank.screen > 0)
             indent = static_cast<uint16_t>(std::min<int32_t>(rec.CaretX / blank.screen, 255));
     }
+    // New lines are fitted to the width as they are made, by the caret font's widths.
+    // A page that follows the window has no width of its own to fit to: its paragraph is
+    // re-broken afterwards.
+    const bool fitting = (rec.Options.Has(Option::WordWrap) || options.alwaysFit) && options.widthLimit > 0;
+    const FontRecord* fitFont = fitting ? FontTableGet(e, static_cast<uint16_t>(rec.CaretFont)) : nullptr;
+    const int32_t indentWidth = indent * LayoutBlankWidths(e, static_cast<uint16_t>(rec.CaretFont)).screen;
     const uint8_t style = rec.CaretStyle, color = rec.CaretColor;
     const int16_t font = rec.CaretFont;
     const uint16_t runType = TypedRunType(rec);
@@ -158,7 +197,17 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
             if (!InsertAtCaret(e, blanks.data(), indent)) return false;
             used += indent;
         }
-        const Segment s = NextSegment(bytes, at, length, RoomFor(used));
+        Segment s = NextSegment(bytes, at, length, RoomFor(used));
+        if (fitFont) {
+            FitWidth fit{fitFont, indentWidth, options.widthLimit + indentWidth, lineNo == 0};
+            if (lineNo == 0) {
+                auto line = LockLine(e, rec.CaretLineRef);
+                if (!line) return false;
+                fit.startX = LayoutLineWidth(e, *line, rec.CaretColumn).screen;
+                fit.limit = options.widthLimit;
+            }
+            s = FitSegment(bytes, at, s, fit);
+        }
         if (!InsertAtCaret(e, bytes + at, static_cast<uint16_t>(s.length))) return false;
         at = s.next;
         const bool cut = !s.paragraphEnd && at < length;
@@ -171,10 +220,6 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
         rec.CaretRunType = runType;
     }
 
-    // TODO: fit the new lines to options.widthLimit by the caret font's widths as they are
-    // made (with options.alwaysFit also without word wrap), so that a long paste arrives
-    // broken; until then only the line limit cuts them, and with word wrap on the paragraph
-    // is re-broken once below.
     // The record comes first, so that re-breaking carries its range along.
     if (options.undo == RecordUndo::Yes) UndoAddInsertText(e, start);
     ReadAttributes(e);

@@ -8,6 +8,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
+#include "layout/form_window_fit.h"
 #include "layout/line_fit.h"
 #include "layout/line_height.h"
 #include "layout/scroll_bars.h"
@@ -168,11 +169,15 @@ bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode
         rebroken = FmtReformatCaret(e, mode);
         if (rebroken == FmtFailed) return false;
     }
-    // TODO: in form mode with auto-width on, widen the window to its widest line
-    // (FieldEditAutoWidth) instead of scrolling, once the field editor exists.
     if (rebroken == 0) {
         LayoutMarkReflow(rec, rec.CaretLine, rec.CaretPage, rec.CaretLineRef);
         UpdateCaretX(e);
+        // A form window that follows its widest line grows instead of scrolling.
+        if (FormFitsWidth(rec)) {
+            if (rec.States.Has(State::Redraw)) ScrollViewLine(e, rec.CaretLineRef, false);
+            FieldEditAutoWidth(e);
+            return true;
+        }
     }
     const int height = CaretLineHeightNow(e);
     if (height != rec.CaretLineHeight) {

@@ -11,6 +11,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
+#include "layout/form_window_fit.h"
 #include "layout/layout_printer.h"
 #include "layout/line_fit.h"
 #include "layout/line_height.h"
@@ -285,14 +286,15 @@ bool EditSplitParagraph(Engine& e, const SplitOptions& options) {
     ++rec.LineCount;
     ++rec.CaretLine;
     UpdateCaretX(e);
-    if (rec.TextRect.bottom <= 0 || rec.CaretY + upperHeight + CaretLineHeightNow(e) <= rec.TextRect.bottom) {
+    // A window that grows with its text keeps the caret's row and becomes taller instead.
+    if (rec.TextRect.bottom <= 0 || FormFitsHeight(rec) ||
+        rec.CaretY + upperHeight + CaretLineHeightNow(e) <= rec.TextRect.bottom) {
         rec.CaretY = static_cast<int16_t>(rec.CaretY + upperHeight);
         rec.CaretDocY = WrappingAdd(rec.CaretDocY, -upperHeight);
     } else {
         rec.ViewTopY = WrappingAdd(rec.ViewTopY, upperHeight);
     }
-    // TODO: an auto-growing form-mode window fits its height to the text
-    // (FieldEditAutoHeight) once the field editor exists.
+    FieldEditAutoHeight(e);
 
     if (options.undo == RecordUndo::Yes) UndoAddSplit(e);
     if (!options.display) return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/inline_messages.h"
+#include "engine/view_cursor.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/view_state_stack.h"
 #include "store/char_format.h"
@@ -87,8 +88,8 @@ constexpr MessageRow Rows[] = {
     {VXM_SETDEFAULTFONT, R::Pane, G::Document, FontOnSetDefaultFont},
     {VXM_SETSCREENFONTS, R::Own, G::Document, FontOnSetScreenFonts},
     {VXM_GETSCREENFONTS, R::Own, G::None, FontOnGetScreenFonts},
-    {VXM_ISFONTASREQUESTED, R::Own, G::Document, FontOnIsFontAsRequested},
-    {VXM_GETSCREENCHARFORMAT, R::Own, G::Document, CharFormatOnGetScreen},
+    {VXM_ISFONTASREQUESTED, R::Pane, G::Document, FontOnIsFontAsRequested},
+    {VXM_GETSCREENCHARFORMAT, R::Pane, G::Document, CharFormatOnGetScreen},
 
     // Tabs and indents.
     {VXM_ADDTAB, R::Pane, G::Editable, TabAdd},
@@ -189,6 +190,7 @@ constexpr MessageRow Rows[] = {
     {VXM_SETEXTHSCROLL, R::Pane, G::None, SetExtHScroll},
     {VXM_SETEXTVSCROLL, R::Pane, G::None, SetExtVScroll},
     {VXM_SETSTATUSWINDOW, R::Pane, G::None, SetStatusWindow},
+    {VXM_SETMOUSECURSOR, R::Pane, G::None, ViewSetUserCursorMessage},
     {VXM_PUSHVIEWSTATE, R::All, G::None, ViewStatePushMessage},
     {VXM_POPVIEWSTATE, R::All, G::None, ViewStatePopMessage},
     {VXM_PAGINATE, R::Own, G::Editable, PgnPaginateMessage},

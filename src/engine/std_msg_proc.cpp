@@ -5,10 +5,14 @@
 
 #include "engine/caret_scroll_steps.h"
 #include "engine/child_ids.h"
+#include "engine/engine_window.h"
 #include "engine/panes.h"
+#include "engine/view_cursor.h"
+#include "engine/view_refresh.h"
 #include "engine/window_lifecycle.h"
 #include "engine/window_text.h"
 #include "formats/rtf/rtf_events.h"
+#include "kvrtc/engine_messages.h"
 #include "layout/scroll.h"
 #include "layout/view_freeze.h"
 #include "store/char_format.h"
@@ -39,20 +43,31 @@ LRESULT OnRedraw(Engine& e, UINT, WPARAM on, LPARAM) {
 LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     if (id == ConverterId) return RtfReaderEvent(e, HIWORD(wParam));
-    // TODO: events of the clipboard-rendering child go to its handler once delayed
-    // rendering exists.
+    // TODO: owner display of the clipboard is missing: CF_OWNERDISPLAY beside the native
+    // data, the viewer child (id ClipRenderId) made and sized by WM_PAINTCLIPBOARD and
+    // WM_SIZECLIPBOARD, the WM_*SCROLLCLIPBOARD messages, and the child's scroll events
+    // handed on to the viewer's bars here.
     if (id == ClipRenderId) return 0;
     return PaneOwnerCommand(e, id, HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
 
 LRESULT OnSetCursor(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // TODO: let the hit zone under the mouse choose the class cursor once the view code
-    // exists.
+    if (reinterpret_cast<HWND>(wParam) == e.hwnd && LOWORD(lParam) == HTCLIENT) {
+        POINT point{};
+        GetCursorPos(&point);
+        ScreenToClient(e.hwnd, &point);
+        ViewPtInTextArea(e, point);
+        ViewSetHitCursor(e, point.x);
+        if (IsWindowVisible(e.hwnd))
+            SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrA(e.hwnd, GCLP_HCURSOR)));
+    }
     return DefWindowProcA(e.hwnd, msg, wParam, lParam);
 }
 
 LRESULT OnClose(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // TODO: close a shown preview first, once the preview exists.
+    // A shown preview toggles off with its default parameters.
+    if (e.rec.PreviewWindow) SendMessageA(e.hwnd, VXM_SHOWPREVIEW, 0, 0);
+    if (WindowGone(e)) return 0;
     return DefWindowProcA(e.hwnd, msg, wParam, lParam);
 }
 

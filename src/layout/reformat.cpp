@@ -6,6 +6,7 @@
 #include "store/doc_settings.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
+#include "layout/form_window_fit.h"
 #include "layout/line_fit.h"
 #include "layout/line_measure.h"
 #include "layout/view_progress.h"
@@ -359,7 +360,9 @@ uint16_t FmtReformatCaret(Engine& e, FmtCaretMode mode) {
         saved.Restore(e.rec);
         return FmtFailed;
     }
-    return static_cast<uint16_t>(Finish(e, pass, saved, Driver::Caret));
+    const auto result = static_cast<uint16_t>(Finish(e, pass, saved, Driver::Caret));
+    if (result != 0) FieldEditAutoHeight(e);
+    return result;
 }
 
 int32_t FmtReformatAll(Engine& e) {

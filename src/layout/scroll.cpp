@@ -9,6 +9,7 @@
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
 #include "layout/scroll_bars.h"
+#include "layout/scroll_tip.h"
 #include "layout/status_line.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
@@ -166,10 +167,27 @@ void PageViewPageStep(Engine& e, bool down) {
     ViewRepaint(e, false);
 }
 
-void PageViewThumb(Engine& e, uint16_t position) {
+uint32_t PageViewThumbLine(const EngineRecord& rec, uint16_t position) {
+    return static_cast<uint32_t>(uint64_t{rec.LineCount - 1} * position / VScrollRange);
+}
+
+// The view stays while the thumb is dragged; the tip shows where it points.
+void PageViewThumbTrack(Engine& e, uint16_t position) {
     EngineRecord& rec = e.rec;
     if (rec.LineCount == 0) return;
-    const auto target = static_cast<uint32_t>(uint64_t{rec.LineCount - 1} * position / VScrollRange);
+    if (!ScrollTipShown(rec)) {
+        if (rec.Panes.Has(Pane::ScrollTip))
+            ScrollTipShow(e, position, ScrollTipPercent(rec, rec.PageViewLine));
+        return;
+    }
+    ScrollTipUpdate(e, ScrollTipPercent(rec, PageViewThumbLine(rec, position)));
+}
+
+void PageViewThumb(Engine& e, uint16_t position) {
+    EngineRecord& rec = e.rec;
+    ScrollTipEnd(e);
+    if (rec.LineCount == 0) return;
+    const uint32_t target = PageViewThumbLine(rec, position);
     CountStep step;
     const int32_t lines = PosStepLineCount(
         e, rec.PageViewLineRef, static_cast<int32_t>(int64_t{target} - rec.PageViewLine), step, false);
@@ -254,6 +272,13 @@ void ScrollVertPage(Engine& e, uint16_t code, uint16_t position) {
             break;
         case SB_THUMBPOSITION:
             PageViewThumb(e, position);
+            return;
+        case SB_THUMBTRACK:
+            PageViewThumbTrack(e, position);
+            return;
+        case SB_ENDSCROLL:
+            ScrollTipEnd(e);
+            NotifyFlushPending(e);
             return;
         default:
             return;

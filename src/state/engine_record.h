@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/gdi_objects.h"
 #include "base/pos64.h"
 #include "state/doc_context.h"
 #include "state/engine_flags.h"
@@ -144,6 +145,7 @@ struct EngineRecord {
     HBITMAP DotPattern2 = nullptr;
     HCURSOR TextCursor = nullptr;
     HCURSOR SavedClassCursor = nullptr;
+    HCURSOR UserCursor = nullptr;  // shown over the text; the arrow until VXM_SETMOUSECURSOR
     HBRUSH BackBrush = nullptr;
     COLORREF BackBrushColor = 0;
     HBRUSH FieldBackBrush = nullptr;
@@ -151,6 +153,9 @@ struct EngineRecord {
     uint8_t TabMarkWidth = 0, TabMarkHeight = 0;
     uint8_t BreakMarkWidth = 0, BreakMarkHeight = 0;
     std::vector<HandedOutFont> HandedOutFonts;
+    // The screen under the scroll tip while the tip is shown, and where it lies.
+    UniqueBitmap ScrollTipBits;
+    RECT ScrollTipRect{};
 
     uint16_t FieldTableSize = 0;
     uint32_t LastSaveBytes = 0;  // what the last native save left in its stream
@@ -168,6 +173,8 @@ struct EngineRecord {
     // whether it has the nine handles of a picture or the one of an input field.
     RECT FrameRect{};
     uint8_t FrameHandleMode = 0;
+    // The frame handle under the mouse (a FrameHit), which chooses the cursor.
+    uint8_t FrameHitZone = 0;
     // The field-table string handed out by VXM_IFLOCKSTRING, locked until VXM_IFUNLOCKSTRING.
     std::unique_ptr<PageLock> LockedFieldString;
 

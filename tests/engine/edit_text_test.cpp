@@ -225,6 +225,36 @@ TEST_CASE("inserted text splits at carriage returns and keeps the text after the
     }
 }
 
+TEST_CASE("inserted text is fitted to the width limit as its lines are made") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    InsertOptions options;
+    options.alwaysFit = true;
+    options.widthLimit = 60;
+
+    SUBCASE("cut after the last blank that fits") {
+        const std::string text = "one two three four five six seven";
+        REQUIRE(EditInsertText(e, text.c_str(), TextNulTerminated, options));
+        CHECK(doc.Text() == text);
+        const auto lines = doc.Lines();
+        REQUIRE(lines.size() > 2);
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            CAPTURE(lines[i].text);
+            CHECK(lines[i].text.back() == ' ');
+        }
+    }
+    SUBCASE("without a blank the caret's line keeps one byte, later lines what fits") {
+        const std::string text(40, 'm');
+        REQUIRE(EditInsertText(e, text.c_str(), TextNulTerminated, options));
+        CHECK(doc.Text() == text);
+        const auto lines = doc.Lines();
+        REQUIRE(lines.size() > 2);
+        CHECK(lines[0].text.size() == 1);
+        CHECK(lines[1].text.size() > 1);
+    }
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
 TEST_CASE("a protected line takes no typing, split or insertion") {
     Doc doc(false);
     Engine& e = doc.e();

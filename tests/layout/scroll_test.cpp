@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kvrtc/engine_messages.h"
+#include "layout/scroll_tip.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "support/painted_view.h"
@@ -115,4 +116,49 @@ TEST_CASE("the page view starts at the line the caret's row reaches back to") {
     CHECK(rec.CaretDocY.value == -rec.CaretY);
     s.view.Send(VXM_SETPAGEVIEW, 0);
     CHECK_FALSE(rec.Modes.Has(Mode::PageView));
+}
+
+TEST_CASE("dragging the vertical thumb shows the tip and moves the view only at the release") {
+    ScrolledView s(false);
+    EngineRecord& rec = s.view.Rec();
+    s.view.PlaceCaret(0);
+    const WindowImage before = s.view.FullRepaint();
+    const uint32_t last = rec.LineCount - 1;
+
+    s.Scroll(WM_VSCROLL, SB_THUMBTRACK, 50);
+    CHECK(ScrollTipShown(rec));
+    CHECK(rec.CaretLine == 0);
+    CHECK_FALSE((CaptureClient(s.view.Handle()) == before));
+
+    // Later drags let the caret follow; the screen keeps the old view and the tip.
+    s.Scroll(WM_VSCROLL, SB_THUMBTRACK, 100);
+    CHECK(rec.CaretLine == last);
+    CHECK(ScrollTipShown(rec));
+
+    s.Scroll(WM_VSCROLL, SB_THUMBPOSITION, 100);
+    s.Scroll(WM_VSCROLL, SB_ENDSCROLL);
+    CHECK_FALSE(ScrollTipShown(rec));
+    CHECK(rec.CaretLine == last);
+    const WindowImage released = CaptureClient(s.view.Handle());
+    CHECK((released == s.view.FullRepaint()));
+
+    // Without the tip each drag moves the caret at once.
+    s.view.Send(VXM_SETSCROLLTIP, 0);
+    s.Scroll(WM_VSCROLL, SB_THUMBTRACK, 0);
+    CHECK_FALSE(ScrollTipShown(rec));
+    CHECK(rec.CaretLine == 0);
+    s.Scroll(WM_VSCROLL, SB_THUMBPOSITION, 0);
+    s.Scroll(WM_VSCROLL, SB_ENDSCROLL);
+}
+
+TEST_CASE("a page-view drag ended without a thumb position gives the covered screen back") {
+    ScrolledView s(true);
+    EngineRecord& rec = s.view.Rec();
+    const WindowImage before = s.view.FullRepaint();
+    s.Scroll(WM_VSCROLL, SB_THUMBTRACK, 40);
+    CHECK(ScrollTipShown(rec));
+    CHECK(rec.PageViewLine == 0);
+    s.Scroll(WM_VSCROLL, SB_ENDSCROLL);
+    CHECK_FALSE(ScrollTipShown(rec));
+    CHECK((CaptureClient(s.view.Handle()) == before));
 }
