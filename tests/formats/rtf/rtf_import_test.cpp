@@ -17,7 +17,9 @@
 #include "state/engine.h"
 #include "store/color_table.h"
 #include "store/font_table.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "store/tab_table.h"
 #include "support/doc_checker.h"
 #include "support/library.h"
@@ -240,6 +242,82 @@ TEST_CASE("a document copied as RTF pastes into another window with the same tex
             CHECK(source.Face(a[i].runs[r].text.font) == target.Face(b[i].runs[r].text.font));
         }
     }
+}
+
+namespace {
+
+// The picture records of a document's lines, in order.
+std::vector<PictureObject> Pictures(ImportBed& bed) {
+    std::vector<PictureObject> pictures;
+    Engine e = bed.E();
+    for (const Line& line : bed.Lines())
+        for (const StyleRun& run : line.runs) {
+            if (run.type != RUN_PICTURE) continue;
+            const PageLock lock = LockBlock(e.store, run.object);
+            REQUIRE(lock);
+            PictureObject picture{};
+            std::memcpy(&picture, lock.Data(), sizeof picture);
+            pictures.push_back(picture);
+        }
+    return pictures;
+}
+
+// The whole document as the clipboard's RTF copy writes it.
+std::string CopyAll(ImportBed& bed) {
+    bed.window.Send(VXM_SELECTALL);
+    Engine e = bed.E();
+    HGLOBAL copy = nullptr;
+    REQUIRE(RtfSaveToMemory(e, copy));
+    std::string text(static_cast<const char*>(GlobalLock(copy)));
+    GlobalUnlock(copy);
+    GlobalFree(copy);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("pictures and fields survive a copy as RTF and a paste") {
+    ImportBed source;
+    CHECK(source.Paste(std::string(Header) + "Dear {\\field{\\*\\fldinst NAME}{\\fldrslt Smith}}, see }") ==
+          1);
+    source.window.Send(VXM_CARETTODOCEND);
+    // A 1-bit bitmap, 16 pixels square, half black.
+    const uint16_t rows[16] = {0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00, 0xFF00,
+                               0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF, 0x00FF};
+    HBITMAP bitmap = CreateBitmap(16, 16, 1, 1, rows);
+    REQUIRE(bitmap);
+    CHECK(source.window.Send(VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap)) == 1);
+    DeleteObject(bitmap);
+    const auto before = Pictures(source);
+    REQUIRE(before.size() == 1);
+
+    const std::string rtf = CopyAll(source);
+    CHECK(rtf.find("\\fldinst") != std::string::npos);
+    CHECK(rtf.find("{\\pict\\wmetafile8") != std::string::npos);
+
+    ImportBed target;
+    CHECK(target.Paste(rtf) == 1);
+    const auto after = Pictures(target);
+    REQUIRE(after.size() == 1);
+    CHECK(after[0].head.width == before[0].head.width);
+    CHECK(after[0].ascent + after[0].descent == before[0].ascent + before[0].descent);
+    CHECK(after[0].metafile != NullHandleToken);
+
+    bool field = false;
+    const auto lines = target.Lines();
+    REQUIRE_FALSE(lines.empty());
+    CHECK(lines[0].text.substr(0, 5) == "Dear ");
+    for (const StyleRun& run : lines[0].runs) {
+        if (run.type < RUN_FIELD) continue;
+        field = true;
+        Engine e = target.E();
+        std::string data;
+        CHECK(FieldDataText(e, run.type, data));
+        CHECK(data == "Smith");
+    }
+    CHECK(field);
+    // The copy of the copy is the copy: nothing was lost or added on the way.
+    CHECK(CopyAll(target) == rtf);
 }
 
 TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
