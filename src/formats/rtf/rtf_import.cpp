@@ -252,7 +252,7 @@ uint8_t CaretStyleOf(const RtfTextRun& run) {
 }
 
 // The caret takes a run's format; false when its font could not be entered.
-bool ApplyCharFormat(Engine& e, const RtfConversion& c, const RtfTextRun& run) {
+bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
     const int32_t size = run.size == 0 ? MissingSizeHalfPoints : run.size;
     const uint8_t style = CaretStyleOf(run);
     e.rec.CaretStyle = style;
@@ -549,7 +549,7 @@ bool ApplyColorEntry(Engine& e, RtfConversion& c) {
     return true;
 }
 
-void CaretToDefaultFormat(Engine& e, const RtfConversion& c) {
+void CaretToDefaultFormat(Engine& e, RtfConversion& c) {
     e.rec.CaretStyle = 0;
     e.rec.CaretColor = 0;
     e.rec.CaretFont = 0;
@@ -864,11 +864,10 @@ int RtfFontMap::Find(int32_t number) const {
     return -1;
 }
 
-bool RtfFontMap::ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HDC printer,
-                           LOGFONTA& font) const {
+bool RtfFontMap::ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HDC printer, LOGFONTA& font) {
     const int index = Find(number);
     if (index < 0) return false;
-    const RtfFontMapEntry& entry = entries_[static_cast<size_t>(index)];
+    RtfFontMapEntry& entry = entries_[static_cast<size_t>(index)];
     font = {};
     font.lfHeight = halfPoints * 2;
     font.lfWeight = flags & RTF_BOLD ? FW_BOLD : FW_NORMAL;
@@ -902,8 +901,11 @@ bool RtfFontMap::ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HD
     length = std::min(length, sizeof font.lfFaceName - 1);
     std::memcpy(font.lfFaceName, entry.name, length);
     font.lfFaceName[length] = '\0';
-    font.lfOutPrecision =
-        printer && FontIsDeviceFont(printer, font.lfFaceName) ? OUT_DEFAULT_PRECIS : OUT_TT_PRECIS;
+    if (printer && entry.deviceCheckedFor != printer) {
+        entry.deviceFont = FontIsDeviceFont(printer, font.lfFaceName);
+        entry.deviceCheckedFor = printer;
+    }
+    font.lfOutPrecision = printer && entry.deviceFont ? OUT_DEFAULT_PRECIS : OUT_TT_PRECIS;
     return true;
 }
 
