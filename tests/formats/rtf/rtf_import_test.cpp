@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <kvrtc/doc_info.h>
 #include <kvrtc/engine_messages.h>
 
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "support/library.h"
 #include "support/linked_engine.h"
 #include "support/rtf_fixtures.h"
+#include "support/test_output.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -318,6 +320,98 @@ TEST_CASE("pictures and fields survive a copy as RTF and a paste") {
     CHECK(field);
     // The copy of the copy is the copy: nothing was lost or added on the way.
     CHECK(CopyAll(target) == rtf);
+}
+
+namespace {
+
+std::string InfoText(ImportBed& bed, int slot) {
+    Engine e = bed.E();
+    const PageHandle handle = e.rec.Info.Texts[slot];
+    if (!handle) return {};
+    PageLock lock(e.store, handle);
+    REQUIRE(lock);
+    return reinterpret_cast<const char*>(lock.Data());
+}
+
+}  // namespace
+
+TEST_CASE("a saved RTF file loads with its text, formats, tabs, page format and information") {
+    const std::string source = OutputPath("rtf-roundtrip-source.rtf");
+    const std::string saved = OutputPath("rtf-roundtrip-saved.rtf");
+    {
+        HANDLE file = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        const std::string rtf = std::string(Header) +
+                                "{\\info{\\title Minutes}{\\author Clerk}}"
+                                "\\margl2880\\margt720"
+                                "\\pard\\tx1440\\tqr\\tx4320\\li360 one\\tab {\\b two}\\par"
+                                "\\pard\\qc {\\i three}}";
+        DWORD written = 0;
+        WriteFile(file, rtf.data(), static_cast<DWORD>(rtf.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ImportBed first;
+    REQUIRE(first.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(source.c_str())) == 1);
+    REQUIRE(first.window.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+    ImportBed second;
+    REQUIRE(second.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+
+    CHECK(InfoText(second, VXDI_TITLE) == "Minutes");
+    CHECK(InfoText(second, VXDI_AUTHOR) == "Clerk");
+    const EngineRecord& a = *first.window.Record();
+    const EngineRecord& b = *second.window.Record();
+    CHECK(a.LeftMargin == b.LeftMargin);
+    CHECK(a.TopMargin == b.TopMargin);
+    CHECK(a.TextWidth == b.TextWidth);
+    CHECK(a.DefTab == b.DefTab);
+
+    const auto x = first.Lines();
+    const auto y = second.Lines();
+    REQUIRE(x.size() == y.size());
+    REQUIRE(x.size() >= 2);
+    CHECK(y[0].text.find("one") == 0);
+    for (size_t i = 0; i < x.size(); ++i) {
+        CAPTURE(i);
+        CHECK(x[i].text == y[i].text);
+        CHECK((x[i].flags & 0x0333) == (y[i].flags & 0x0333));
+        REQUIRE(x[i].runs.size() == y[i].runs.size());
+        for (size_t r = 0; r < x[i].runs.size(); ++r) {
+            CHECK(x[i].runs[r].type == y[i].runs[r].type);
+            if (x[i].runs[r].IsTextLike()) CHECK(x[i].runs[r].text.style == y[i].runs[r].text.style);
+        }
+    }
+    // The first paragraph's stops and indent, kind by kind and place by place.
+    Engine ea = first.E();
+    Engine eb = second.E();
+    TabList tabsA, tabsB;
+    LineRef firstA{}, firstB{};
+    {
+        auto last = LockLine(ea, LastLineRef);
+        REQUIRE(last);
+        firstA = last->Next();
+    }
+    {
+        auto last = LockLine(eb, LastLineRef);
+        REQUIRE(last);
+        firstB = last->Next();
+    }
+    {
+        auto la = LockLine(ea, firstA);
+        auto lb = LockLine(eb, firstB);
+        REQUIRE(la);
+        REQUIRE(lb);
+        REQUIRE(TabTableRead(ea.store, LineTabTable(*la), tabsA));
+        REQUIRE(TabTableRead(eb.store, LineTabTable(*lb), tabsB));
+    }
+    REQUIRE(tabsA.entries.size() >= 2);
+    REQUIRE(tabsA.entries.size() == tabsB.entries.size());
+    for (size_t i = 0; i < tabsA.entries.size(); ++i) {
+        CAPTURE(i);
+        CHECK(tabsA.entries[i].kind == tabsB.entries[i].kind);
+        CHECK(tabsA.entries[i].positionUnits == tabsB.entries[i].positionUnits);
+    }
+    DeleteFileA(source.c_str());
+    DeleteFileA(saved.c_str());
 }
 
 TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
