@@ -370,6 +370,20 @@ bool InsertField(Engine& e, RtfConversion& c) {
     uint16_t flags = RtfFieldFlags;
     if (c.multiLineField) flags |= FieldMultiLineFlag;
     if (c.fieldWidth > 0) flags |= FieldFixedWidthFlag;
+    // The data goes into the table before the field goes in, which then measures it; only
+    // when the id showed other data elsewhere must those lines be measured again. Setting
+    // the data afterwards would measure every line of the document once per field.
+    std::string data;
+    std::string previous;
+    bool relayout = false;
+    if (result.held) {
+        data =
+            CleanText(result.text.data(), static_cast<int32_t>(std::min<size_t>(result.text.size(), 0xFFFE)));
+        relayout = FieldTableFind(e, id) && FieldDataText(e, id, previous) && previous != data;
+        if (!FieldTableSet(e, name.text.c_str(), -1, id) ||
+            !FieldTableStoreData(e, id, data.c_str(), data.size()))
+            return false;
+    }
     if (!FieldInsert(e, name.text.c_str(), id, e.rec.CaretStyle, e.rec.CaretColor, flags,
                      static_cast<uint16_t>(e.rec.CaretFont), false))
         return false;
@@ -377,11 +391,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
         const uint16_t ids[] = {id};
         FieldSetSizeList(e, ids, c.fieldWidth, true);
     }
-    if (result.held) {
-        const std::string data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
-        if (!FieldSetData(e, id, data.c_str(), static_cast<uint16_t>(std::min<size_t>(data.size(), 0xFFFE))))
-            return false;
-    }
+    if (relayout && !FieldSetData(e, id, data.c_str(), static_cast<uint16_t>(data.size()))) return false;
     CaretPastObject(e);
     return true;
 }
