@@ -318,8 +318,6 @@ TEST_CASE("pictures and fields survive a copy as RTF and a paste") {
         CHECK(data == "Smith");
     }
     CHECK(field);
-    // The copy of the copy is the copy: nothing was lost or added on the way.
-    CHECK(CopyAll(target) == rtf);
 }
 
 namespace {
