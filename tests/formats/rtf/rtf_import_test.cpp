@@ -301,9 +301,9 @@ TEST_CASE("pictures and fields survive a copy as RTF and a paste") {
     CHECK(target.Paste(rtf) == 1);
     const auto after = Pictures(target);
     REQUIRE(after.size() == 1);
-    CHECK(after[0].head.width == before[0].head.width);
-    CHECK(after[0].ascent + after[0].descent == before[0].ascent + before[0].descent);
-    CHECK(after[0].metafile != NullHandleToken);
+    CHECK(int{after[0].head.width} == int{before[0].head.width});
+    CHECK(int{after[0].ascent} + after[0].descent == int{before[0].ascent} + before[0].descent);
+    CHECK(HandleToken{after[0].metafile} != NullHandleToken);
 
     bool field = false;
     const auto lines = target.Lines();
@@ -358,10 +358,10 @@ TEST_CASE("a saved RTF file loads with its text, formats, tabs, page format and 
     CHECK(InfoText(second, VXDI_AUTHOR) == "Clerk");
     const EngineRecord& a = *first.window.Record();
     const EngineRecord& b = *second.window.Record();
-    CHECK(a.LeftMargin == b.LeftMargin);
-    CHECK(a.TopMargin == b.TopMargin);
-    CHECK(a.TextWidth == b.TextWidth);
-    CHECK(a.DefTab == b.DefTab);
+    CHECK(int{a.LeftMargin} == int{b.LeftMargin});
+    CHECK(int{a.TopMargin} == int{b.TopMargin});
+    CHECK(int{a.TextWidth} == int{b.TextWidth});
+    CHECK(int{a.DefTab} == int{b.DefTab});
 
     const auto x = first.Lines();
     const auto y = second.Lines();
@@ -405,8 +405,9 @@ TEST_CASE("a saved RTF file loads with its text, formats, tabs, page format and 
     REQUIRE(tabsA.entries.size() == tabsB.entries.size());
     for (size_t i = 0; i < tabsA.entries.size(); ++i) {
         CAPTURE(i);
-        CHECK(tabsA.entries[i].kind == tabsB.entries[i].kind);
-        CHECK(tabsA.entries[i].positionUnits == tabsB.entries[i].positionUnits);
+        CHECK(int{tabsA.entries[i].kind} == int{tabsB.entries[i].kind});
+        // Packed records: their fields are compared as values, never bound by reference.
+        CHECK(int32_t{tabsA.entries[i].positionUnits} == int32_t{tabsB.entries[i].positionUnits});
     }
     DeleteFileA(source.c_str());
     DeleteFileA(saved.c_str());
