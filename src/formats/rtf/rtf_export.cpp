@@ -517,7 +517,7 @@ private:
         }
         if (!Send(IXM_FIELDBEGIN)) return false;
         if ((head.flags & static_cast<uint16_t>(FieldFlag::MultiLine)) && !Send(IXM_FLDMULI)) return false;
-        if (head.head.width > 0) {
+        if ((head.flags & static_cast<uint16_t>(FieldFlag::FixedWidth)) && head.head.width > 0) {
             const int dpiX = PrinterDpiX();
             if (!Send(IXM_FLDWIDTH, RoundedDiv(int64_t{head.head.width} * TwipsPerInch, dpiX))) return false;
         }
