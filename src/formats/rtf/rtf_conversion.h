@@ -22,6 +22,10 @@ struct RtfFontMapEntry {
     int16_t family = 0;
     int16_t nameLength = 0;  // as read, before the final ";" was dropped
     char name[34] = {};      // at most 33 characters
+    // Whether the printer knows the face, asked once per printer: the question enumerates
+    // the printer's fonts, and every run of the face asks it.
+    HDC deviceCheckedFor = nullptr;
+    bool deviceFont = false;
 };
 
 // RTF font number to family and face name, filled by the font table.
@@ -32,7 +36,7 @@ public:
     int Find(int32_t number) const;
     // The LOGFONT of a number with a size in half points and converter style bits; false
     // when the map lacks the number.
-    bool ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HDC printer, LOGFONTA& font) const;
+    bool ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HDC printer, LOGFONTA& font);
 
 private:
     std::vector<RtfFontMapEntry> entries_;

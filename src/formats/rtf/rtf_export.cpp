@@ -10,19 +10,25 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/device_context.h"
+#include "base/gdi_objects.h"
 #include "base/module_instance.h"
 #include "base/units.h"
 #include "engine/child_ids.h"
 #include "engine/notify.h"
 #include "formats/rtf/rtf_conversion.h"
 #include "layout/view_progress.h"
+#include "objects/dib.h"
+#include "objects/field_table.h"
 #include "resource_ids.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/rtf_values.h"
 #include "store/color_table.h"
 #include "store/font_table.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "store/printer_table.h"
 #include "store/tab_table.h"
 
@@ -36,6 +42,10 @@ constexpr int HalfPointsPerInch = 144;
 constexpr int DefaultPaperWidthTwips = 12240;
 constexpr int DefaultPaperHeightTwips = 15840;
 constexpr size_t InfoDateLength = 19;  // "YYYY-MM-DD-hh.mm.ss"
+constexpr int HundredthsMmPerInch = 2540;
+constexpr int ScreenDpiFallback = 96;
+// The instruction of a field without a name: this prefix and the field id.
+constexpr char UnnamedFieldPrefix[] = "VXF";
 
 int32_t RoundedDiv(int64_t value, int64_t divisor) {
     if (divisor == 0) return 0;
@@ -444,11 +454,103 @@ private:
                 out.text = nullptr;
                 out.length = 0;
                 if (!SendRecord(IXM_TABRUN, out)) return false;
+            } else if (r.type == RUN_PICTURE) {
+                if (!WritePicture(r.object)) return false;
+            } else if (r.type >= RUN_FIELD) {
+                if (!WriteField(r)) return false;
             }
-            // TODO: pictures (metafile and bitmap records) and input fields are written
-            // once the object records and the field table exist.
         }
         return true;
+    }
+
+    // A bitmap goes to the writer as a device-dependent copy of the picture's DIB.
+    bool WritePicture(PageHandle object) {
+        PictureObject picture{};
+        {
+            const PageLock lock = LockBlock(e_.store, object);
+            if (!lock) return false;
+            std::memcpy(&picture, lock.Data(), sizeof picture);
+        }
+        RtfPictureRecord out = PictureSizes(picture);
+        const auto metafile = HandleFor<HMETAFILE>(picture.metafile);
+        const auto dib = HandleFor<HGLOBAL>(picture.dib);
+        if (metafile && !dib) {
+            out.metafile = metafile;
+            return SendRecord(IXM_METAFILEPICT, out);
+        }
+        if (!dib) return true;
+        const UniqueBitmap bitmap{DibToBitmap(dib, nullptr)};
+        if (!bitmap) return false;
+        out.bitmap = bitmap.get();
+        return SendRecord(IXM_BITMAPPICT, out);
+    }
+
+    // Shown sizes are screen pixels: hundredths of a millimetre and twips through the
+    // screen's resolution, which the reader uses to turn them back.
+    static RtfPictureRecord PictureSizes(const PictureObject& picture) {
+        const WindowDC screen{nullptr};
+        const int dpiX = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : ScreenDpiFallback;
+        const int dpiY = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : ScreenDpiFallback;
+        const int32_t width = picture.head.width;
+        const int32_t height = int32_t{picture.ascent} + picture.descent;
+        RtfPictureRecord out{};
+        out.width = RoundedDiv(int64_t{width} * HundredthsMmPerInch, dpiX);
+        out.height = RoundedDiv(int64_t{height} * HundredthsMmPerInch, dpiY);
+        out.goalWidth = RoundedDiv(int64_t{width} * TwipsPerInch, dpiX);
+        out.goalHeight = RoundedDiv(int64_t{height} * TwipsPerInch, dpiY);
+        return out;
+    }
+
+    bool WriteField(const StyleRun& run) {
+        const uint16_t id = run.type;
+        FieldHead head{};
+        std::string text;
+        {
+            const TextLock record = LockText(e_.store, run.object, sizeof head);
+            if (!record) return false;
+            std::memcpy(&head, record.data(), sizeof head);
+        }
+        if (head.nameLen > 0) {
+            const TextLock whole = LockText(e_.store, run.object, sizeof head + head.nameLen);
+            if (!whole) return false;
+            text.assign(reinterpret_cast<const char*>(whole.data() + sizeof head), head.nameLen);
+        }
+        if (!Send(IXM_FIELDBEGIN)) return false;
+        if ((head.flags & static_cast<uint16_t>(FieldFlag::MultiLine)) && !Send(IXM_FLDMULI)) return false;
+        if ((head.flags & static_cast<uint16_t>(FieldFlag::FixedWidth)) && head.head.width > 0) {
+            const int dpiX = PrinterDpiX();
+            if (!Send(IXM_FLDWIDTH, RoundedDiv(int64_t{head.head.width} * TwipsPerInch, dpiX))) return false;
+        }
+        RtfTextRun format = RtfStyleToFlags(e_, c_, head.head.style, head.head.font, head.head.color);
+        Remember(format);
+        const bool named = text.size() >= 2 && text.front() == '{' && text.back() == '}';
+        std::string instruction;
+        std::string result;
+        bool haveResult = true;
+        if (named) {
+            instruction = text.substr(1, text.size() - 2);
+            haveResult = FieldDataText(e_, id, result);
+        } else {
+            instruction = UnnamedFieldPrefix + std::to_string(id);
+            result = text;
+        }
+        RtfTextRun inst = format;
+        inst.text = instruction.c_str();
+        inst.length = static_cast<int32_t>(instruction.size());
+        if (!SendRecord(IXM_FLDINST, inst)) return false;
+        if (haveResult) {
+            RtfTextRun shown = format;
+            shown.text = result.empty() ? nullptr : result.c_str();
+            shown.length = static_cast<int32_t>(result.size());
+            if (!SendRecord(IXM_FLDRSLT, shown)) return false;
+        }
+        return Send(IXM_FIELDEND);
+    }
+
+    int PrinterDpiX() const {
+        HDC ic = PrnGetIC(e_.rec.PrinterSlot);
+        const int dpi = ic ? GetDeviceCaps(ic, LOGPIXELSX) : 0;
+        return dpi > 0 ? dpi : ScreenDpiFallback;
     }
 
     void Remember(const RtfTextRun& run) {

@@ -252,7 +252,7 @@ uint8_t CaretStyleOf(const RtfTextRun& run) {
 }
 
 // The caret takes a run's format; false when its font could not be entered.
-bool ApplyCharFormat(Engine& e, const RtfConversion& c, const RtfTextRun& run) {
+bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
     const int32_t size = run.size == 0 ? MissingSizeHalfPoints : run.size;
     const uint8_t style = CaretStyleOf(run);
     e.rec.CaretStyle = style;
@@ -370,6 +370,20 @@ bool InsertField(Engine& e, RtfConversion& c) {
     uint16_t flags = RtfFieldFlags;
     if (c.multiLineField) flags |= FieldMultiLineFlag;
     if (c.fieldWidth > 0) flags |= FieldFixedWidthFlag;
+    // The data goes into the table before the field goes in, which then measures it; only
+    // when the id showed other data elsewhere must those lines be measured again. Setting
+    // the data afterwards would measure every line of the document once per field.
+    std::string data;
+    std::string previous;
+    bool relayout = false;
+    if (result.held) {
+        data =
+            CleanText(result.text.data(), static_cast<int32_t>(std::min<size_t>(result.text.size(), 0xFFFE)));
+        relayout = FieldTableFind(e, id) && FieldDataText(e, id, previous) && previous != data;
+        if (!FieldTableSet(e, name.text.c_str(), -1, id) ||
+            !FieldTableStoreData(e, id, data.c_str(), data.size()))
+            return false;
+    }
     if (!FieldInsert(e, name.text.c_str(), id, e.rec.CaretStyle, e.rec.CaretColor, flags,
                      static_cast<uint16_t>(e.rec.CaretFont), false))
         return false;
@@ -377,11 +391,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
         const uint16_t ids[] = {id};
         FieldSetSizeList(e, ids, c.fieldWidth, true);
     }
-    if (result.held) {
-        const std::string data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
-        if (!FieldSetData(e, id, data.c_str(), static_cast<uint16_t>(std::min<size_t>(data.size(), 0xFFFE))))
-            return false;
-    }
+    if (relayout && !FieldSetData(e, id, data.c_str(), static_cast<uint16_t>(data.size()))) return false;
     CaretPastObject(e);
     return true;
 }
@@ -549,7 +559,7 @@ bool ApplyColorEntry(Engine& e, RtfConversion& c) {
     return true;
 }
 
-void CaretToDefaultFormat(Engine& e, const RtfConversion& c) {
+void CaretToDefaultFormat(Engine& e, RtfConversion& c) {
     e.rec.CaretStyle = 0;
     e.rec.CaretColor = 0;
     e.rec.CaretFont = 0;
@@ -864,11 +874,10 @@ int RtfFontMap::Find(int32_t number) const {
     return -1;
 }
 
-bool RtfFontMap::ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HDC printer,
-                           LOGFONTA& font) const {
+bool RtfFontMap::ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HDC printer, LOGFONTA& font) {
     const int index = Find(number);
     if (index < 0) return false;
-    const RtfFontMapEntry& entry = entries_[static_cast<size_t>(index)];
+    RtfFontMapEntry& entry = entries_[static_cast<size_t>(index)];
     font = {};
     font.lfHeight = halfPoints * 2;
     font.lfWeight = flags & RTF_BOLD ? FW_BOLD : FW_NORMAL;
@@ -902,8 +911,11 @@ bool RtfFontMap::ToLogFont(int32_t number, int32_t halfPoints, int32_t flags, HD
     length = std::min(length, sizeof font.lfFaceName - 1);
     std::memcpy(font.lfFaceName, entry.name, length);
     font.lfFaceName[length] = '\0';
-    font.lfOutPrecision =
-        printer && FontIsDeviceFont(printer, font.lfFaceName) ? OUT_DEFAULT_PRECIS : OUT_TT_PRECIS;
+    if (printer && entry.deviceCheckedFor != printer) {
+        entry.deviceFont = FontIsDeviceFont(printer, font.lfFaceName);
+        entry.deviceCheckedFor = printer;
+    }
+    font.lfOutPrecision = printer && entry.deviceFont ? OUT_DEFAULT_PRECIS : OUT_TT_PRECIS;
     return true;
 }
 

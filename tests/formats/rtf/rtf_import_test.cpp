@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <kvrtc/doc_info.h>
 #include <kvrtc/engine_messages.h>
 
 #include <cstring>
@@ -17,12 +18,15 @@
 #include "state/engine.h"
 #include "store/color_table.h"
 #include "store/font_table.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "store/tab_table.h"
 #include "support/doc_checker.h"
 #include "support/library.h"
 #include "support/linked_engine.h"
 #include "support/rtf_fixtures.h"
+#include "support/test_output.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -240,6 +244,139 @@ TEST_CASE("a document copied as RTF pastes into another window with the same tex
             CHECK(source.Face(a[i].runs[r].text.font) == target.Face(b[i].runs[r].text.font));
         }
     }
+}
+
+namespace {
+
+// The whole document as the clipboard's RTF copy writes it.
+std::string CopyAll(ImportBed& bed) {
+    bed.window.Send(VXM_SELECTALL);
+    Engine e = bed.E();
+    HGLOBAL copy = nullptr;
+    REQUIRE(RtfSaveToMemory(e, copy));
+    std::string text(static_cast<const char*>(GlobalLock(copy)));
+    GlobalUnlock(copy);
+    GlobalFree(copy);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("fields survive a copy as RTF and a paste") {
+    ImportBed source;
+    CHECK(source.Paste(std::string(Header) + "Dear {\\field{\\*\\fldinst NAME}{\\fldrslt Smith}}, see }") ==
+          1);
+    const std::string rtf = CopyAll(source);
+    CHECK(rtf.find("{\\*\\fldinst") != std::string::npos);
+
+    ImportBed target;
+    CHECK(target.Paste(rtf) == 1);
+    bool field = false;
+    const auto lines = target.Lines();
+    REQUIRE_FALSE(lines.empty());
+    CHECK(lines[0].text.find("Dear ") != std::string::npos);
+    for (const StyleRun& run : lines[0].runs) {
+        if (run.type < RUN_FIELD) continue;
+        field = true;
+        Engine e = target.E();
+        std::string data;
+        CHECK(FieldDataText(e, run.type, data));
+        CHECK(data == "Smith");
+    }
+    CHECK(field);
+}
+
+namespace {
+
+std::string InfoText(ImportBed& bed, int slot) {
+    Engine e = bed.E();
+    const PageHandle handle = e.rec.Info.Texts[slot];
+    if (!handle) return {};
+    PageLock lock(e.store, handle);
+    REQUIRE(lock);
+    return reinterpret_cast<const char*>(lock.Data());
+}
+
+}  // namespace
+
+TEST_CASE("a saved RTF file loads with its text, formats, tabs, page format and information") {
+    const std::string source = OutputPath("rtf-roundtrip-source.rtf");
+    const std::string saved = OutputPath("rtf-roundtrip-saved.rtf");
+    {
+        HANDLE file = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        const std::string rtf = std::string(Header) +
+                                "{\\info{\\title Minutes}{\\author Clerk}}"
+                                "\\margl2880\\margt720"
+                                "\\pard\\tx1440\\tqr\\tx4320\\li360 one\\tab {\\b two}\\par"
+                                "\\pard\\qc {\\i three}}";
+        DWORD written = 0;
+        WriteFile(file, rtf.data(), static_cast<DWORD>(rtf.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ImportBed first;
+    REQUIRE(first.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(source.c_str())) == 1);
+    REQUIRE(first.window.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+    ImportBed second;
+    REQUIRE(second.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+
+    CHECK(InfoText(second, VXDI_TITLE) == "Minutes");
+    CHECK(InfoText(second, VXDI_AUTHOR) == "Clerk");
+    const EngineRecord& a = *first.window.Record();
+    const EngineRecord& b = *second.window.Record();
+    CHECK(int{a.LeftMargin} == int{b.LeftMargin});
+    CHECK(int{a.TopMargin} == int{b.TopMargin});
+    CHECK(int{a.TextWidth} == int{b.TextWidth});
+    CHECK(int{a.DefTab} == int{b.DefTab});
+
+    const auto x = first.Lines();
+    const auto y = second.Lines();
+    REQUIRE(x.size() == y.size());
+    REQUIRE(x.size() >= 2);
+    CHECK(y[0].text.find("one") == 0);
+    for (size_t i = 0; i < x.size(); ++i) {
+        CAPTURE(i);
+        CHECK(x[i].text == y[i].text);
+        CHECK((x[i].flags & 0x0333) == (y[i].flags & 0x0333));
+        REQUIRE(x[i].runs.size() == y[i].runs.size());
+        for (size_t r = 0; r < x[i].runs.size(); ++r) {
+            CHECK(x[i].runs[r].type == y[i].runs[r].type);
+            if (x[i].runs[r].IsTextLike()) CHECK(x[i].runs[r].text.style == y[i].runs[r].text.style);
+        }
+    }
+    // The first paragraph's stops and indent, kind by kind and place by place.
+    Engine ea = first.E();
+    Engine eb = second.E();
+    TabList tabsA, tabsB;
+    LineRef firstA{}, firstB{};
+    {
+        auto last = LockLine(ea, LastLineRef);
+        REQUIRE(last);
+        firstA = last->Next();
+    }
+    {
+        auto last = LockLine(eb, LastLineRef);
+        REQUIRE(last);
+        firstB = last->Next();
+    }
+    {
+        auto la = LockLine(ea, firstA);
+        auto lb = LockLine(eb, firstB);
+        REQUIRE(la);
+        REQUIRE(lb);
+        REQUIRE(TabTableRead(ea.store, LineTabTable(*la), tabsA));
+        REQUIRE(TabTableRead(eb.store, LineTabTable(*lb), tabsB));
+    }
+    REQUIRE(tabsA.entries.size() >= 2);
+    REQUIRE(tabsA.entries.size() == tabsB.entries.size());
+    for (size_t i = 0; i < tabsA.entries.size(); ++i) {
+        CAPTURE(i);
+        CHECK(int{tabsA.entries[i].kind} == int{tabsB.entries[i].kind});
+        // Packed records: their fields are compared as values, never bound by reference.
+        CHECK(int32_t{tabsA.entries[i].positionUnits} == int32_t{tabsB.entries[i].positionUnits});
+    }
+    DeleteFileA(source.c_str());
+    DeleteFileA(saved.c_str());
 }
 
 TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
