@@ -8,6 +8,7 @@
 #include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/std_msg_proc.h"
+#include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 
 namespace kvrtc {
@@ -50,10 +51,14 @@ LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM, LPARAM) {
         default: {
             bool vetoed = false;
             ok = EditDeleteSelection(e, true, UndoOf(rec), vetoed);
+            // A deletion that failed half-way leaves a document that cannot be trusted.
+            if (!ok && !rec.WindowGone) rec.States.Clear(State::DocUsable);
             break;
         }
     }
-    if (!ok && !rec.WindowGone) NotifyParent(e.hwnd, rec, VXN_FAILED);
+    if (ok || rec.WindowGone) return 0;
+    NotifyParent(e.hwnd, rec, VXN_FAILED);
+    if (msg == WM_CLEAR && !rec.WindowGone) ViewRepaint(e, true);
     return 0;
 }
 

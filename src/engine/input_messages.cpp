@@ -63,7 +63,8 @@ POINT MousePoint(LPARAM lParam) {
 LRESULT OnKeyDown(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
     rec.Views.Set(View::InputBusy);
-    if (NotifyParent(e.hwnd, rec, VXN_KEYDOWN, wParam, lParam) != 0) return 0;
+    // The parent may take the key, or destroy the window while it looks at it.
+    if (NotifyParent(e.hwnd, rec, VXN_KEYDOWN, wParam, lParam) != 0 || WindowGone(e)) return 0;
     if (!rec.Panes.Has(Pane::KeyDown)) {
         rec.Panes.Set(Pane::KeyDown);
         rec.GoalX = rec.CaretX;
@@ -84,7 +85,7 @@ LRESULT OnKeyUp(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnCharacter(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (NotifyParent(e.hwnd, e.rec, KeyCode(msg), wParam, lParam) != 0) return 0;
+    if (NotifyParent(e.hwnd, e.rec, KeyCode(msg), wParam, lParam) != 0 || WindowGone(e)) return 0;
     const auto code = static_cast<UINT>(wParam);
     switch (msg) {
         case WM_CHAR:

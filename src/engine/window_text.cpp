@@ -115,7 +115,9 @@ LRESULT OnWindowText(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
     }
     // WM_SETTEXT answers 0 whatever happens; a failure is reported to the parent.
-    if (!rec.States.Has(State::DocUsable) || rec.Modes.Has(Mode::DisplayOnly)) return 0;
+    if (!rec.States.Has(State::DocUsable) || rec.States.Has(State::FieldEditorOpen) ||
+        rec.Modes.Has(Mode::DisplayOnly) || rec.Modes.Has(Mode::EditingObject))
+        return 0;
     if (!VXSetText(e, reinterpret_cast<const char*>(lParam)) && !rec.WindowGone)
         NotifyParent(e.hwnd, rec, VXN_FAILED);
     return 0;

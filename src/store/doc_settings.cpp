@@ -16,6 +16,7 @@
 #include "store/font_table.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/line_messages.h"
 #include "store/line_walk.h"
 #include "store/printer_setup.h"
 #include "store/tab_operations.h"
@@ -176,7 +177,7 @@ void MarkReflow(Engine& e) {
 }
 
 void Rewrap(Engine& e) {
-    if (e.rec.Options.Has(Option::WordWrap)) layout_pending::FmtReformatAll(e);
+    if (e.rec.Options.Has(Option::WordWrap)) DocReformatAll(e);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 #include "layout/caret_update.h"
 #include "layout/status_line.h"
 #include "layout/scroll_view.h"
+#include "layout/caret_position.h"
+#include "layout/scroll_bars.h"
+#include "engine/view_refresh.h"
+#include "engine/engine_window.h"
+#include "state/state_hooks.h"
 
 namespace kvrtc {
 namespace {
@@ -142,19 +147,39 @@ LRESULT DocSetAllLineEnds(Engine& e, WPARAM paragraphEnds, LPARAM) {
     return 0;
 }
 
-LRESULT DocReformat(Engine& e, WPARAM, LPARAM) {
+bool DocReformatAll(Engine& e) {
     EngineRecord& rec = e.rec;
     if (!rec.States.Has(State::DocUsable) || rec.Modes.Has(Mode::EditingObject) ||
         rec.States.Has(State::FieldEditorOpen))
-        return 0;
+        return false;
     const WaitCursor wait;
+    const int32_t oldHScroll = rec.HScrollPos;
     const bool wordWrap = rec.Options.Has(Option::WordWrap);
     rec.Options.Set(Option::WordWrap);
-    if (!layout_pending::FmtReformatAll(e)) {
+    CaretToDocStart(e, false);
+    const bool broken = layout_pending::FmtReformatAll(e);
+    if (!broken) {
         rec.States.Clear(State::DocUsable);
         NotifyParent(e.hwnd, rec, VXN_FAILED);
     }
     rec.Options.Set(Option::WordWrap, wordWrap);
+    if (WindowGone(e)) return false;
+    CaretToDocStart(e, false);
+    if (rec.States.Has(State::Redraw)) {
+        ViewRepaint(e, true);
+        if (rec.HScrollPos != oldHScroll)
+            NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, oldHScroll - rec.HScrollPos);
+        if (WindowGone(e)) return false;
+        NotifyStateHook(e);
+        ScrollSyncHorz(e);
+        ScrollSyncVert(e);
+        ViewUpdateStatusLine(e);
+    }
+    return broken;
+}
+
+LRESULT DocReformat(Engine& e, WPARAM, LPARAM) {
+    DocReformatAll(e);
     return 0;
 }
 

@@ -15,6 +15,10 @@ LRESULT LineGetFlag(Engine& e, WPARAM, LPARAM);                      // VXM_GETP
 LRESULT LineTogglePageBreak(Engine& e, WPARAM, LPARAM);              // VXM_TOGGLEPAGEBREAK
 LRESULT DocSetAllLineEnds(Engine& e, WPARAM paragraphEnds, LPARAM);  // VXM_SETALLLINEENDS
 LRESULT DocReformat(Engine& e, WPARAM, LPARAM);                      // VXM_REFORMATALL
-LRESULT LineGetLength(Engine& e, WPARAM, LPARAM lineNumber);         // VXM_GETLINELENGTH
+// Re-breaks every line with word wrap, the caret at the start, and shows the result. Refused
+// (false) without a usable document or while a field or object is edited; false when
+// re-breaking failed, which leaves the document unusable.
+bool DocReformatAll(Engine& e);
+LRESULT LineGetLength(Engine& e, WPARAM, LPARAM lineNumber);  // VXM_GETLINELENGTH
 
 }  // namespace kvrtc

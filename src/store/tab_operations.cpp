@@ -14,6 +14,7 @@
 #include "store/doc_settings.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/line_messages.h"
 #include "store/line_pool.h"
 #include "store/line_text.h"
 #include "store/printer_setup.h"
@@ -450,7 +451,7 @@ void DocSetDefTabWidth(Engine& e, uint16_t distance) {
         std::max<uint16_t>(1, Saturate<uint16_t>(UnitsToPixels(units, s.DpiX, e.rec.UnitsPerInch)));
     e.rec.DefTab = units;
     NotifyParent(e.hwnd, e.rec, VXN_LAYOUTCHANGED);
-    if (e.rec.Options.Has(Option::WordWrap)) layout_pending::FmtReformatAll(e);
+    if (e.rec.Options.Has(Option::WordWrap)) DocReformatAll(e);
 }
 
 LRESULT TabSetTable(Engine& e, WPARAM, LPARAM lParam) {

@@ -164,3 +164,30 @@ TEST_CASE("in numbers mode the editor stores an own-text field's number and leav
     CHECK(std::string(own, 4) == "NAME");
     CHECK(v.view.Send(VXM_IFGETATTR) == 42);  // the editor's unchanged text, read as a number
 }
+
+TEST_CASE("a save commits an open field edit first, and is refused while a refused commit keeps it open") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    char directory[MAX_PATH];
+    REQUIRE(GetTempPathA(sizeof directory, directory));
+    const std::string path = std::string(directory) + "kvrtc-field-save.txt";
+    constexpr WPARAM CreateMode = OF_CREATE | OF_SHARE_DENY_NONE | OF_READWRITE;
+    v.view.Parent().Answer(VXN_FIELDEDITQUERY, 1);
+
+    SUBCASE("refused commit") {
+        static FieldCommitAnswer refusal{nullptr, 0};
+        v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, reinterpret_cast<LRESULT>(&refusal));
+        CHECK(v.view.Send(VXM_SAVEANSIFILE, CreateMode, reinterpret_cast<LPARAM>(path.c_str())) == 0);
+        CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+    }
+    SUBCASE("stored commit") {
+        static FieldCommitAnswer answer{};
+        answer = {TextBlock("Kept"), 1};
+        v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, reinterpret_cast<LRESULT>(&answer));
+        CHECK(v.view.Send(VXM_SAVEANSIFILE, CreateMode, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+        CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(Data(v.view, 11) == "Kept");
+    }
+    DeleteFileA(path.c_str());
+}
