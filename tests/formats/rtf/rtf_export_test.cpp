@@ -192,7 +192,8 @@ TEST_CASE("a tab table is written again after every paragraph reset") {
     CHECK(body.find("\\tqr\\tx1440", first + 1) != std::string::npos);
 }
 
-TEST_CASE("a picture whose image the document does not have fails the export instead of vanishing from it") {
+TEST_CASE(
+    "a picture whose image the document does not have fails the RTF export instead of vanishing from it") {
     ExportBed bed;
     auto& doc = bed.doc;
     const LineRef line = doc.AppendLine(std::string("a") + PictureByte, {Text(1), Picture()});
