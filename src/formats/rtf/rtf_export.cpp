@@ -474,6 +474,10 @@ private:
         RtfPictureRecord out = PictureSizes(picture);
         const auto metafile = HandleFor<HMETAFILE>(picture.metafile);
         const auto dib = HandleFor<HGLOBAL>(picture.dib);
+        // An image the record names but the document no longer has fails the export: the
+        // picture must not go missing from the output unnoticed.
+        if ((picture.metafile != NullHandleToken && !metafile) || (picture.dib != NullHandleToken && !dib))
+            return false;
         if (metafile && !dib) {
             out.metafile = metafile;
             return SendRecord(IXM_METAFILEPICT, out);

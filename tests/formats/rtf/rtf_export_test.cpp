@@ -9,6 +9,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -16,8 +17,10 @@
 #include "formats/rtf/rtf_events.h"
 #include "formats/rtf/rtf_export.h"
 #include "store/color_table.h"
+#include "store/handle_tokens.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "store/tab_table.h"
 #include "support/doc_fixture.h"
 #include "support/library.h"
@@ -187,6 +190,38 @@ TEST_CASE("a tab table is written again after every paragraph reset") {
     const size_t first = body.find("\\tqr\\tx1440");
     REQUIRE(first != std::string::npos);
     CHECK(body.find("\\tqr\\tx1440", first + 1) != std::string::npos);
+}
+
+TEST_CASE(
+    "a picture whose image the document does not have fails the RTF export instead of vanishing from it") {
+    ExportBed bed;
+    auto& doc = bed.doc;
+    const LineRef line = doc.AppendLine(std::string("a") + PictureByte, {Text(1), Picture()});
+    {
+        // No image at all: nothing to write, and nothing lost.
+        const std::string body = Body(bed.Rtf());
+        CHECK_FALSE(Contains(body, "{\\pict"));
+    }
+    PageHandle object = NullPageHandle;
+    {
+        auto locked = LockLine(doc.e, line);
+        REQUIRE(locked);
+        for (RunWalker run(doc.e, *locked); run; run.Next())
+            if (run->type == RUN_PICTURE) object = run->object;
+    }
+    REQUIRE(object != NullPageHandle);
+    {
+        const PageLock record = LockBlock(doc.store, object);
+        REQUIRE(record);
+        // A token that names no handle in this module (on 32 bits, no valid block).
+        constexpr HandleToken Unknown = 0x7FFFFFF0;
+        std::memcpy(record.Data() + offsetof(PictureObject, dib), &Unknown, sizeof Unknown);
+    }
+    RtfSaveOptions options;
+    options.memory = true;
+    HGLOBAL block = nullptr;
+    CHECK(LOWORD(RtfSaveDocument(doc.e, options, &block)) == RtfSaveFailed);
+    CHECK(block == nullptr);
 }
 
 TEST_CASE("information dates are read field by field") {

@@ -8,6 +8,7 @@
 #include <kvrtc/doc_info.h>
 #include <kvrtc/engine_messages.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,7 +44,10 @@ struct Line {
     std::vector<StyleRun> runs;
 };
 
-// An engine window of this program with the converter class of the loaded library.
+// An engine window with the converter class of the loaded library. The library registers
+// the engine's classes for everyone when it loads, so the window runs the library's code;
+// the functions called here directly run this program's. Each module keeps its own table
+// of handle tokens, so pictures are made and read back through the window's messages.
 class ImportBed {
 public:
     ImportBed() { REQUIRE(library); }
@@ -412,4 +416,122 @@ TEST_CASE("RTF written by another word processor loads with its body text and no
     for (const char* leaked :
          {"Times New Roman", "Liberation", "HYPERLINK", "Normal", "Heading", "OpenSymbol"})
         CHECK_MESSAGE(all.find(leaked) == std::string::npos, leaked);
+}
+
+namespace {
+
+struct ShownPicture {
+    bool dib = false;
+    bool metafile = false;
+    int width = 0;  // screen pixels
+    int height = 0;
+};
+
+// The document's pictures in document order. The window's own module keeps the table that
+// turns a record's handle tokens into handles, so only whether a record names an image of
+// either kind is read here.
+std::vector<ShownPicture> Pictures(ImportBed& bed) {
+    Engine e = bed.E();
+    std::vector<ShownPicture> pictures;
+    for (const Line& line : bed.Lines()) {
+        for (const StyleRun& run : line.runs) {
+            if (run.type != RUN_PICTURE) continue;
+            PictureObject record{};
+            {
+                const PageLock lock = LockBlock(e.store, run.object);
+                REQUIRE(lock);
+                std::memcpy(&record, lock.Data(), sizeof record);
+            }
+            ShownPicture shown;
+            shown.dib = record.dib != NullHandleToken;
+            shown.metafile = record.metafile != NullHandleToken;
+            shown.width = record.head.width;
+            shown.height = int{record.ascent} + record.descent;
+            pictures.push_back(shown);
+        }
+    }
+    return pictures;
+}
+
+// The hexadecimal digits of a metafile of a box, 100 x 50 in its own units.
+std::string BoxMetafileHex() {
+    const HDC recorder = CreateMetaFileA(nullptr);
+    REQUIRE(recorder);
+    SetWindowExtEx(recorder, 100, 50, nullptr);
+    Rectangle(recorder, 0, 0, 100, 50);
+    const HMETAFILE metafile = CloseMetaFile(recorder);
+    REQUIRE(metafile);
+    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    REQUIRE(GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data()) == bits.size());
+    DeleteMetaFile(metafile);
+    std::string hex;
+    for (const uint8_t byte : bits) {
+        static constexpr char Digits[] = "0123456789abcdef";
+        hex.push_back(Digits[byte >> 4]);
+        hex.push_back(Digits[byte & 0x0F]);
+    }
+    return hex;
+}
+
+// A document with a metafile picture and a bitmap picture, built through the window's
+// messages only.
+void InsertTwoPictures(ImportBed& bed) {
+    REQUIRE(bed.Paste(std::string(Header) + "before {\\pict\\wmetafile8\\picwgoal900\\pichgoal450 " +
+                      BoxMetafileHex() + "} after}") == 1);
+    const HBITMAP bitmap = CreateBitmap(24, 16, 1, 1, nullptr);
+    REQUIRE(bitmap);
+    CHECK(bed.window.Send(VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap)) == 1);
+    DeleteObject(bitmap);
+}
+
+// The whole document as the engine's RTF copy command writes it.
+std::string CopyAllThroughWindow(ImportBed& bed) {
+    bed.window.Send(VXM_SELECTALL);
+    const auto copy = reinterpret_cast<HGLOBAL>(bed.window.Send(VXM_COPYRTF));
+    REQUIRE(copy);
+    std::string text(static_cast<const char*>(GlobalLock(copy)));
+    GlobalUnlock(copy);
+    GlobalFree(copy);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "bitmap and metafile pictures survive an RTF copy and paste and an RTF save and load with their sizes") {
+    ImportBed source;
+    InsertTwoPictures(source);
+    const auto before = Pictures(source);
+    REQUIRE(before.size() == 2);
+    CHECK(before[0].metafile);
+    CHECK(before[1].dib);
+    CHECK(before[1].width == 24);
+    CHECK(before[1].height == 16);
+
+    const std::string saved = OutputPath("rtf-pictures-saved.rtf");
+    for (const bool throughFile : {false, true}) {
+        CAPTURE(throughFile);
+        ImportBed target;
+        if (throughFile) {
+            REQUIRE(source.window.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+            REQUIRE(target.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+        } else {
+            const std::string rtf = CopyAllThroughWindow(source);
+            size_t pictures = 0;
+            for (size_t at = rtf.find("{\\pict"); at != std::string::npos; at = rtf.find("{\\pict", at + 1))
+                ++pictures;
+            CHECK(pictures == 2);
+            REQUIRE(target.Paste(rtf) == 1);
+        }
+        const auto after = Pictures(target);
+        REQUIRE(after.size() == before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            CAPTURE(i);
+            CHECK((after[i].dib || after[i].metafile));
+            // Sizes travel as twips through the screen's resolution: at most a pixel off.
+            CHECK(std::abs(after[i].width - before[i].width) <= 1);
+            CHECK(std::abs(after[i].height - before[i].height) <= 1);
+        }
+    }
+    DeleteFileA(saved.c_str());
 }
