@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/caret_context.h"
 #include "engine/caret_movement.h"
 #include "engine/caret_view.h"
 #include "engine/engine_window.h"
@@ -10,6 +11,7 @@
 #include "engine/selection_commands.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/field_editor.h"
 #include "objects/object_frame.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
@@ -119,10 +121,26 @@ void ThumbPosition(Engine& e, uint16_t position) {
     if (!rec.Views.Has(View::ObjectFrame)) ShowCaret(e.hwnd);
 }
 
+// A scroll bar takes the focus to the window; outside page view an open field edit is
+// committed and field editing left first, and a refusal ends the message.
+bool ScrollMayRun(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if (!rec.Views.Has(View::HasFocus) && !rec.OutputDC) SetFocus(e.hwnd);
+    if (WindowGone(e)) return false;
+    if (rec.Modes.Has(Mode::PageView)) return true;
+    return FieldEditFinish(e, rec.Options.Has(Option::WordWrap)) && !WindowGone(e) && EditEndFieldEdit(e) &&
+           !WindowGone(e);
+}
+
 }  // namespace
+
+LRESULT OnHScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return ScrollMayRun(e) ? OnScrollMessage(e, msg, wParam, lParam) : 0;
+}
 
 LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
+    if (!ScrollMayRun(e)) return 0;
     // Scrolling ends an object's selection in either view.
     if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
     if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);

@@ -104,7 +104,7 @@ constexpr StdRow StdRows[] = {
     {WM_SYSCHAR, Route::Own, Guard::None, OnCharacter},
     {WM_COMMAND, Route::Own, Guard::None, OnCommand},
     {WM_TIMER, Route::Own, Guard::None, OnTimer},
-    {WM_HSCROLL, Route::Pane, Guard::Document, OnScrollMessage},
+    {WM_HSCROLL, Route::Pane, Guard::Document, OnHScrollMessage},
     {WM_VSCROLL, Route::Pane, Guard::Document, OnVScrollMessage},
     {WM_CTLCOLORMSGBOX, Route::Own, Guard::None, OnCtlColorMsgBox},
     {WM_MOUSEMOVE, Route::Own, Guard::None, OnMouse},
