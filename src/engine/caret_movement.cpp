@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/caret_context.h"
@@ -23,6 +24,8 @@
 #include "store/line_access.h"
 #include "store/line_level.h"
 #include "store/line_walk.h"
+#include "store/object_records.h"
+#include "store/style_runs.h"
 #include "store/tab_table.h"
 
 namespace kvrtc {
@@ -53,6 +56,23 @@ std::vector<uint8_t> CaretText(Engine& e, LineRef ref) {
     auto text = LockLineText(e, *line);
     if (!text) return {};
     return {text.data(), text.data() + text.size()};
+}
+
+// Whether the input field whose marker stands at `column` of the caret line stops the
+// caret: an enabled field does, and every field while fields are caret stops.
+bool FieldHoldsCaret(Engine& e, uint16_t column) {
+    if (e.rec.Options.Has(Option::FieldsAllEnabled)) return true;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return false;
+    RunPosition found;
+    if (!RunFindAtOffset(e.doc, e.store, *line, column, found)) return false;
+    const auto run = LockRun(e, found.run);
+    if (!run || run->type < RUN_FIELD || run->object == NullPageHandle) return false;
+    const PageLock record = LockBlock(e.store, run->object);
+    if (!record) return false;
+    FieldHead head{};
+    std::memcpy(&head, record.Data(), sizeof head);
+    return (head.flags & static_cast<uint16_t>(FieldFlag::Enabled)) != 0;
 }
 
 // Column 0 of a line that starts with a field taking no room is column 1.
@@ -290,9 +310,7 @@ bool CaretCharRight(Engine& e, CaretSnapshot& before) {
             const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
             const uint8_t b = c < text.size() ? text[c] : uint8_t{' '};
             if (b == MARK_FIELD) {
-                // TODO: a field with flag 0x20 holds the caret like a caret-stop field; the run
-                // found at the caret must be the field's own for that test.
-                if (shift || !rec.Options.Has(Option::FieldsAllEnabled))
+                if (shift || !FieldHoldsCaret(e, c))
                     column = c + 1u;
                 else
                     objects = true;
