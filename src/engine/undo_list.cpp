@@ -13,6 +13,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/view_freeze.h"
+#include "objects/field_editor.h"
 #include "state/doc_context.h"
 #include "store/char_format.h"
 #include "store/line_access.h"
@@ -523,9 +524,7 @@ void UndoAdjustForLineJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t jo
 LRESULT UndoMessage(Engine& e, WPARAM further, LPARAM) {
     UndoList* list = ListOf(e);
     if (!list) return 0;
-    // TODO: commit an open in-place field edit first (FieldEditFinish), refusing when it
-    // cannot be, once the field editor exists.
-    if (!EditEndFieldEdit(e)) return 0;
+    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || !EditEndFieldEdit(e)) return 0;
     return list->Undo(e, LOWORD(further)) ? 1 : 0;
 }
 

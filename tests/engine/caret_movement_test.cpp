@@ -12,6 +12,8 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"
+#include "engine/caret_movement.h"
+#include "objects/field_editor.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
@@ -286,4 +288,28 @@ TEST_CASE("input fields hold or pass the caret by their flags and width") {
         }
         CHECK(view.Rec().CaretColumn == 4);
     }
+}
+
+TEST_CASE("a character move commits an open field edit first, and stops when the parent refuses it") {
+    PaintedView view(400, 200);
+    view.Line("ab", {Text(2)});
+    view.Show();
+    view.PlaceCaret(0, 1);
+    const FieldInsertRecord record{11, IFF_INPUT | IFF_ENABLED, "NAME"};
+    REQUIRE(view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record)) == 1);
+    view.PlaceCaret(0, 1);
+    REQUIRE(FieldEditBegin(view.E(), ' '));
+    const uint16_t column = view.Rec().CaretColumn;
+
+    // The parent asks to see the text once, and refuses it.
+    view.Parent().OnNext(VXN_FIELDEDITQUERY, [](HWND) { return LRESULT{1}; });
+    static FieldCommitAnswer refusal{nullptr, 0};
+    view.Parent().OnNext(VXN_FIELDEDITCOMMIT, [](HWND) { return reinterpret_cast<LRESULT>(&refusal); });
+    CaretSnapshot before{};
+    CHECK_FALSE(CaretCharRight(view.E(), before));
+    CHECK(view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(view.Rec().CaretColumn == column);
+
+    CHECK(CaretCharRight(view.E(), before));
+    CHECK_FALSE(view.Rec().States.Has(State::FieldEditorOpen));
 }
