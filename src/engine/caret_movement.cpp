@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/caret_context.h"
@@ -16,6 +17,7 @@
 #include "layout/layout_printer.h"
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
+#include "objects/field_editor.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -23,6 +25,8 @@
 #include "store/line_access.h"
 #include "store/line_level.h"
 #include "store/line_walk.h"
+#include "store/object_records.h"
+#include "store/style_runs.h"
 #include "store/tab_table.h"
 
 namespace kvrtc {
@@ -53,6 +57,23 @@ std::vector<uint8_t> CaretText(Engine& e, LineRef ref) {
     auto text = LockLineText(e, *line);
     if (!text) return {};
     return {text.data(), text.data() + text.size()};
+}
+
+// Whether the input field whose marker stands at `column` of the caret line stops the
+// caret: an enabled field does, and every field while fields are caret stops.
+bool FieldHoldsCaret(Engine& e, uint16_t column) {
+    if (e.rec.Options.Has(Option::FieldsAllEnabled)) return true;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return false;
+    RunPosition found;
+    if (!RunFindAtOffset(e.doc, e.store, *line, column, found)) return false;
+    const auto run = LockRun(e, found.run);
+    if (!run || run->type < RUN_FIELD || run->object == NullPageHandle) return false;
+    const PageLock record = LockBlock(e.store, run->object);
+    if (!record) return false;
+    FieldHead head{};
+    std::memcpy(&head, record.Data(), sizeof head);
+    return (head.flags & static_cast<uint16_t>(FieldFlag::Enabled)) != 0;
 }
 
 // Column 0 of a line that starts with a field taking no room is column 1.
@@ -117,9 +138,7 @@ int32_t RightIndentX(Engine& e) {
 }
 
 bool CommitEdits(Engine& e) {
-    // TODO: commit an open field edit (FieldEditFinish with the word-wrap option) first
-    // once the field editor exists.
-    return EditEndFieldEdit(e);
+    return FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) && EditEndFieldEdit(e);
 }
 
 // Ends a move that may have left the caret on an embedded object: the parent hears the
@@ -290,9 +309,7 @@ bool CaretCharRight(Engine& e, CaretSnapshot& before) {
             const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
             const uint8_t b = c < text.size() ? text[c] : uint8_t{' '};
             if (b == MARK_FIELD) {
-                // TODO: a field with flag 0x20 holds the caret like a caret-stop field; the run
-                // found at the caret must be the field's own for that test.
-                if (shift || !rec.Options.Has(Option::FieldsAllEnabled))
+                if (shift || !FieldHoldsCaret(e, c))
                     column = c + 1u;
                 else
                     objects = true;

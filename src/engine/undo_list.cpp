@@ -13,6 +13,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/view_freeze.h"
+#include "objects/field_editor.h"
 #include "state/doc_context.h"
 #include "store/char_format.h"
 #include "store/line_access.h"
@@ -195,19 +196,39 @@ private:
     RunLook look_;
 };
 
+// The snapshot's column stands after the removed byte. The line breaker is followed with
+// the byte's own place, the column before: the column after it can name text that a join
+// has since moved to the line above, leaving a place in front of column 0.
 class BackspaceRecord final : public UndoRecord {
 public:
     explicit BackspaceRecord(uint8_t byte) : byte_(byte) {}
     UndoType Type() const override { return UndoType::Backspace; }
     bool Undo(Engine& e) override {
         if (snapshot_.pos.column == 0) return false;
-        if (!Place(e, {static_cast<uint16_t>(snapshot_.pos.column - 1), snapshot_.pos.line})) return false;
+        if (!Place(e, BytePlace())) return false;
         RestoreAttributes(e, snapshot_);
         RestoreCaretY(e, snapshot_);
         return InsertByte(e, byte_);
     }
+    void AdjustForWordWrap(uint32_t line, uint16_t column, bool inserted, uint16_t moved) override {
+        TextPos at = BytePlace();
+        WrapPosition(at, line, column, inserted, moved, true);
+        SetBytePlace(at);
+    }
+    void AdjustForLineJoin(uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine) override {
+        TextPos at = BytePlace();
+        JoinPosition(at, line, moved, joinColumn, wholeLine);
+        SetBytePlace(at);
+    }
 
 private:
+    TextPos BytePlace() const {
+        return {static_cast<uint16_t>(std::max<uint16_t>(snapshot_.pos.column, 1) - 1), snapshot_.pos.line};
+    }
+    void SetBytePlace(TextPos at) {
+        snapshot_.pos = {static_cast<uint16_t>(std::min<uint32_t>(uint32_t{at.column} + 1, 0xFFFF)), at.line};
+    }
+
     uint8_t byte_;
 };
 
@@ -503,9 +524,7 @@ void UndoAdjustForLineJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t jo
 LRESULT UndoMessage(Engine& e, WPARAM further, LPARAM) {
     UndoList* list = ListOf(e);
     if (!list) return 0;
-    // TODO: commit an open in-place field edit first (FieldEditFinish), refusing when it
-    // cannot be, once the field editor exists.
-    if (!EditEndFieldEdit(e)) return 0;
+    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || !EditEndFieldEdit(e)) return 0;
     return list->Undo(e, LOWORD(further)) ? 1 : 0;
 }
 

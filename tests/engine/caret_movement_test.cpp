@@ -12,6 +12,8 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"
+#include "engine/caret_movement.h"
+#include "objects/field_editor.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
@@ -242,22 +244,72 @@ void GiveFieldRecord(PaintedView& view, LineRef ref, uint16_t column, uint16_t f
 
 }  // namespace
 
-TEST_CASE("a line that starts with a field taking no room keeps the caret after it") {
+TEST_CASE("input fields hold or pass the caret by their flags and width") {
+    for (const uint16_t flags : {uint16_t{IFF_ENABLED}, uint16_t{0}}) {
+        CAPTURE(flags);
+        PaintedView view(400, 200);
+        const uint16_t font = view.Font("Arial", 12);
+        const LineRef first =
+            view.Line("\1ab\1c", {Field(10), Text(2, 0, 0, font), Field(11), Text(1, 0, 0, font)});
+        view.Show();
+        // The first field takes no room; the second has the flags under test.
+        GiveFieldRecord(view, first, 0, 0, 0);
+        GiveFieldRecord(view, first, 3, flags, 40);
+        auto key = [&](UINT k) {
+            KeyDown(view.Handle(), k);
+            KeyUp(view.Handle(), k);
+        };
+        view.Send(VXM_SETCARETPOS, 2, 0);
+        key(VK_HOME);
+        CHECK(view.Rec().CaretColumn == 1);
+        key(VK_LEFT);
+        CHECK(view.Rec().CaretColumn == 1);
+
+        // An enabled field stops the caret before it and becomes the caret's run; the next
+        // press leaves it. A plain field is passed at once.
+        key(VK_RIGHT);
+        key(VK_RIGHT);
+        REQUIRE(view.Rec().CaretColumn == 3);
+        key(VK_RIGHT);
+        if (flags & IFF_ENABLED) {
+            CHECK(view.Rec().CaretColumn == 3);
+            CHECK(view.Rec().CaretRunType == 11);
+            key(VK_RIGHT);
+        }
+        CHECK(view.Rec().CaretColumn == 4);
+
+        // Shift crosses even an enabled field in one step.
+        view.Send(VXM_SETCARETPOS, 2, 0);
+        key(VK_RIGHT);
+        REQUIRE(view.Rec().CaretColumn == 3);
+        {
+            HeldKeys shift{VK_SHIFT};
+            key(VK_RIGHT);
+        }
+        CHECK(view.Rec().CaretColumn == 4);
+    }
+}
+
+TEST_CASE("a character move commits an open field edit first, and stops when the parent refuses it") {
     PaintedView view(400, 200);
-    const uint16_t font = view.Font("Arial", 12);
-    const LineRef first =
-        view.Line("\1ab\1c", {Field(10), Text(2, 0, 0, font), Field(11), Text(1, 0, 0, font)});
+    view.Line("ab", {Text(2)});
     view.Show();
-    // The first field takes no room.
-    GiveFieldRecord(view, first, 0, 0, 0);
-    GiveFieldRecord(view, first, 3, IFF_ENABLED, 40);
-    auto key = [&](UINT k) {
-        KeyDown(view.Handle(), k);
-        KeyUp(view.Handle(), k);
-    };
-    view.Send(VXM_SETCARETPOS, 2, 0);
-    key(VK_HOME);
-    CHECK(view.Rec().CaretColumn == 1);
-    key(VK_LEFT);
-    CHECK(view.Rec().CaretColumn == 1);
+    view.PlaceCaret(0, 1);
+    const FieldInsertRecord record{11, IFF_INPUT | IFF_ENABLED, "NAME"};
+    REQUIRE(view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record)) == 1);
+    view.PlaceCaret(0, 1);
+    REQUIRE(FieldEditBegin(view.E(), ' '));
+    const uint16_t column = view.Rec().CaretColumn;
+
+    // The parent asks to see the text once, and refuses it.
+    view.Parent().OnNext(VXN_FIELDEDITQUERY, [](HWND) { return LRESULT{1}; });
+    static FieldCommitAnswer refusal{nullptr, 0};
+    view.Parent().OnNext(VXN_FIELDEDITCOMMIT, [](HWND) { return reinterpret_cast<LRESULT>(&refusal); });
+    CaretSnapshot before{};
+    CHECK_FALSE(CaretCharRight(view.E(), before));
+    CHECK(view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(view.Rec().CaretColumn == column);
+
+    CHECK(CaretCharRight(view.E(), before));
+    CHECK_FALSE(view.Rec().States.Has(State::FieldEditorOpen));
 }

@@ -371,7 +371,7 @@ TEST_CASE("undoing a deletion over several lines brings the lines back") {
 
 // One random edit, done the same way again after undo has taken it back.
 struct Step {
-    enum Kind { Type, Enter, Delete, Backspace, DeleteRange, Insert, Format, Width } kind;
+    enum Kind { Type, Enter, Delete, Backspace, DeleteRange, Insert, Format, Width, Paste } kind;
     size_t at = 0;
     size_t to = 0;
     char character = 0;
@@ -381,7 +381,7 @@ struct Step {
 
 Step RandomStep(std::mt19937& random, size_t length) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    Step s{static_cast<Step::Kind>(pick(100) < 35 ? 0 : pick(8))};
+    Step s{static_cast<Step::Kind>(pick(100) < 35 ? 0 : pick(9))};
     s.at = length ? random() % (length + 1) : 0;
     s.to = length ? random() % (length + 1) : 0;
     if (s.to < s.at) std::swap(s.at, s.to);
@@ -462,6 +462,17 @@ int Apply(Doc& doc, const Step& s, std::string& model) {
             doc.rec().TextWidthPx = static_cast<int16_t>(s.width);
             if (doc.rec().Options.Has(Option::WordWrap)) REQUIRE(FmtReformatAll(e) != FmtAllFailed);
             return -1;
+        case Step::Paste: {
+            // The copy goes through the clipboard in the engine's own format and comes back
+            // in at the end of the range it was taken from.
+            if (s.at == s.to) return 0;
+            doc.Select(s.at, s.to);
+            doc.window().Send(WM_COPY);
+            doc.Place(s.to);
+            doc.window().Send(WM_PASTE);
+            model.insert(s.to, model.substr(s.at, s.to - s.at));
+            return 1;
+        }
     }
     return 0;
 }
