@@ -16,6 +16,7 @@
 #include "layout/layout_printer.h"
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
+#include "objects/field_editor.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -109,8 +110,7 @@ int32_t RightIndentX(Engine& e) {
 }
 
 bool CommitEdits(Engine& e) {
-    // TODO: commit an open field edit (FieldEditFinish with the word-wrap option) first
-    // once the field editor exists.
+    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || e.rec.WindowGone) return false;
     return EditEndFieldEdit(e);
 }
 

@@ -15,6 +15,7 @@
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/object_frame.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/line_access.h"
@@ -89,8 +90,8 @@ void ThumbPosition(Engine& e, uint16_t position) {
 
 LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
+    if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
     if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);
-    // TODO: leave a shown object frame first (FrameLeave) once object frames exist.
     switch (LOWORD(wParam)) {
         case SB_LINEUP:
         case SB_LINEDOWN:

@@ -48,6 +48,10 @@ LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM, LPARAM) {
             ok = ClipCopyToClipboard(e);
             break;
         default: {
+            if (!rec.States.Has(State::HasSelection)) {
+                ok = EditDeleteObject(e, UndoOf(rec), false);
+                break;
+            }
             bool vetoed = false;
             ok = EditDeleteSelection(e, true, UndoOf(rec), vetoed);
             break;

@@ -356,8 +356,6 @@ void VXDocFree(Engine& e) {
 void VXNewDocument(Engine& caller) {
     WaitCursor wait;
     if (!FieldEditFinish(caller, false)) return;
-    // TODO: end an embedded-object edit first, returning when it refuses, once embedded
-    // objects can be edited in place.
     VXDocFree(caller);
     Engine e = EngineFor(caller.hwnd, caller.rec);
     EngineRecord& rec = e.rec;

@@ -192,7 +192,6 @@ LRESULT OnEngineCreate(HWND hwnd, const CREATESTRUCTA* create) {
 }
 
 LRESULT OnEngineDestroy(Engine& e, UINT, WPARAM, LPARAM) {
-    // TODO: end an embedded-object edit first, once objects can be edited in place.
     if (e.rec.ClipRenderWindow && IsWindow(e.rec.ClipRenderWindow)) DestroyWindow(e.rec.ClipRenderWindow);
     e.rec.ClipRenderWindow = nullptr;
     return 0;
