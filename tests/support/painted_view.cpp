@@ -13,9 +13,8 @@
 
 namespace kvrtc::test {
 
-PaintedView::PaintedView(int width, int height, DWORD styles)
-    : engine_(styles),
-      e_{engine_.Handle(),
+PaintedView::PaintedView(int width, int height)
+    : e_{engine_.Handle(),
          *engine_.Record(),
          engine_.Record()->Doc,
          *engine_.Record()->PageStoreInUse,

@@ -22,7 +22,7 @@ namespace kvrtc::test {
 
 class PaintedView {
 public:
-    explicit PaintedView(int width = 560, int height = 420, DWORD styles = 0);
+    PaintedView(int width = 560, int height = 420);
 
     // A font of the document's table, by face, points and style bits.
     uint16_t Font(const char* face, int points, uint8_t style = 0);
