@@ -177,6 +177,46 @@ void TypeIntoEditor(EditorView& v, const char* text) {
 
 }  // namespace
 
+TEST_CASE("keys drive the editor: a character opens it, Enter stores, Esc leaves the field as it was") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    const HWND w = v.view.Handle();
+
+    SendMessageA(w, WM_CHAR, 'x', 1);
+    REQUIRE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    TypeIntoEditor(v, "yz");
+    KeyDown(w, VK_RETURN);
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "xyz");
+
+    // A blank opens the editor on the field's text; what is typed then replaces it.
+    SendMessageA(w, WM_CHAR, ' ', 1);
+    REQUIRE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    TypeIntoEditor(v, "q");
+    KeyDown(w, VK_ESCAPE);
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "xyz");
+
+    SUBCASE("a parent's refusal keeps the editor open on Enter, with what was typed") {
+        SendMessageA(w, WM_CHAR, 'n', 1);
+        v.view.Parent().Answer(VXN_FIELDEDITQUERY, 1);
+        v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, 0);
+        KeyDown(w, VK_RETURN);
+        CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(Data(v.view, 11) == "xyz");
+        // Nor does a click, undo or select-all go on past the open editor.
+        LeftDown(w, 200, 100);
+        LeftUp(w, 200, 100);
+        CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(v.view.Send(VXM_SELECTALL) == 0);
+        v.view.Parent().Answer(VXN_FIELDEDITQUERY, 0);
+        LeftDown(w, 200, 100);
+        LeftUp(w, 200, 100);
+        CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(Data(v.view, 11) == "n");
+    }
+}
+
 TEST_CASE("Ctrl+Tab goes to the next input field; in the editor it stores and edits the next one") {
     EditorView v;
     v.Insert(IFF_INPUT | IFF_ENABLED);

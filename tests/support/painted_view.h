@@ -22,7 +22,7 @@ namespace kvrtc::test {
 
 class PaintedView {
 public:
-    PaintedView(int width = 560, int height = 420);
+    explicit PaintedView(int width = 560, int height = 420, DWORD styles = 0);
 
     // A font of the document's table, by face, points and style bits.
     uint16_t Font(const char* face, int points, uint8_t style = 0);
@@ -31,7 +31,7 @@ public:
     // Shows the window with the caret on the first line, at the view's top.
     void Show();
 
-    // The caret on a line, the view's top staying on the first line.
+    // The caret on a line, with the attributes of where it stands; the view's top stays on the first line.
     void PlaceCaret(size_t number, uint16_t column = 0);
 
     // Everything painted again, then the client area as it shows.
