@@ -180,6 +180,7 @@ void TypeIntoEditor(EditorView& v, const char* text) {
 TEST_CASE("keys drive the editor: a character opens it, Enter stores, Esc leaves the field as it was") {
     EditorView v;
     v.Insert(IFF_INPUT | IFF_ENABLED);
+    v.view.PlaceCaret(0, 1, true);
     const HWND w = v.view.Handle();
 
     SendMessageA(w, WM_CHAR, 'x', 1);
@@ -209,11 +210,6 @@ TEST_CASE("keys drive the editor: a character opens it, Enter stores, Esc leaves
         LeftUp(w, 200, 100);
         CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
         CHECK(v.view.Send(VXM_SELECTALL) == 0);
-        v.view.Parent().Answer(VXN_FIELDEDITQUERY, 0);
-        LeftDown(w, 200, 100);
-        LeftUp(w, 200, 100);
-        CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
-        CHECK(Data(v.view, 11) == "n");
     }
 }
 

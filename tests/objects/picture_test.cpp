@@ -434,7 +434,7 @@ TEST_CASE("the caret on a picture frames it, and dragging its handles with the m
     EngineRecord& rec = view.Rec();
     rec.States.Set(State::DocUsable);
     const HWND w = view.Handle();
-    view.PlaceCaret(0, 0);
+    view.PlaceCaret(0, 0, true);
     KeyDown(w, VK_RIGHT);  // over the "a", to stand before the picture
     CHECK(int(rec.CaretColumn) == 1);
     CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
@@ -544,7 +544,7 @@ TEST_CASE("a deleted picture comes back with undo, and no image outlives its doc
         CHECK(view.Send(VXM_GETUNDOTYPE, 0) == -1);  // the insertion emptied the history
         kept = HandleFor<HGLOBAL>(RecordAt(view, 0, 1).dib);
 
-        view.PlaceCaret(0, 2);
+        view.PlaceCaret(0, 2, true);
         {
             const HeldKeys shift{VK_SHIFT};  // Shift up would also put it on the clipboard
             KeyDown(view.Handle(), VK_BACK);
@@ -562,7 +562,7 @@ TEST_CASE("a deleted picture comes back with undo, and no image outlives its doc
         CHECK(GlobalFlags(duplicate) != GMEM_INVALID_HANDLE);
 
         // Deleted again: the document's image goes at once, the history keeps its own.
-        view.PlaceCaret(0, 1);
+        view.PlaceCaret(0, 1, true);
         view.Send(WM_CLEAR);
         CHECK(view.Text(view.LineAt(0)) == "ab");
         CHECK(GlobalFlags(duplicate) == GMEM_INVALID_HANDLE);

@@ -104,7 +104,7 @@ void PaintedView::Show() {
     FullRepaint();
 }
 
-void PaintedView::PlaceCaret(size_t number, uint16_t column) {
+void PaintedView::PlaceCaret(size_t number, uint16_t column, bool read) {
     int y = 0;
     for (size_t i = 0; i < number; ++i) y += LockLine(e_, lines_.at(i))->Height();
     EngineRecord& rec = Rec();
@@ -112,7 +112,7 @@ void PaintedView::PlaceCaret(size_t number, uint16_t column) {
     rec.CaretLine = static_cast<uint32_t>(number);
     rec.CaretColumn = column;
     rec.CaretY = static_cast<int16_t>(y);
-    // As a real placement does: the caret takes the run type and attributes of where it stands.
+    if (!read) return;
     if (auto line = LockLine(e_, rec.CaretLineRef))
         RunGetCaretAttributes(e_, *line, rec.CaretLineRef, true, false);
 }
