@@ -138,7 +138,8 @@ int32_t RightIndentX(Engine& e) {
 }
 
 bool CommitEdits(Engine& e) {
-    return FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) && EditEndFieldEdit(e);
+    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || e.rec.WindowGone) return false;
+    return EditEndFieldEdit(e);
 }
 
 // Ends a move that may have left the caret on an embedded object: the parent hears the

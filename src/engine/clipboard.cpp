@@ -15,8 +15,13 @@
 #include "kvrtc/engine_notifications.h"
 #include "kvvm70/kvvm70.h"
 #include "layout/status_line.h"
+#include "objects/dib.h"
+#include "objects/object_insert.h"
+#include "objects/picture_object.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
+#include "store/page_store.h"
 
 namespace kvrtc {
 
@@ -216,16 +221,41 @@ size_t LineGetPlainText(Engine& e, const LineRecord& line, uint16_t count, char*
     return written;
 }
 
+namespace {
+
+// The picture at the caret as pictures alone: a DIB picture as a duplicate of its DIB and a
+// bitmap made from it, a metafile picture as a METAFILEPICT of its natural size.
+bool CopyPictureAtCaret(Engine& e, ClipBlocks& out) {
+    const auto at = PictureAtCaret(e);
+    if (!at) return false;
+    PictureObject picture{};
+    {
+        const PageLock lock = LockBlock(e.store, at->record);
+        if (!lock || lock.Size() < sizeof picture) return false;
+        std::memcpy(&picture, lock.Data(), sizeof picture);
+    }
+    if (const auto metafile = HandleFor<HMETAFILE>(picture.metafile)) {
+        out.metafile = PictMetafileToMetafilePict(metafile, picture.naturalWidth, picture.naturalHeight);
+        return out.metafile != nullptr;
+    }
+    const auto dib = HandleFor<HGLOBAL>(picture.dib);
+    if (!dib) return false;
+    UniqueGlobal copy(DupGlobalBlock(dib));
+    const HBITMAP bitmap = copy ? DibToBitmap(copy.get(), nullptr) : nullptr;
+    if (!bitmap) return false;
+    out.dib = copy.release();
+    out.bitmap = bitmap;
+    return true;
+}
+
+}  // namespace
+
 bool ClipCopySelection(Engine& e, const ClipWanted& wanted, ClipBlocks& out) {
     EngineRecord& rec = e.rec;
     out = {};
     std::optional<WaitCursor> wait;
     if (!rec.States.Has(State::FormMode)) wait.emplace();
-    if (wanted.pictures && !rec.States.Has(State::HasSelection)) {
-        // TODO: copy the picture at the caret as CF_DIB, CF_BITMAP and CF_METAFILEPICT once
-        // pictures can be duplicated; until then the copy fails and nothing is removed.
-        return false;
-    }
+    if (wanted.pictures && !rec.States.Has(State::HasSelection)) return CopyPictureAtCaret(e, out);
     if (!rec.States.Has(State::HasSelection)) return false;
     PayloadWriteOptions options;
     options.native = wanted.native;
@@ -259,7 +289,9 @@ bool ClipPutFormats(Engine& e, const ClipBlocks& blocks) {
     put(NativeFormat(), blocks.native);
     put(CF_TEXT, blocks.text);
     put(RtfFormat(), blocks.rtf);
-    put(CF_METAFILEPICT, blocks.metafile);
+    // Readers that know only metafiles still get a bitmap's picture.
+    put(CF_METAFILEPICT,
+        blocks.metafile || !blocks.bitmap ? blocks.metafile : PictBitmapToMetafilePict(blocks.bitmap));
     put(CF_DIB, blocks.dib);
     if (blocks.bitmap && !SetClipboardData(CF_BITMAP, blocks.bitmap)) DeleteObject(blocks.bitmap);
     return true;
@@ -274,6 +306,34 @@ bool ClipCopyToClipboard(Engine& e) {
     if (!e.rec.WindowGone) ViewUpdateStatusLine(e);
     return true;
 }
+
+namespace {
+
+// A metafile picture is taken only when the clipboard holds no bitmap of the same thing.
+// The clipboard's blocks stay its own: a DIB goes in as a copy.
+InsertOutcome PastePicture(Engine& e) {
+    const auto dib = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+    const auto bitmap = dib ? nullptr : static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    bool inserted = false;
+    if (!dib && !bitmap) {
+        const auto metafile = static_cast<HGLOBAL>(GetClipboardData(CF_METAFILEPICT));
+        if (!metafile) {
+            MessageBeep(0);
+            return InsertOutcome::Done;
+        }
+        inserted = PictInsertMetafilePict(e, metafile, false);
+    } else if (dib) {
+        UniqueGlobal copy(DupGlobalBlock(dib));
+        inserted = copy && PictInsertDibObject(e, copy.get(), false, PICT_RESIZABLE, 0, 0);
+        if (inserted) copy.release();
+    } else {
+        inserted = PictInsertBitmapHandle(e, bitmap, false, PICT_RESIZABLE, 0, 0);
+    }
+    // A picture that is refused leaves the document as it was.
+    return inserted ? InsertOutcome::Done : InsertOutcome::Damaged;
+}
+
+}  // namespace
 
 bool ClipPaste(Engine& e) {
     if (!Editable(e.rec)) return true;
@@ -294,9 +354,7 @@ bool ClipPaste(Engine& e) {
             outcome = InsertClipboardText(e, text, true, RecordUndo::Yes) ? InsertOutcome::Done
                                                                           : InsertOutcome::Failed;
         } else {
-            // TODO: paste CF_DIB, CF_BITMAP and CF_METAFILEPICT as pictures once pictures
-            // can be inserted.
-            MessageBeep(0);
+            outcome = PastePicture(e);
         }
     }
     return Report(e, outcome);

@@ -49,6 +49,10 @@ LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM, LPARAM) {
             ok = ClipCopyToClipboard(e);
             break;
         default: {
+            if (!rec.States.Has(State::HasSelection)) {
+                ok = EditDeleteObject(e, UndoOf(rec), false);
+                break;
+            }
             bool vetoed = false;
             ok = EditDeleteSelection(e, true, UndoOf(rec), vetoed);
             // A deletion that failed half-way leaves a document that cannot be trusted.

@@ -8,6 +8,7 @@
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_update.h"
+#include "objects/object_frame.h"
 #include "store/line_access.h"
 
 namespace kvrtc {
@@ -37,7 +38,7 @@ LRESULT VXSetDisplayOnly(Engine& e, WPARAM on, LPARAM) {
         if (rec.Modes.Has(Mode::DisplayOnly)) return 0;
         const bool repaint = rec.Views.Has(View::ObjectFrame) || rec.States.Has(State::HasSelection);
         rec.CaretRunType = RUN_TEXT;
-        // TODO: leave a shown object frame first, once object frames exist.
+        if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
         SelClear(e, false);
         rec.Modes.Set(Mode::DisplayOnly);
         if (!keep) DropCaret(e);

@@ -1,5 +1,6 @@
 // Deleting the byte or object after or before the caret, the selection, and cutting it.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "base/wait_cursor.h"
@@ -17,6 +18,7 @@
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/object_insert.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -24,6 +26,7 @@
 #include "store/line_access.h"
 #include "store/line_pool.h"
 #include "store/line_walk.h"
+#include "store/page_store.h"
 #include "store/style_runs.h"
 
 namespace kvrtc {
@@ -173,6 +176,28 @@ bool PushSpanPartUp(Engine& e, const Before& before) {
     return Redisplay(e, before, Redraw::ToEnd, FmtCaretMode::Around);
 }
 
+// By the Shift rule a picture that Delete or Backspace removes goes to the clipboard too:
+// with Shift up while cut-on-replace is off, or Shift down while it is on.
+void PictureShiftRule(Engine& e) {
+    EngineRecord& rec = e.rec;
+    if ((GetKeyState(VK_SHIFT) < 0) != rec.Modes.Has(Mode::CutOnReplace)) return;
+    rec.CaretRunType = RUN_PICTURE;
+    ClipCopyToClipboard(e);
+}
+
+// The history's copy of the picture at the caret, before it goes.
+void OfferPictureUndo(Engine& e, bool backward) {
+    const auto at = PictureAtCaret(e);
+    if (!at) return;
+    PictureObject picture{};
+    {
+        const PageLock lock = LockBlock(e.store, at->record);
+        if (!lock || lock.Size() < sizeof picture) return;
+        std::memcpy(&picture, lock.Data(), sizeof picture);
+    }
+    UndoAddPicture(e, picture, backward);
+}
+
 }  // namespace
 
 bool EditDeleteChar(Engine& e, RecordUndo undo) {
@@ -191,7 +216,8 @@ bool EditDeleteChar(Engine& e, RecordUndo undo) {
             const uint16_t type = RunTypeAt(e, *line, rec.CaretColumn);
             if (type == RUN_PICTURE) {
                 line.Release();
-                if (!MarkChanged(e)) return true;
+                PictureShiftRule(e);
+                if (rec.WindowGone || !MarkChanged(e)) return true;
                 return EditDeleteObject(e, undo, false);
             }
             // Fields, frames and embedded objects are not deleted by a key.
@@ -261,7 +287,8 @@ bool EditBackspace(Engine& e, RecordUndo undo) {
         if (type == RUN_PICTURE) {
             line.Release();
             rec.CaretColumn = at;
-            if (!MarkChanged(e)) return true;
+            PictureShiftRule(e);
+            if (rec.WindowGone || !MarkChanged(e)) return true;
             return EditDeleteObject(e, undo, true);
         }
         if (type >= RUN_SEGMENT) return true;
@@ -336,7 +363,7 @@ bool EditBackspace(Engine& e, RecordUndo undo) {
     return Redisplay(e, before, joined ? Redraw::ToEnd : Redraw::Line, FmtCaretMode::Around);
 }
 
-bool EditDeleteObject(Engine& e, RecordUndo, bool) {
+bool EditDeleteObject(Engine& e, RecordUndo undo, bool backward) {
     EngineRecord& rec = e.rec;
     const Before before(rec);
     {
@@ -347,15 +374,15 @@ bool EditDeleteObject(Engine& e, RecordUndo, bool) {
             return true;
         }
         if (rec.CaretColumn >= EndColumn(rec.CaretLineRef, *line)) return true;
-        if (RunTypeAt(e, *line, rec.CaretColumn) < RUN_SEGMENT) return true;
+        const uint16_t type = RunTypeAt(e, *line, rec.CaretColumn);
+        if (type < RUN_SEGMENT) return true;
         line.Release();
         if (!MarkChanged(e)) return true;
-        // TODO: by the Shift rule, Delete and Backspace put the picture on the clipboard
-        // first (ClipCopySelection with the caret run type a picture, ClipPutFormats).
-        // TODO: a deleted picture is offered to the history as a PictureUndoRecord holding
-        // a duplicate of its image once the picture code can duplicate and re-insert one;
-        // until then the older records would misplace their text, so the history goes.
-        UndoClear(e);
+        // Other objects go without a record; older records would then misplace their text.
+        if (type == RUN_PICTURE && undo == RecordUndo::Yes)
+            OfferPictureUndo(e, backward);
+        else
+            UndoClear(e);
         line = LockLine(e, rec.CaretLineRef);
         if (!line) return false;
         if (!RemoveLineBytes(e, *line, rec.CaretColumn, 1)) return false;

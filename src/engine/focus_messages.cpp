@@ -1,4 +1,5 @@
 // Focus, and activation by a click into an inactive window.
+#include "engine/caret_context.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/std_msg_proc.h"
@@ -55,7 +56,7 @@ LRESULT OnSetFocus(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (rec.Modes.Has(Mode::EditingObject)) {
-        // TODO: locate the run at the caret once embedded objects can be edited.
+        CaretLocateRun(e);
         return 0;
     }
     if (rec.PreviewWindow) {

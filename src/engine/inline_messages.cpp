@@ -70,9 +70,6 @@ void RefreshView(Engine& e, Refresh how) {
     if (how != Refresh::None) ViewRepaint(e, how == Refresh::RepaintErased);
 }
 
-// TODO: while an embedded object is edited (Mode::EditingObject) these three answer the
-// alignment, colour and style bytes of its record (EditedObject), once the object code
-// defines that record; nothing in the engine starts such an edit yet.
 LRESULT GetCaretAlignment(Engine& e, WPARAM, LPARAM) { return e.rec.CaretAlign; }
 LRESULT GetCaretColor(Engine& e, WPARAM, LPARAM) { return e.rec.CaretColor; }
 LRESULT GetCaretStyle(Engine& e, WPARAM, LPARAM) { return e.rec.CaretStyle; }

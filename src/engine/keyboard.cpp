@@ -13,6 +13,8 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_update.h"
 #include "layout/status_line.h"
+#include "objects/field_editor.h"
+#include "objects/field_operations.h"
 #include "store/line_access.h"
 #include "store/tab_insert.h"
 
@@ -121,6 +123,26 @@ KeyResult BackspaceKey(Engine& e) {
     return result;
 }
 
+// The Tab key's field search: forward over enabled input fields, backward with Shift.
+constexpr uint8_t NextFieldOptions = LOCATE_FORWARD | LOCATE_INPUT | LOCATE_UNUSED | LOCATE_ENABLED;
+constexpr uint8_t PreviousFieldOptions = NextFieldOptions & ~LOCATE_FORWARD;
+
+uint8_t FieldStepOptions() { return KeyHeld(VK_SHIFT) ? PreviousFieldOptions : NextFieldOptions; }
+
+// Ctrl+Tab in the field editor: the text goes into its field, and the editor opens again
+// on the next (previous) field with that field's text. Without one the editor stays.
+void EditNextField(Engine& e) {
+    bool relayout = false;
+    if (!FieldEditCommit(e, relayout) || WindowGone(e)) return;
+    const auto next = FieldFind(e, FieldStepOptions(), nullptr);
+    if (!next) return;
+    FieldEditEnd(e, true);
+    if (WindowGone(e)) return;
+    FieldEditPaintLine(e, true, relayout);
+    SelSetRange(e, next->column, next->number);
+    if (!WindowGone(e) && e.rec.CaretRunType != RUN_TEXT2) SendMessageA(e.hwnd, WM_CHAR, ' ', 0);
+}
+
 KeyResult TabKey(Engine& e) {
     EngineRecord& rec = e.rec;
     if (DisplayOnly(rec)) {
@@ -129,15 +151,14 @@ KeyResult TabKey(Engine& e) {
     }
     rec.States.Set(State::NotifyDeferred);
     if (rec.States.Has(State::FieldEditorOpen)) {
-        // TODO: with Ctrl, commit the field edit and open the editor on the next (Shift:
-        // previous) input field once the field editor exists; the deferral then ends with
-        // the key-up flush.
+        // The deferral ends with the key-up flush on this path.
+        if (KeyHeld(VK_CONTROL)) EditNextField(e);
         return KeyResult::Handled;
     }
     KeyResult result = KeyResult::Handled;
     if (KeyHeld(VK_CONTROL)) {
-        // TODO: put the caret on the next (Shift: previous) input field (FieldLocate with
-        // options 0x17 or 0x16) once input fields exist.
+        if (const auto found = FieldFind(e, FieldStepOptions(), nullptr))
+            SelSetRange(e, found->column, found->number);
     } else if (Usable(rec) && rec.CaretRunType < RUN_SEGMENT && !KeyHeld(VK_SHIFT) &&
                !CaretLineProtected(e)) {
         DropSelection(e);
@@ -145,8 +166,9 @@ KeyResult TabKey(Engine& e) {
     } else {
         MessageBeep(0);
     }
+    if (WindowGone(e)) return result;
     rec.States.Clear(State::NotifyDeferred);
-    if (!WindowGone(e)) DropTranslatedChar(e.hwnd);
+    DropTranslatedChar(e.hwnd);
     return result;
 }
 
@@ -154,7 +176,7 @@ KeyResult EnterKey(Engine& e) {
     EngineRecord& rec = e.rec;
     const bool ctrl = KeyHeld(VK_CONTROL);
     if (!ctrl && rec.States.Has(State::FieldEditorOpen)) {
-        // TODO: commit and close the field editor (FieldEditFinish) once it exists.
+        FieldEditFinish(e, rec.Options.Has(Option::WordWrap));
         return KeyResult::Handled;
     }
     if (ctrl && !rec.States.Has(State::FieldEditorOpen) && !rec.Modes.Has(Mode::AutoGrow)) {
@@ -182,9 +204,8 @@ KeyResult EnterKey(Engine& e) {
 }
 
 KeyResult EscapeKey(Engine& e) {
-    // TODO: close an open field editor without committing (FieldEditEnd) and repaint its
-    // line once the field editor exists.
-    if (e.rec.Modes.Has(Mode::EditingObject)) EditEndFieldEdit(e);
+    FieldEditCancel(e);
+    if (!WindowGone(e) && e.rec.Modes.Has(Mode::EditingObject)) EditEndFieldEdit(e);
     return KeyResult::Handled;
 }
 
@@ -284,8 +305,7 @@ LRESULT KeyChar(Engine& e, UINT character) {
         CaretLocateRun(e);
         return 0;
     }
-    // TODO: open the in-place field editor over the field at the caret with the character
-    // (FieldEditBegin) once the field editor exists.
+    FieldEditBegin(e, static_cast<char>(character));
     return 0;
 }
 
@@ -296,7 +316,7 @@ LRESULT KeySysKeyDown(Engine& e, UINT key, LPARAM keyData) {
         const bool canUndo =
             rec.Modes.Has(Mode::UndoEnabled) && !DisplayOnly(rec) && CanUndoMessage(e, 0, 0) != 0;
         if (canUndo) {
-            // TODO: commit an open field edit (FieldEditFinish) first once it exists.
+            if (!FieldEditFinish(e, rec.Options.Has(Option::WordWrap)) || WindowGone(e)) return 0;
             if (!EditEndFieldEdit(e) || WindowGone(e)) return 0;
             UndoNewestOrBeep(e);
             return 0;

@@ -15,6 +15,8 @@
 #include "layout/caret_update.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/field_editor.h"
+#include "objects/object_frame.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/font_devices.h"
@@ -126,21 +128,93 @@ void DragLoop(Engine& e, POINT point) {
 
 bool IsWordChar(uint8_t c) { return c == '_' || c == '\'' || IsCharAlphaNumericA(static_cast<CHAR>(c)); }
 
+// The frame drag's last pointer position, one for the whole process.
+POINT g_lastDragPoint{};
+
+bool IsFrameHandle(uint16_t zone) { return zone >= FRAME_TOP && zone <= FRAME_CENTRE; }
+
+// The edges each handle drags; the centre handle moves the whole frame.
+struct DraggedEdges {
+    bool top, right, bottom, left;
+};
+constexpr DraggedEdges EdgesOf[] = {
+    {false, false, false, false},  // outside
+    {true, false, false, false},   // top
+    {false, true, false, false},   // right
+    {false, false, true, false},   // bottom
+    {false, false, false, true},   // left
+    {true, true, false, false},    // top right
+    {false, true, true, false},    // bottom right
+    {false, false, true, true},    // bottom left
+    {true, false, false, true},    // top left
+};
+
+void DrawFrameOutline(Engine& e) {
+    if (const ScreenDC dc(e); dc) FrameDrawXor(dc.get(), e.rec);
+}
+
+void LeaveFrameForText(Engine& e) {
+    e.rec.CaretRunType = RUN_TEXT;
+    FrameLeave(e, true);
+}
+
+// A press while a frame shows: on a handle it starts dragging the frame's outline, and
+// inside the frame it ends there; true when the press goes no further. Outside the frame
+// the frame goes and the press goes on as a text click.
+bool FramePress(Engine& e, POINT point) {
+    EngineRecord& rec = e.rec;
+    if (!FramePtIn(rec, point.x, point.y)) {
+        LeaveFrameForText(e);
+        return false;
+    }
+    if (!FrameCompute(e)) {
+        LeaveFrameForText(e);
+        return true;
+    }
+    int dx = 0, dy = 0;
+    rec.FrameZone = static_cast<uint16_t>(FrameHitTest(rec, point.x, point.y, dx, dy));
+    rec.FrameGrab = POINT{dx, dy};
+    if (!IsFrameHandle(rec.FrameZone)) return true;
+    rec.FrameDragging = true;
+    g_lastDragPoint = point;
+    DrawFrameOutline(e);
+    return true;
+}
+
+// The grabbed handle follows the pointer; the frame never gets narrower or lower than a
+// handle.
+void FrameDragTo(Engine& e, POINT point) {
+    EngineRecord& rec = e.rec;
+    const LONG x = point.x + rec.FrameGrab.x, y = point.y + rec.FrameGrab.y;
+    DrawFrameOutline(e);
+    RECT& f = rec.FrameRect;
+    if (rec.FrameZone == FRAME_CENTRE) {
+        OffsetRect(&f, x - g_lastDragPoint.x, y - g_lastDragPoint.y);
+    } else {
+        const DraggedEdges& edges = EdgesOf[rec.FrameZone];
+        if (edges.top) f.top = std::min<LONG>(y, f.bottom - FrameHandleSize);
+        if (edges.right) f.right = std::max<LONG>(x, f.left + FrameHandleSize);
+        if (edges.bottom) f.bottom = std::max<LONG>(y, f.top + FrameHandleSize);
+        if (edges.left) f.left = std::min<LONG>(x, f.right - FrameHandleSize);
+    }
+    g_lastDragPoint = point;
+    DrawFrameOutline(e);
+}
+
 }  // namespace
 
 void MouseLButtonDown(Engine& e, int32_t x, int32_t y) {
     EngineRecord& rec = e.rec;
     if (rec.PreviewWindow || DisplayOnlyWithoutCaret(rec) || rec.Modes.Has(Mode::ButtonCaptured)) return;
     const POINT point = ToLogical(e, x, y);
-    // TODO: finish an open field edit (FieldEditFinish) first once the field editor exists.
+    if (!FieldEditFinish(e, rec.Options.Has(Option::WordWrap)) || WindowGone(e)) return;
     if (!EditEndFieldEdit(e) || WindowGone(e)) return;
     SetFocus(e.hwnd);
     if (WindowGone(e)) return;
     SetCapture(e.hwnd);
     rec.Modes.Clear(Mode::DoubleClick);
     rec.Modes.Set(Mode::ButtonCaptured);
-    // TODO: in frame mode, a press on the frame's handles resizes or moves the framed
-    // object (FramePtIn, FrameHitTest, FrameDrawXor) once object frames exist.
+    if (rec.Views.Has(View::ObjectFrame) && FramePress(e, point)) return;
 
     const bool shift = KeyHeld(VK_SHIFT);
     if (shift) {
@@ -163,12 +237,19 @@ void MouseLButtonDown(Engine& e, int32_t x, int32_t y) {
     ScrollSyncVert(e);
 }
 
-void MouseMove(Engine& e, WPARAM, int32_t x, int32_t y) {
+void MouseMove(Engine& e, WPARAM keys, int32_t x, int32_t y) {
     EngineRecord& rec = e.rec;
     if (DisplayOnlyWithoutCaret(rec)) return;
     const POINT point = ToLogical(e, x, y);
-    // TODO: in frame mode, track the hit zone and drag the frame's outline once object
-    // frames exist.
+    if (rec.Views.Has(View::ObjectFrame)) {
+        if (!(keys & (MK_LBUTTON | MK_RBUTTON))) {
+            int dx = 0, dy = 0;
+            rec.FrameZone = static_cast<uint16_t>(FrameHitTest(rec, point.x, point.y, dx, dy));
+        } else if (rec.FrameDragging) {
+            FrameDragTo(e, point);
+        }
+        return;
+    }
     if (rec.States.Has(State::FieldEditorOpen) || rec.Modes.Has(Mode::DoubleClick) ||
         rec.Modes.Has(Mode::EditingObject) || !rec.Modes.Has(Mode::ButtonCaptured) ||
         !PhysicalLeftButtonDown())
@@ -178,7 +259,14 @@ void MouseMove(Engine& e, WPARAM, int32_t x, int32_t y) {
 
 void MouseLButtonUp(Engine& e) {
     EngineRecord& rec = e.rec;
-    // TODO: in frame mode, apply the dragged frame to its object (FrameApplyResize).
+    if (rec.FrameDragging) {
+        rec.FrameDragging = false;
+        if (rec.Views.Has(View::ObjectFrame)) {
+            DrawFrameOutline(e);
+            FrameApplyResize(e);
+            if (WindowGone(e)) return;
+        }
+    }
     rec.Modes.Clear(Mode::DoubleClick);
     rec.Modes.Clear(Mode::ButtonCaptured);
     if (GetCapture() == e.hwnd) ReleaseCapture();

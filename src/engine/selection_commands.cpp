@@ -19,6 +19,8 @@
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/field_editor.h"
+#include "objects/object_frame.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
 #include "store/doc_settings.h"
@@ -148,7 +150,7 @@ bool SelSelectText(Engine& e, int16_t columns, int32_t lines) {
 bool SelSelectAll(Engine& e) {
     EngineRecord& rec = e.rec;
     if (DisplayOnlyWithoutCaret(rec)) return false;
-    // TODO: commit an open field edit (FieldEditFinish) first once the field editor exists.
+    if (!FieldEditFinish(e, rec.Options.Has(Option::WordWrap)) || rec.WindowGone) return false;
     if (!EditEndFieldEdit(e)) return false;
     rec.States.Clear(State::HighlightFlag);
     SelClear(e, false);
@@ -278,7 +280,7 @@ void SelApplyParaAttr(Engine& e, uint16_t value, ParaAttrMode mode, ParaAttrOpti
         }
     }
     CaretClampX(rec);
-    // TODO: recompute a selected object's frame (FrameCompute) once frames exist.
+    if (rec.Views.Has(View::ObjectFrame)) FrameCompute(e);
     if (rec.States.Has(State::Redraw)) {
         ReportOffsetChange(e, oldOffset);
         if (!WindowGone(e)) ViewRepaint(e, false);

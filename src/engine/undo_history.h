@@ -10,6 +10,7 @@
 
 #include "state/engine.h"
 #include "state/selection_range.h"
+#include "store/object_records.h"
 
 namespace kvrtc {
 
@@ -66,6 +67,11 @@ struct DeletedRange {
 };
 void UndoAddDeleteSelection(Engine& e, const DeletedRange& range, bool copy);
 void UndoAddCut(Engine& e, const DeletedRange& range);
+
+// Before the picture at the caret is deleted: the record keeps a copy of it with a
+// duplicate of its image, which undo hands to the document. With `backward` (Backspace)
+// the caret ends after the restored picture.
+void UndoAddPicture(Engine& e, const PictureObject& picture, bool backward);
 
 // After text was inserted from `start` to the caret.
 void UndoAddInsertText(Engine& e, TextPos start);

@@ -14,8 +14,10 @@
 #include "layout/caret_position.h"
 #include "layout/view_freeze.h"
 #include "objects/field_editor.h"
+#include "objects/picture_object.h"
 #include "state/doc_context.h"
 #include "store/char_format.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
 #include "store/style_runs.h"
 #include "store/tab_insert.h"
@@ -358,6 +360,33 @@ public:
     }
 };
 
+// A deleted picture. The record owns the duplicate of the image in its copy of the
+// picture until undo gives it to the document.
+class PictureRecord final : public UndoRecord {
+public:
+    PictureRecord(const PictureObject& picture, bool backward) : picture_(picture), backward_(backward) {}
+    ~PictureRecord() override {
+        if (const auto metafile = HandleFor<HMETAFILE>(picture_.metafile)) DeleteMetaFile(metafile);
+        if (const auto dib = HandleFor<HGLOBAL>(picture_.dib)) GlobalFree(dib);
+        ForgetHandleToken(picture_.metafile);
+        ForgetHandleToken(picture_.dib);
+    }
+    UndoType Type() const override { return UndoType::Picture; }
+    bool Undo(Engine& e) override {
+        if (!Place(e, snapshot_.pos)) return false;
+        RestoreAttributes(e, snapshot_);
+        RestoreCaretY(e, snapshot_);
+        if (!PictReinsertObject(e, picture_, backward_)) return false;
+        picture_.dib = picture_.metafile = NullHandleToken;
+        CaretUpdateX(e);
+        return true;
+    }
+
+private:
+    PictureObject picture_;
+    bool backward_;
+};
+
 // A copy of a global block, empty when there is none or memory ran out.
 UniqueGlobal CopyBlock(HGLOBAL source) {
     if (!source) return {};
@@ -398,6 +427,33 @@ void UndoRecord::TakeSnapshot(const EngineRecord& rec) {
     snapshot_.color = rec.CaretColor;
     snapshot_.spacing = rec.CaretSpacing;
     snapshot_.align = rec.CaretAlign;
+}
+
+void UndoAddPicture(Engine& e, const PictureObject& picture, bool backward) {
+    if (!UndoWanted(e)) return;
+    PictureObject copy = picture;
+    if (const auto metafile = HandleFor<HMETAFILE>(picture.metafile)) {
+        const HMETAFILE duplicate = CopyMetaFileA(metafile, nullptr);
+        copy.metafile = duplicate ? TokenFor(duplicate) : NullHandleToken;
+        copy.dib = NullHandleToken;
+        if (!copy.metafile) {
+            if (duplicate) DeleteMetaFile(duplicate);
+            UndoClear(e);
+            return;
+        }
+    } else {
+        UniqueGlobal duplicate(DupGlobalBlock(HandleFor<HGLOBAL>(picture.dib)));
+        copy.dib = duplicate ? TokenFor(duplicate.get()) : NullHandleToken;
+        copy.metafile = NullHandleToken;
+        if (!copy.dib) {
+            // Without its image the edit cannot be taken back; older records would then
+            // point at the wrong text.
+            UndoClear(e);
+            return;
+        }
+        duplicate.release();
+    }
+    Offer(e, std::make_unique<PictureRecord>(copy, backward));
 }
 
 UndoList::UndoList() : PtrList(UndoNodesPerBlock) {}
@@ -524,7 +580,8 @@ void UndoAdjustForLineJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t jo
 LRESULT UndoMessage(Engine& e, WPARAM further, LPARAM) {
     UndoList* list = ListOf(e);
     if (!list) return 0;
-    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || !EditEndFieldEdit(e)) return 0;
+    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || e.rec.WindowGone) return 0;
+    if (!EditEndFieldEdit(e)) return 0;
     return list->Undo(e, LOWORD(further)) ? 1 : 0;
 }
 

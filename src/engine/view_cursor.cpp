@@ -34,8 +34,8 @@ int HandleCursorId(int zone) {
 HCURSOR Arrow() { return LoadCursorA(nullptr, IDC_ARROW); }
 
 HCURSOR HitCursor(EngineRecord& rec, int x) {
-    if (rec.Views.Has(View::ObjectFrame) && rec.FrameHitZone != FRAME_OUTSIDE) {
-        const int id = HandleCursorId(rec.FrameHitZone);
+    if (rec.Views.Has(View::ObjectFrame) && rec.FrameZone != FRAME_OUTSIDE) {
+        const int id = HandleCursorId(rec.FrameZone);
         HCURSOR handle = id ? LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(id)) : nullptr;
         return handle ? handle : Arrow();
     }

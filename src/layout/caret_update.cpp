@@ -1,5 +1,6 @@
 #include "layout/caret_update.h"
 
+#include "objects/object_paint.h"
 #include "state/engine_record.h"
 #include "store/line_record.h"
 
@@ -26,6 +27,7 @@ void CreateCaretNow(Engine& e) {
 
 void CaretUpdate(Engine& e) {
     EngineRecord& rec = e.rec;
+    ObjectFrameFollowCaret(e);
     const bool pageView = rec.Modes.Has(Mode::PageView);
     if (!(rec.States.Has(State::CaretCreated) && rec.States.Has(State::Redraw)) && !pageView) return;
 

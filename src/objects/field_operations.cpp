@@ -259,7 +259,7 @@ MergedFlags FieldMergeFlags(uint16_t flags, bool collapsed, uint16_t word, FlagM
     return merged;
 }
 
-uint16_t FieldLocate(Engine& e, uint8_t options, const std::vector<uint16_t>* ids) {
+std::optional<FoundField> FieldFind(Engine& e, uint8_t options, const std::vector<uint16_t>* ids) {
     EngineRecord& rec = e.rec;
     const Locator locator(e, options, ids);
     const bool forward = options & LOCATE_FORWARD;
@@ -267,7 +267,7 @@ uint16_t FieldLocate(Engine& e, uint8_t options, const std::vector<uint16_t>* id
     const uint16_t caret = rec.CaretColumn;
 
     LineWalker walk(e, rec.CaretLineRef);
-    if (!walk) return 0;
+    if (!walk) return std::nullopt;
     // The field the caret stands on is passed over; so is a disabled one next to text.
     const auto startSpots = LineFields(e, *walk);
     const auto startAt = std::find_if(startSpots.begin(), startSpots.end(),
@@ -296,13 +296,12 @@ uint16_t FieldLocate(Engine& e, uint8_t options, const std::vector<uint16_t>* id
         for (const FieldSpot& spot : spots) {
             if (startLine && !inStartLine(spot, again)) continue;
             if (!locator.Accept(*walk, spot)) continue;
-            ObjectPlaceCaret(e, walk.Ref(), number, spot.column);
-            return spot.type;
+            return FoundField{walk.Ref(), number, spot.column, spot.type};
         }
-        if (again) return 0;
+        if (again) return std::nullopt;
         const bool atEnd = forward ? walk.IsLast() : walk.IsFirst();
         if (atEnd) {
-            if (!wrap) return 0;
+            if (!wrap) return std::nullopt;
             wrapped = true;
             if (forward) {
                 walk.StepNext();
@@ -316,7 +315,14 @@ uint16_t FieldLocate(Engine& e, uint8_t options, const std::vector<uint16_t>* id
             number += forward ? 1 : -1;
         }
     }
-    return 0;
+    return std::nullopt;
+}
+
+uint16_t FieldLocate(Engine& e, uint8_t options, const std::vector<uint16_t>* ids) {
+    const auto found = FieldFind(e, options, ids);
+    if (!found) return 0;
+    ObjectPlaceCaret(e, found->line, found->number, found->column);
+    return found->id;
 }
 
 void FieldSetSizeList(Engine& e, std::span<const uint16_t> ids, int32_t width, bool printerPixels) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/engine.h"
+#include "store/line_record.h"
 
 namespace kvrtc {
 
@@ -27,11 +28,19 @@ MergedFlags FieldMergeFlags(uint16_t flags, bool collapsed, uint16_t word, FlagM
 enum LocateOption : uint8_t {
     LOCATE_FORWARD = 0x01,
     LOCATE_INPUT = 0x02,    // fields with IFF_INPUT only, any field in numbers mode
+    LOCATE_UNUSED = 0x04,   // set by the Tab key; no meaning
     LOCATE_ENABLED = 0x10,  // enabled fields in shown lines only
     LOCATE_WRAP = 0x20,     // go on at the other end of the document
 };
-// The next or previous field from the caret whose id is listed (any id without a list);
-// its id, 0 when there is none. The caret moves onto it.
+// The next or previous field from the caret whose id is listed (any id without a list).
+struct FoundField {
+    LineRef line{};
+    uint32_t number = 0;
+    uint16_t column = 0;
+    uint16_t id = 0;
+};
+std::optional<FoundField> FieldFind(Engine& e, uint8_t options, const std::vector<uint16_t>* ids);
+// FieldFind, and the caret moved onto the field; its id, 0 when there is none.
 uint16_t FieldLocate(Engine& e, uint8_t options, const std::vector<uint16_t>* ids);
 
 // Gives every listed field with a settable width the width (printer pixels when

@@ -11,6 +11,7 @@
 #include "layout/layout_printer.h"
 #include "objects/field_operations.h"
 #include "objects/object_insert.h"
+#include "objects/object_paint.h"
 #include "store/doc_settings.h"
 #include "store/font_devices.h"
 #include "store/line_access.h"
@@ -179,6 +180,22 @@ void FrameLeave(Engine& e, bool restoreCursor) {
     RECT area = rec.FrameRect;
     InflateRect(&area, 1, 1);
     InvalidateRect(e.hwnd, &area, TRUE);
+}
+
+void ObjectFrameFollowCaret(Engine& e) {
+    EngineRecord& rec = e.rec;
+    const bool framed = rec.Views.Has(View::ObjectFrame);
+    if (rec.Modes.Has(Mode::DisplayOnly)) return;
+    if (rec.CaretRunType != RUN_PICTURE) {
+        if (framed && rec.CaretRunType != RUN_OBJECT) FrameLeave(e, true);
+        return;
+    }
+    // A caret made anew may stand on another picture: its frame is drawn afresh.
+    if (framed && rec.States.Has(State::CaretWanted)) FrameLeave(e, true);
+    if (rec.Views.Has(View::ObjectFrame)) return;
+    rec.FrameZone = FRAME_OUTSIDE;
+    HideCaret(e.hwnd);
+    FrameEnter(e);
 }
 
 void FrameDraw(HDC dc, const EngineRecord& rec) {

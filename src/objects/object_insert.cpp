@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/edit_text.h"
 #include "engine/view_refresh.h"
 #include "layout/caret_position.h"
 #include "layout/line_height.h"
@@ -104,13 +105,16 @@ bool ObjectPrepareInsert(Engine& e) {
     EngineRecord& rec = e.rec;
     if (rec.States.Has(State::HasSelection)) {
         if (rec.Panes.Has(Pane::TypingReplaces)) {
-            // TODO: cut (Mode::CutOnReplace) or delete the selection as typing does, through
-            // the editing code's EditCut and EditDeleteSelection, refusing when they fail.
-            return false;
+            bool vetoed = false;
+            const bool replaced = rec.Modes.Has(Mode::CutOnReplace)
+                                      ? EditCut(e, RecordUndo::Yes)
+                                      : EditDeleteSelection(e, true, RecordUndo::Yes, vetoed);
+            if (!replaced || rec.WindowGone) return false;
+        } else {
+            rec.States.Clear(State::HasSelection);
+            rec.Selection.more.reset();
+            ViewRepaint(e, false);
         }
-        rec.States.Clear(State::HasSelection);
-        rec.Selection.more.reset();
-        ViewRepaint(e, false);
     }
     DocMarkModified(e);
     return true;

@@ -10,9 +10,12 @@
 #include "base/global_block.h"
 #include "base/units.h"
 #include "base/wait_cursor.h"
+#include "engine/notify.h"
 #include "engine/shared_marks.h"
+#include "engine/undo_history.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
 #include "objects/dib.h"
 #include "objects/object_frame.h"
 #include "objects/object_insert.h"
@@ -93,7 +96,10 @@ bool InsertPictureRecord(Engine& e, PictureObject picture, HGLOBAL dib, HMETAFIL
         forget();
         return false;
     }
-    return ObjectFinishInsert(e, moveCaret);
+    // From here the document owns the data, so the insertion stands even when the re-break
+    // ran out of memory; the parent hears of that failure.
+    if (!ObjectFinishInsert(e, moveCaret)) NotifyParent(e.hwnd, rec, VXN_FAILED);
+    return true;
 }
 
 // The box reduced to the picture's aspect ratio, its top left corner kept.
@@ -243,11 +249,12 @@ bool PictInsertDibObject(Engine& e, HGLOBAL dib, bool moveCaret, uint16_t sizeMo
     picture.head.width = width ? width : picture.naturalWidth;
     picture.ascent = height ? height : picture.naturalHeight;
     picture.sizeMode = sizeMode;
-    // TODO: clear the undo history (UndoListClear): a picture insertion ends every earlier undo.
     if (!info || !InsertPictureRecord(e, picture, accepted, nullptr, moveCaret)) {
         if (accepted != dib) GlobalFree(accepted);
         return false;
     }
+    // A picture insertion cannot be undone, and ends every earlier undo.
+    UndoClear(e);
     // A converted copy went in; the block handed over is the document's to drop.
     if (accepted != dib) GlobalFree(dib);
     return true;
@@ -295,8 +302,9 @@ bool PictInsertMetafileObject(Engine& e, HMETAFILE metafile, bool moveCaret, uin
     picture.head.width = width ? width : picture.naturalWidth;
     picture.ascent = height ? height : picture.naturalHeight;
     picture.sizeMode = sizeMode;
-    // TODO: clear the undo history (UndoListClear): a picture insertion ends every earlier undo.
-    return InsertPictureRecord(e, picture, nullptr, metafile, moveCaret);
+    if (!InsertPictureRecord(e, picture, nullptr, metafile, moveCaret)) return false;
+    UndoClear(e);
+    return true;
 }
 
 bool PictInsertMetafilePict(Engine& e, HGLOBAL metafilePict, bool moveCaret) {

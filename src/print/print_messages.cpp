@@ -3,6 +3,8 @@
 
 #include "engine/message_table.h"
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "print/element_format.h"
 #include "print/page_loop.h"
 #include "print/preview.h"
 #include "print/print_job.h"
@@ -10,6 +12,12 @@
 namespace kvrtc {
 
 namespace {
+
+// The host asks what the page formatter stands at; the answer comes as VXN_IFTEXT.
+LRESULT PrnMsgItemText(Engine& e, WPARAM, LPARAM) {
+    PrnNotifyLineText(e, VXN_IFTEXT);
+    return 0;
+}
 
 constexpr MessageRow Rows[] = {
     {VXM_SHOWPREVIEW, Route::Own, Guard::Document, PreviewMsgShow},
@@ -20,6 +28,7 @@ constexpr MessageRow Rows[] = {
     {VXM_GETPRINTPOS, Route::Own, Guard::None, PrnMsgGetPrintPos},
     {VXM_PRINTJOB, Route::Own, Guard::None, PrnMsgPrintJob},
     {VXM_PRINTPAGENO, Route::Own, Guard::None, PrnMsgPrintPageNo},
+    {VXM_IFGETTEXTNOTIFY, Route::Own, Guard::None, PrnMsgItemText},
 };
 
 }  // namespace

@@ -173,8 +173,11 @@ struct EngineRecord {
     // whether it has the nine handles of a picture or the one of an input field.
     RECT FrameRect{};
     uint8_t FrameHandleMode = 0;
-    // The frame handle under the mouse (a FrameHit), which chooses the cursor.
-    uint8_t FrameHitZone = 0;
+    // The handle under the pointer, the pointer's offset from the edge that handle moves,
+    // and whether a press on a handle is dragging the frame's outline.
+    uint16_t FrameZone = 0;
+    POINT FrameGrab{};
+    bool FrameDragging = false;
     // The field-table string handed out by VXM_IFLOCKSTRING, locked until VXM_IFUNLOCKSTRING.
     std::unique_ptr<PageLock> LockedFieldString;
 

@@ -44,11 +44,11 @@ TEST_CASE("the class cursor follows the user cursor, display-only mode and the o
 
     // Over a frame's corner handle the cursor shows the way it drags.
     rec.Views.Set(View::ObjectFrame);
-    rec.FrameHitZone = 8;
+    rec.FrameZone = 8;
     const HCURSOR handle = CursorAt(window, 20, 20);
     CHECK(handle != cross);
     CHECK(handle != arrow);
-    rec.FrameHitZone = 0;
+    rec.FrameZone = 0;
     rec.Views.Clear(View::ObjectFrame);
     CHECK(CursorAt(window, 20, 20) == cross);
 

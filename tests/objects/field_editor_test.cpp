@@ -19,6 +19,7 @@
 #include "store/style_runs.h"
 #include "support/painted_view.h"
 #include "support/screenshot.h"
+#include "support/window_input.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -190,4 +191,88 @@ TEST_CASE("a save commits an open field edit first, and is refused while a refus
         CHECK(Data(v.view, 11) == "Kept");
     }
     DeleteFileA(path.c_str());
+}
+
+namespace {
+
+// Types into the open editor as a user would: each character reaches the editor window.
+void TypeIntoEditor(EditorView& v, const char* text) {
+    const HWND editor = v.view.Rec().FieldEditor;
+    REQUIRE(editor);
+    for (const char* c = text; *c; ++c) SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(*c), 1);
+}
+
+}  // namespace
+
+TEST_CASE("keys drive the editor: a character opens it, Enter stores, Esc leaves the field as it was") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    v.view.PlaceCaret(0, 1, true);
+    const HWND w = v.view.Handle();
+
+    SendMessageA(w, WM_CHAR, 'x', 1);
+    REQUIRE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    TypeIntoEditor(v, "yz");
+    KeyDown(w, VK_RETURN);
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "xyz");
+
+    // A blank opens the editor on the field's text; what is typed then replaces it.
+    SendMessageA(w, WM_CHAR, ' ', 1);
+    REQUIRE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    TypeIntoEditor(v, "q");
+    KeyDown(w, VK_ESCAPE);
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "xyz");
+
+    SUBCASE("a parent's refusal keeps the editor open on Enter, with what was typed") {
+        SendMessageA(w, WM_CHAR, 'n', 1);
+        v.view.Parent().Answer(VXN_FIELDEDITQUERY, 1);
+        v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, 0);
+        KeyDown(w, VK_RETURN);
+        CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(Data(v.view, 11) == "xyz");
+        // Nor does a click, undo or select-all go on past the open editor.
+        LeftDown(w, 200, 100);
+        LeftUp(w, 200, 100);
+        CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(v.view.Send(VXM_SELECTALL) == 0);
+    }
+}
+
+TEST_CASE("Ctrl+Tab goes to the next input field; in the editor it stores and edits the next one") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    v.view.PlaceCaret(0, 3);
+    const FieldInsertRecord second{12, IFF_INPUT | IFF_ENABLED, "OTHER"};
+    REQUIRE(v.view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&second)) == 1);
+    const HWND w = v.view.Handle();
+
+    v.view.PlaceCaret(0, 0);
+    {
+        const HeldKeys ctrl{VK_CONTROL};
+        KeyDown(w, VK_TAB);
+        CHECK(int(v.view.Rec().CaretColumn) == 1);
+        CHECK(v.view.Text(v.view.LineAt(0)).size() == 4);  // no TAB went in
+    }
+
+    SendMessageA(w, WM_CHAR, 'a', 1);
+    REQUIRE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    {
+        const HeldKeys ctrl{VK_CONTROL};
+        KeyDown(w, VK_TAB);
+    }
+    CHECK(Data(v.view, 11) == "a");
+    CHECK(int(v.view.Rec().CaretColumn) == 3);
+    REQUIRE(v.view.Rec().States.Has(State::FieldEditorOpen));
+    TypeIntoEditor(v, "b");
+    {
+        // From the last field there is no next one: the text is stored, the editor stays.
+        const HeldKeys ctrl{VK_CONTROL};
+        KeyDown(w, VK_TAB);
+    }
+    CHECK(Data(v.view, 12) == "b");
+    CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+    KeyDown(w, VK_ESCAPE);
+    CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
 }

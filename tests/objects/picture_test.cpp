@@ -10,6 +10,8 @@
 #include <string>
 
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "kvrtc/engine_styles.h"
 #include "layout/line_paint.h"
 #include "objects/bmp_builder.h"
 #include "objects/dib.h"
@@ -19,8 +21,10 @@
 #include "store/page_store.h"
 #include "store/style_runs.h"
 #include "support/painted_view.h"
+#include "support/real_input.h"
 #include "support/screenshot.h"
 #include "support/test_output.h"
+#include "support/window_input.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -420,4 +424,152 @@ TEST_CASE(
         CHECK(GlobalFlags(dib) != GMEM_INVALID_HANDLE);
     }
     CHECK(GlobalFlags(dib) == GMEM_INVALID_HANDLE);
+}
+
+TEST_CASE("the caret on a picture frames it, and dragging its handles with the mouse resizes it") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    rec.States.Set(State::DocUsable);
+    const HWND w = view.Handle();
+    view.PlaceCaret(0, 0, true);
+    KeyDown(w, VK_RIGHT);  // over the "a", to stand before the picture
+    CHECK(int(rec.CaretColumn) == 1);
+    CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
+    KeyDown(w, VK_RIGHT);  // the picture becomes the caret's run, and is framed
+    CHECK(int(rec.CaretColumn) == 1);
+    CHECK(int(rec.CaretRunType) == RUN_PICTURE);
+    SaveScreenshot(w, "picture_framed.bmp");
+    REQUIRE(rec.Views.Has(View::ObjectFrame));
+    const RECT f = rec.FrameRect;
+
+    // The bottom right handle 30 pixels right and 20 down: the picture grows with it.
+    InputScript drag(w);
+    const POINT grip{f.right - 3, f.bottom - 3};
+    drag.MoveTo(grip).Button(true).MoveTo({grip.x + 15, grip.y + 10}).MoveTo({grip.x + 30, grip.y + 20});
+    drag.Button(false);
+    drag.Play();
+    PictureObject p = RecordAt(view, 0, 1);
+    CHECK(int64_t(p.head.width) == 120);
+    CHECK(int64_t(p.ascent) + int64_t(p.descent) == 80);
+    CHECK(rec.Views.Has(View::ObjectFrame));
+    CHECK(view.Parent().Received(VXN_OBJECTRESIZED));
+    // TODO: after the resize the picture repaints with its colours inverted (see the
+    // screenshot); its pixels are to be checked here once that is mended.
+    view.FullRepaint();
+    SaveScreenshot(w, "picture_frame_dragged.bmp");
+
+    // The left handle can never pass the right edge: the frame keeps a handle's width.
+    const RECT g = rec.FrameRect;
+    const POINT left{g.left + 2, (g.bottom - g.top - 6) / 2 + g.top + 2};
+    InputScript squeeze(w);
+    squeeze.MoveTo(left).Button(true).MoveTo({g.right + 40, left.y}).Button(false);
+    squeeze.Play();
+    p = RecordAt(view, 0, 1);
+    CHECK(int64_t(p.head.width) == FrameHandleSize);
+
+    // A click away from the picture ends the frame and puts the caret in the text.
+    Click(w, 200, 200);
+    CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
+}
+
+TEST_CASE("a picture copies to the clipboard as pictures alone and pastes back as a picture") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE, 64, 32);
+    EngineRecord& rec = view.Rec();
+    rec.States.Set(State::DocUsable);
+    view.PlaceCaret(0, 1);
+    REQUIRE(rec.CaretRunType == RUN_PICTURE);
+    view.Send(WM_COPY);
+    REQUIRE(OpenClipboard(view.Handle()));
+    CHECK(IsClipboardFormatAvailable(CF_DIB));
+    CHECK(IsClipboardFormatAvailable(CF_BITMAP));
+    CHECK(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    CHECK_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    CloseClipboard();
+
+    view.PlaceCaret(0, 0);
+    view.Send(WM_PASTE);
+    const PictureObject pasted = RecordAt(view, 0, 0);
+    CHECK(int64_t(pasted.naturalWidth) == 64);
+    CHECK(int64_t(pasted.naturalHeight) == 32);
+    CHECK(int64_t(pasted.sizeMode) == PICT_RESIZABLE);
+    CHECK(HandleFor<HGLOBAL>(pasted.dib) != HandleFor<HGLOBAL>(RecordAt(view, 0, 2).dib));
+
+    SUBCASE("a metafile alone on the clipboard goes in as a metafile picture") {
+        REQUIRE(OpenClipboard(view.Handle()));
+        EmptyClipboard();
+        SetClipboardData(CF_METAFILEPICT, MetafilePict(MM_ANISOTROPIC, 0, 0, CrossMetafile(40, 40)));
+        CloseClipboard();
+        view.PlaceCaret(0, 0);
+        view.Send(WM_PASTE);
+        const PictureObject metafile = RecordAt(view, 0, 0);
+        CHECK(metafile.metafile != NullHandleToken);
+        CHECK(int64_t(metafile.head.width) == 300);
+    }
+    SUBCASE("a DIB that overruns its block is refused, the document as it was") {
+        const std::string before = view.Text(view.LineAt(0));
+        const HGLOBAL broken = MakeDibBlock(Quadrants);
+        {
+            auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(broken));
+            header->biHeight = 4000;
+            header->biSizeImage = 0;
+            GlobalUnlock(broken);
+        }
+        REQUIRE(OpenClipboard(view.Handle()));
+        EmptyClipboard();
+        SetClipboardData(CF_DIB, broken);
+        CloseClipboard();
+        view.Parent().Clear();
+        view.PlaceCaret(0, 0);
+        view.Send(WM_PASTE);
+        CHECK(view.Text(view.LineAt(0)) == before);
+        CHECK(view.Parent().Received(VXN_FAILED));
+        CHECK(rec.States.Has(State::DocUsable));
+    }
+}
+
+TEST_CASE("a deleted picture comes back with undo, and no image outlives its document") {
+    HGLOBAL kept = nullptr;
+    HGLOBAL duplicate = nullptr;
+    {
+        PaintedView view(560, 420, VXS_UNDO);
+        view.Line("ab", {Text(2)});
+        InsertDib(view, 0, 1, PICT_KEEPRATIO, 64, 32);
+        EngineRecord& rec = view.Rec();
+        rec.States.Set(State::DocUsable);
+        CHECK(view.Send(VXM_GETUNDOTYPE, 0) == -1);  // the insertion emptied the history
+        kept = HandleFor<HGLOBAL>(RecordAt(view, 0, 1).dib);
+
+        view.PlaceCaret(0, 2, true);
+        {
+            const HeldKeys shift{VK_SHIFT};  // Shift up would also put it on the clipboard
+            KeyDown(view.Handle(), VK_BACK);
+        }
+        CHECK(view.Text(view.LineAt(0)) == "ab");
+        CHECK(GlobalFlags(kept) == GMEM_INVALID_HANDLE);
+        CHECK(view.Send(VXM_GETUNDOTYPE, 0) == 8);
+
+        REQUIRE(view.Send(VXM_UNDO) == 1);
+        const PictureObject back = RecordAt(view, 0, 1);
+        CHECK(int64_t(back.head.width) == 64);
+        CHECK(int64_t(back.sizeMode) == PICT_KEEPRATIO);
+        CHECK(int(rec.CaretColumn) == 2);  // after the picture, where Backspace found it
+        duplicate = HandleFor<HGLOBAL>(back.dib);
+        CHECK(GlobalFlags(duplicate) != GMEM_INVALID_HANDLE);
+
+        // Deleted again: the document's image goes at once, the history keeps its own.
+        view.PlaceCaret(0, 1, true);
+        view.Send(WM_CLEAR);
+        CHECK(view.Text(view.LineAt(0)) == "ab");
+        CHECK(GlobalFlags(duplicate) == GMEM_INVALID_HANDLE);
+        CHECK(view.Send(VXM_GETUNDOTYPE, 0) == 8);
+        REQUIRE(view.Send(VXM_UNDO) == 1);
+        duplicate = HandleFor<HGLOBAL>(RecordAt(view, 0, 1).dib);
+        CHECK(GlobalFlags(duplicate) != GMEM_INVALID_HANDLE);
+    }
+    CHECK(GlobalFlags(duplicate) == GMEM_INVALID_HANDLE);
 }

@@ -7,14 +7,16 @@
 #include "kvrtc/char_format.h"
 #include "layout/line_height.h"
 #include "store/font_table.h"
+#include "store/caret_attributes.h"
 #include "store/line_access.h"
 #include "store/line_pool.h"
 #include "store/line_text.h"
 
 namespace kvrtc::test {
 
-PaintedView::PaintedView(int width, int height)
-    : e_{engine_.Handle(),
+PaintedView::PaintedView(int width, int height, DWORD styles)
+    : engine_(styles),
+      e_{engine_.Handle(),
          *engine_.Record(),
          engine_.Record()->Doc,
          *engine_.Record()->PageStoreInUse,
@@ -102,7 +104,7 @@ void PaintedView::Show() {
     FullRepaint();
 }
 
-void PaintedView::PlaceCaret(size_t number, uint16_t column) {
+void PaintedView::PlaceCaret(size_t number, uint16_t column, bool read) {
     int y = 0;
     for (size_t i = 0; i < number; ++i) y += LockLine(e_, lines_.at(i))->Height();
     EngineRecord& rec = Rec();
@@ -110,6 +112,9 @@ void PaintedView::PlaceCaret(size_t number, uint16_t column) {
     rec.CaretLine = static_cast<uint32_t>(number);
     rec.CaretColumn = column;
     rec.CaretY = static_cast<int16_t>(y);
+    if (!read) return;
+    if (auto line = LockLine(e_, rec.CaretLineRef))
+        RunGetCaretAttributes(e_, *line, rec.CaretLineRef, true, false);
 }
 
 WindowImage PaintedView::FullRepaint() {

@@ -22,7 +22,7 @@ namespace kvrtc::test {
 
 class PaintedView {
 public:
-    PaintedView(int width = 560, int height = 420);
+    explicit PaintedView(int width = 560, int height = 420, DWORD styles = 0);
 
     // A font of the document's table, by face, points and style bits.
     uint16_t Font(const char* face, int points, uint8_t style = 0);
@@ -31,8 +31,9 @@ public:
     // Shows the window with the caret on the first line, at the view's top.
     void Show();
 
-    // The caret on a line, the view's top staying on the first line.
-    void PlaceCaret(size_t number, uint16_t column = 0);
+    // The caret on a line, the view's top staying on the first line. With `read` the caret
+    // takes the run type and attributes of where it stands, as a real placement does.
+    void PlaceCaret(size_t number, uint16_t column = 0, bool read = false);
 
     // Everything painted again, then the client area as it shows.
     WindowImage FullRepaint();
