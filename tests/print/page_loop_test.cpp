@@ -387,6 +387,8 @@ TEST_CASE("text whose colour index lies beyond the colour table prints black") {
     uint32_t darkest = 0xFFFFFF;
     for (int i = 0; i < Width * Height; ++i) darkest = std::min(darkest, pixels[i] & 0xFFFFFF);
     CHECK(darkest == 0);
+    // The device may draw an invalid colour black by itself; the colour chosen must be black too.
+    CHECK(GetTextColor(dc) == RGB(0, 0, 0));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
