@@ -8,8 +8,10 @@
 #include "layout/caret_position.h"
 #include "layout/line_height.h"
 #include "layout/scroll_bars.h"
+#include "objects/field_editor.h"
 #include "state/caret_clamp.h"
 #include "store/caret_attributes.h"
+#include "store/doc_settings.h"
 #include "store/line_access.h"
 #include "store/style_runs.h"
 
@@ -47,6 +49,12 @@ bool EditEndFieldEdit(Engine& e) {
     }
     SetFocus(e.hwnd);
     return true;
+}
+
+bool EndEditsBeforeCommand(Engine& e) {
+    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || WindowGone(e)) return false;
+    if (!EditEndFieldEdit(e) || WindowGone(e)) return false;
+    return !DocEditingElsewhere(e.rec);
 }
 
 void CaretLocateRunFlush(Engine& e) {

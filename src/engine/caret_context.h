@@ -16,6 +16,11 @@ void CaretRecalcLine(Engine& e);
 // again. True; without object editing nothing happens.
 bool EditEndFieldEdit(Engine& e);
 
+// Commits an open field edit and leaves field editing before a file or print command; false,
+// and the command does nothing, when either refuses, the window went away, or the editor
+// stays open or an embedded object is still edited.
+bool EndEditsBeforeCommand(Engine& e);
+
 // Sends the notifications held back while the caret moved.
 void CaretLocateRunFlush(Engine& e);
 

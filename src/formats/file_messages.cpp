@@ -2,45 +2,35 @@
 #include <span>
 
 #include "engine/caret_context.h"
-#include "engine/engine_window.h"
 #include "engine/message_table.h"
 #include "formats/file_commands.h"
 #include "formats/native/native_format.h"
 #include "kvrtc/engine_messages.h"
-#include "objects/field_editor.h"
 
 namespace kvrtc {
 namespace {
 
-// Loads, inserts and saves commit an open field edit and leave field editing first; they
-// refuse when that fails, or while the editor stays open or an embedded object is edited.
-bool EndEditsFirst(Engine& e) {
-    if (!FieldEditFinish(e, e.rec.Options.Has(Option::WordWrap)) || WindowGone(e)) return false;
-    if (!EditEndFieldEdit(e) || WindowGone(e)) return false;
-    return !e.rec.States.Has(State::FieldEditorOpen) && !e.rec.Modes.Has(Mode::EditingObject);
-}
-
 template <FileFormat format>
 LRESULT Load(Engine& e, WPARAM wParam, LPARAM lParam) {
-    return EndEditsFirst(e) ? FileLoadCmd(e, format, wParam, lParam) : 0;
+    return EndEditsBeforeCommand(e) ? FileLoadCmd(e, format, wParam, lParam) : 0;
 }
 template <FileFormat format>
 LRESULT Insert(Engine& e, WPARAM wParam, LPARAM lParam) {
-    return EndEditsFirst(e) ? FileInsertCmd(e, format, wParam, lParam) : 0;
+    return EndEditsBeforeCommand(e) ? FileInsertCmd(e, format, wParam, lParam) : 0;
 }
 // wParam is the OpenFile mode of the file.
 template <FileFormat format>
 LRESULT Save(Engine& e, WPARAM wParam, LPARAM lParam) {
-    return EndEditsFirst(e) ? FileSaveCmd(e, format, static_cast<unsigned>(wParam), 0, lParam) : 0;
+    return EndEditsBeforeCommand(e) ? FileSaveCmd(e, format, static_cast<unsigned>(wParam), 0, lParam) : 0;
 }
 // wParam holds writer flags; the file is created.
 LRESULT SaveNativeCreate(Engine& e, WPARAM wParam, LPARAM lParam) {
-    return EndEditsFirst(e)
+    return EndEditsBeforeCommand(e)
                ? FileSaveCmd(e, FileFormat::Native, OpenCreateMode, static_cast<uint32_t>(wParam), lParam)
                : 0;
 }
 LRESULT SaveNativeMemory(Engine& e, WPARAM, LPARAM lParam) {
-    return EndEditsFirst(e) ? FileSaveCmd(e, FileFormat::NativeMemory, 0, NWF_MEMORY, lParam) : 0;
+    return EndEditsBeforeCommand(e) ? FileSaveCmd(e, FileFormat::NativeMemory, 0, NWF_MEMORY, lParam) : 0;
 }
 
 using R = Route;

@@ -450,7 +450,7 @@ bool PrnPrepareLine(Engine& e, PrintState& ps) {
     const PrinterLineHeight h = LayoutLineHeight(e, *line);
     ps.lineHeight = h.height;
     ps.lineAscent = h.ascent;
-    ps.textTop = 0;
+    ps.textTop = h.extra;  // the spacing goes above the text, as on the screen
     ps.justify.Clear();
     const auto align = static_cast<Alignment>(line->flags & static_cast<uint16_t>(LineFlag::AlignMask));
     ps.lineX = origin.printerX;

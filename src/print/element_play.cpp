@@ -85,7 +85,9 @@ void PlayText(Engine& e, const PageElement& el) {
     if (el.width <= 0 || el.textLength == 0 || !el.gdiObject) return;
     HDC dc = el.dc;
     SelectedObject selected(dc, el.gdiObject);
-    SetTextColor(dc, ColorTableGet(e.doc, e.rec, el.colour));
+    // A colour index beyond the table prints black.
+    const COLORREF colour = ColorTableGet(e.doc, e.rec, el.colour);
+    SetTextColor(dc, colour == CLR_INVALID ? RGB(0, 0, 0) : colour);
     SetBkMode(dc, TRANSPARENT);
     // A text smaller than the device can realize its face in prints in the raster face.
     UniqueFont fallback;

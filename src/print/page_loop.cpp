@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/wait_cursor.h"
+#include "engine/caret_context.h"
 #include "engine/engine_classes.h"
 #include "engine/notify.h"
 #include "kvrtc/engine_messages.h"
@@ -166,8 +167,6 @@ std::array<char, DocNameSize> DocumentName(const char* title) {
     return name;
 }
 
-bool FieldEditingRefuses(const Engine& e) { return DocEditingElsewhere(e.rec); }
-
 }  // namespace
 
 bool PrnBegin(Engine& e, PrintRangeInfo* range) {
@@ -234,7 +233,12 @@ bool PrnPrintDocument(Engine& e, bool withDialog, PrintRangeInfo* given) {
         range.rect = request.rect;
         engineDC = true;
     }
-    if (!range.dc) return false;
+    if (!range.dc) {
+        // Without a printer nothing began: no job mode may stay behind for the next request.
+        ps->job.Clear(JobBit::DialogMode);
+        if (!PrintJobRunning()) PrnTableDeleteDCs(e.rec.PrinterSlot);
+        return false;
+    }
     if (withDialog) {
         PrintJobInfo job{};
         job.dc = range.dc;
@@ -267,7 +271,7 @@ LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
     const BYTE mode = LOBYTE(LOWORD(wParam));
     if (mode > PRN_DOCUMENTDLG) return 0;
     UpdateWindow(e.hwnd);
-    if (e.rec.WindowGone || FieldEditingRefuses(e)) return 0;
+    if (e.rec.WindowGone || !EndEditsBeforeCommand(e)) return 0;
     PrintState* ps = PrintStateOf(e.rec);
     if (!ps) return 0;
     ps->mode = mode;

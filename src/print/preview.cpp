@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/wait_cursor.h"
+#include "engine/caret_context.h"
 #include "engine/engine_classes.h"
 #include "engine/child_ids.h"
 #include "engine/engine_window.h"
@@ -44,7 +45,7 @@ void SetScrollBarStyles(HWND hwnd, DWORD bits, bool on) {
 
 bool ShowPreview(Engine& e, PreviewCreateParams& params) {
     EngineRecord& rec = e.rec;
-    if (DocEditingElsewhere(rec)) return false;
+    if (!EndEditsBeforeCommand(e)) return false;
     if (rec.Panes.Has(Pane::PanesShown)) SendMessageA(e.hwnd, VXM_SHOWHEADFOOT, 0, 0);
     if (e.rec.WindowGone) return false;
     rec.Selection.more.reset();

@@ -11,6 +11,7 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"
+#include "kvrtc/print_records.h"
 #include "objects/field_editor.h"
 #include "objects/field_table.h"
 #include "store/line_access.h"
@@ -275,4 +276,38 @@ TEST_CASE("Ctrl+Tab goes to the next input field; in the editor it stores and ed
     CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
     KeyDown(w, VK_ESCAPE);
     CHECK_FALSE(v.view.Rec().States.Has(State::FieldEditorOpen));
+}
+
+TEST_CASE("printing and the preview commit an open field edit first, and refuse while it stays open") {
+    struct Request {
+        std::string name;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Request requests[] = {{"end a print job", VXM_PRINTCMD, PRN_END},
+                                {"show the preview", VXM_SHOWPREVIEW, 0}};
+    for (const Request& request : requests) {
+        for (const bool stored : {false, true}) {
+            CAPTURE(request.name);
+            CAPTURE(stored);
+            EditorView v;
+            v.Insert(IFF_INPUT | IFF_ENABLED);
+            REQUIRE(FieldEditBegin(v.view.E(), ' '));
+            v.view.Parent().Answer(VXN_FIELDEDITQUERY, 1);
+            static FieldCommitAnswer answer{};
+            answer = stored ? FieldCommitAnswer{TextBlock("Kept"), 1} : FieldCommitAnswer{nullptr, 0};
+            v.view.Parent().Answer(VXN_FIELDEDITCOMMIT, reinterpret_cast<LRESULT>(&answer));
+
+            const LRESULT result = v.view.Send(request.message, request.wParam);
+            CHECK(v.view.Rec().States.Has(State::FieldEditorOpen) == !stored);
+            if (!stored) {
+                CHECK(result == 0);
+                CHECK(v.view.Send(VXM_ISPREVIEW) == 0);
+                continue;
+            }
+            if (request.message == VXM_PRINTCMD) CHECK(result == 1);  // a preview also needs a printer
+            CHECK(Data(v.view, 11) == "Kept");
+            if (v.view.Send(VXM_ISPREVIEW)) v.view.Send(VXM_SHOWPREVIEW);
+        }
+    }
 }

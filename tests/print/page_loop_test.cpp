@@ -2,6 +2,7 @@
 // read back page by page, ranges, cancelling and failing printers.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kvrtc/print_records.h"
 #include "layout/line_height.h"
 #include "layout/reformat.h"
+#include "print/print_job.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "store/line_text.h"
@@ -217,6 +219,25 @@ TEST_CASE("cancelling and failing printers end the job with nothing printed and 
     CHECK(PrintJobCount() == 0);
 }
 
+TEST_CASE("a job with its dialog that finds no printer leaves no job mode behind for the next request") {
+    PaintedView view(400, 300);
+    view.Line("only line", {Text(9, 0, 0, view.Font("Arial", 14))});
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    const uint16_t printer = rec.PrinterSlot;
+    rec.PrinterSlot = 0xFFFF;  // no printer behind it
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENTDLG) == 0);
+    rec.PrinterSlot = printer;
+    CHECK(PrintJobCount() == 0);
+
+    // A cancel that another window's job left behind stops only requests in job-dialog mode.
+    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN) == 1);
+    PrnSetAborted();
+    CHECK(view.Send(VXM_FORMATPAGE) != 0);
+    view.Send(VXM_PRINTCMD, PRN_END);
+    CHECK(PrintJobCount() == 0);
+}
+
 TEST_CASE(
     "messages that arrive while a job prints cannot start another job or leave it on a changed document") {
     PaintedView view(400, 300);
@@ -309,6 +330,68 @@ TEST_CASE("a paragraph breaks on paper into the lines it shows on the screen") {
         CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
         CHECK(job.Collect(shown[i]) == 1);
     }
+}
+
+TEST_CASE("the space that line spacing adds goes above the printed text, where the screen shows it") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    constexpr uint16_t SpacingShift = 8;
+    for (const Spacing spacing : {Spacing::Single, Spacing::OneAndHalf, Spacing::Double}) {
+        const LineRef ref = view.Line("spaced", {Text(6, 0, 0, sans)});
+        LockLine(view.E(), ref)->flags |=
+            static_cast<uint16_t>(static_cast<uint16_t>(spacing) << SpacingShift);
+    }
+    view.Show();
+    SetPage(view.Rec(), 20 * PrinterHeight(view, 0));
+
+    std::vector<int32_t> textTops;
+    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN) == 1);
+    while (auto* el = reinterpret_cast<PageElement*>(view.Send(VXM_FORMATPAGE)))
+        if (el->kind == PE_TEXT) textTops.push_back(el->yOffset);
+    view.Send(VXM_PRINTCMD, PRN_END);
+    REQUIRE(textTops.size() >= 3);
+    for (size_t line = 0; line < 3; ++line) {
+        CAPTURE(line);
+        CHECK(textTops[line] == LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(line))).extra);
+    }
+    CHECK(textTops[0] == 0);
+    CHECK(textTops[1] > 0);
+    CHECK(textTops[2] > textTops[1]);
+}
+
+TEST_CASE("text whose colour index lies beyond the colour table prints black") {
+    PaintedView view(400, 300);
+    constexpr uint8_t UnknownColour = 250;
+    view.Line("WWWW", {Text(4, 0, UnknownColour, view.Font("Arial", 14))});
+    view.Show();
+
+    constexpr int Width = 400, Height = 200;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    REQUIRE(bitmap);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    std::memset(bits, 0xFF, size_t{Width} * Height * 4);
+    PrintRangeInfo range{};
+    range.dc = dc;
+    range.rect = {0, 0, Width, Height};
+    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN, reinterpret_cast<LPARAM>(&range)) == 1);
+    while (auto* el = reinterpret_cast<PageElement*>(view.Send(VXM_FORMATPAGE)))
+        view.Send(VXM_PLAYPAGE, 0, reinterpret_cast<LPARAM>(el));
+    view.Send(VXM_PRINTCMD, PRN_END);
+    GdiFlush();
+
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    uint32_t darkest = 0xFFFFFF;
+    for (int i = 0; i < Width * Height; ++i) darkest = std::min(darkest, pixels[i] & 0xFFFFFF);
+    CHECK(darkest == 0);
+    // The device may draw an invalid colour black by itself; the colour chosen must be black too.
+    CHECK(GetTextColor(dc) == RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST_CASE("a quit message during a job cancels it and stays in the queue") {
