@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+#include <commdlg.h>
+#include <prsht.h>
+
 extern "C" {
 
 // OpenFile semantics for the modes the library passes (create, read, write, share
@@ -27,6 +31,9 @@ void WINAPI HostConvertText(const char* text, int length, char* destination, int
 }  // extern "C"
 
 inline constexpr int HostPrinterNamesSize = 81;
+inline constexpr int HostPointerNameInitSize = 40;
+inline constexpr int HostFontPageTemplate = 165;
+inline constexpr int HostPointerPageTemplate = 166;
 
 // ---- Script call frame, heaps and text services ----------------------------------
 
@@ -70,6 +77,33 @@ int WINAPI HostNormalizeNumberText(char* destination, const char* source);
 
 // Nonzero when the module may be loaded into the host's process.
 int WINAPI HostCheckModule(const char* moduleFile);
+
+// ---- Dialogs and property sheets over the common controls --------------------------
+
+INT_PTR WINAPI HostDialogBox(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
+                             LPARAM parameter);
+// Centres a dialog over its owner; called on WM_INITDIALOG.
+void WINAPI HostDialogInit(HWND dialog);
+BOOL WINAPI HostGetOpenFileName(OPENFILENAMEA* request);
+// 1 when the sheet ended with OK, else 0.
+INT_PTR WINAPI HostPropertySheet(PROPSHEETHEADERA* header);
+// Page services: the data block is the PROPSHEETPAGEA lParam. A page is dirty from
+// its first change (HostPageCommand or PSM_CHANGED) until it sends PSM_UNCHANGED.
+void* WINAPI HostPageInit(HWND page, LPARAM pageRecord);
+void* WINAPI HostPageGetData(HWND page);
+void WINAPI HostPageDefault(HWND page, UINT message);
+void WINAPI HostPageCommand(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+int WINAPI HostPageIsDirty(HWND page);
+// Colour drop-downs (owner-drawn, fixed): item data is the COLORREF of the entry.
+void WINAPI HostColorComboInit(void* helpContext, HWND combo, COLORREF color, int reserved);
+void WINAPI HostColorComboMeasure(HWND dialog, MEASUREITEMSTRUCT* item);
+void WINAPI HostColorComboDraw(const DRAWITEMSTRUCT* item);
+// The module holding the Font (165) and Pointer (166) page templates.
+HINSTANCE WINAPI HostGetResourceInstance();
+INT_PTR CALLBACK HostFontPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK HostPointerPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Upper-cases a pointer name in place and cuts it to HostPointerNameInitSize - 1.
+void WINAPI HostPointerNameInit(char* name);
 
 // ---- Driving the frame as a script would: for the sample host and tests ----------
 

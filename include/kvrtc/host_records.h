@@ -60,6 +60,36 @@ struct ComputeRecord {
     uintptr_t format;  // host format object, or a text the control made in painter mode
 };
 
+// The update callback of a property page: its data block in, 1 out.
+using HostPageUpdate = int(WINAPI*)(void* data);
+
+// The data block of the host's Pointer page (template 166).
+inline constexpr int HostPointerNameSize = 260;
+inline constexpr uint32_t HostPointerPageKind = 4;
+struct PointerPageData {
+    char name[HostPointerNameSize];  // the pointer shown, such as "ARROW!"
+    uint32_t reserved;
+    uint32_t kind;  // HostPointerPageKind
+    HostHeap* heap;
+    uint32_t reserved2;
+    void* sheet;  // the caller's sheet record, untouched by the host
+    HostPageUpdate update;
+};
+
+// The data block of the host's Font page (template 165).
+inline constexpr uint32_t HostFontPageKind = 62;
+struct FontPageData {
+    uint32_t reserved;
+    COLORREF background;
+    uint32_t kind;  // HostFontPageKind
+    COLORREF text;
+    LOGFONTA* font;  // lfHeight holds the size in whole points
+    HostHeap* heap;
+    uint32_t reserved2;
+    void* sheet;
+    HostPageUpdate update;
+};
+
 #pragma pack(pop)
 
 #if !defined(_WIN64)
@@ -70,6 +100,10 @@ static_assert(offsetof(HostCallContext, stringHeap) == 16);
 static_assert(sizeof(HostReturnValue) == 8);
 static_assert(sizeof(HostColumnInfo) == 16);
 static_assert(sizeof(ComputeRecord) == 20);
+static_assert(sizeof(PointerPageData) == 284);
+static_assert(offsetof(PointerPageData, sheet) == 276);
+static_assert(sizeof(FontPageData) == 36);
+static_assert(offsetof(FontPageData, sheet) == 28);
 #endif
 
 // Result kinds: the type code and the base flags the host expects with it.

@@ -13,8 +13,15 @@ inline constexpr char PainterSystemModuleName[] = "kvsys70.dll";
 
 using PainterHandle = uint32_t;
 
-// Entries whose further arguments the control does not depend on take two words.
-using PainterEntry = int(WINAPI*)(PainterHandle painter, void* first, void* second);
+// The painter object of a control in painter mode, owned by the host's painter.
+struct PainterObject {
+    PainterHandle handle;  // passed first to every KRP_RTE_* entry
+    uint32_t flags;        // PainterNoValidation
+    void* helpContext;     // for KV_HelpForDialogEx and the colour drop-downs
+    const char* title;     // caption of the painter's message boxes
+};
+inline constexpr uint32_t PainterNoValidation = 0x0001;  // fields get no Validation page
+
 using PainterNameEntry = int(WINAPI*)(PainterHandle painter, const char* name);
 using PainterNotifyEntry = int(WINAPI*)(PainterHandle painter);
 
@@ -76,3 +83,37 @@ inline constexpr const char* PainterEntryNames[] = {
     "KRP_RTE_RedoView",
 };
 static_assert(std::size(PainterEntryNames) == static_cast<size_t>(PainterFn::Count));
+
+// The arguments of the entries that take more than the painter handle, one alias per
+// shape; the stand-in painter is written against the same aliases.
+using PainterHelpEntry = int(WINAPI*)(void* helpContext, int helpId);
+using PainterGeneralInitEntry = int(WINAPI*)(PainterHandle, BOOL* wordWrap, BOOL* popMenu, BOOL* headerFooter,
+                                             BOOL* fieldNamesVisible, BOOL* fieldsVisible, BOOL* tabsVisible,
+                                             BOOL* pictureFrame, BOOL* spacesVisible, BOOL* returnsVisible,
+                                             BOOL* rulerBar, BOOL* tabBar, BOOL* toolBar, BOOL* displayOnly,
+                                             uint16_t* unit, COLORREF* fieldBackColor, COLORREF* backColor);
+using PainterGeneralUpdateEntry = int(WINAPI*)(PainterHandle, BOOL wordWrap, BOOL popMenu, BOOL headerFooter,
+                                               BOOL fieldNamesVisible, BOOL fieldsVisible, BOOL tabsVisible,
+                                               BOOL pictureFrame, BOOL spacesVisible, BOOL returnsVisible,
+                                               BOOL rulerBar, BOOL tabBar, BOOL toolBar, BOOL displayOnly,
+                                               int unit, COLORREF fieldBackColor, COLORREF backColor);
+// The document name buffer holds PainterDocumentNameSize bytes.
+inline constexpr int PainterDocumentNameSize = 32;
+using PainterPrintSpecInitEntry = int(WINAPI*)(PainterHandle, char* documentName, int32_t* marginLeft,
+                                               int32_t* marginRight, int32_t* marginTop,
+                                               int32_t* marginBottom, int16_t* orientation,
+                                               uint16_t* paperSize, uint16_t* paperSource, int16_t* prompt);
+using PainterPrintSpecUpdateEntry = int(WINAPI*)(PainterHandle, const char* documentName, int32_t marginLeft,
+                                                 int32_t marginRight, int32_t marginTop, int32_t marginBottom,
+                                                 int orientation, int paperSize, int paperSource, int prompt);
+using PainterTextEntry = const char*(WINAPI*)(PainterHandle);                         // PtrGet
+using PainterNamedTextEntry = const char*(WINAPI*)(PainterHandle, const char* name);  // GetComputeExpression
+using PainterColorEntry = int(WINAPI*)(PainterHandle, COLORREF color);
+using PainterVerifyExprEntry = int(WINAPI*)(PainterHandle, HWND page, int verbose);
+using PainterModifyExprEntry = const char*(WINAPI*)(PainterHandle, HWND sheet, const char* expression,
+                                                    const char* name);
+using PainterComputeEntry = int(WINAPI*)(PainterHandle, const char* name, const char* expression, int flags,
+                                         int width, int expressionType);
+using PainterColumnEntry = int(WINAPI*)(PainterHandle, const char* name, int flags, int width);
+// Fills a 40-byte PROPSHEETPAGEA; answers nonzero when it did.
+using PainterPageEntry = int(WINAPI*)(PainterHandle, const char* name, void* page, int format);

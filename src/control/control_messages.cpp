@@ -14,6 +14,7 @@
 #include "control/print_job.h"
 #include "control/print_spec.h"
 #include "control/property_helpers.h"
+#include "control/property_sheets.h"
 #include "control/row_binding.h"
 #include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
@@ -316,9 +317,9 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
         case RTCM_SELECTBODY:
             return SelectBand(window, s, SplitBody);
         case RTCM_COMPUTEPROPERTIES:
+            return RTC_ComputePropSheet(window, 0);
         case RTCM_GENERALPROPERTIES:
-            // TODO: open the Compute or General property sheet once the property sheets exist.
-            return 0;
+            return RTC_GeneralPropSheet(window);
         case RTCM_FIELDPROPERTIES:
             return FieldPropertySheet(window, s);
         case RTCM_SETPROPERTY: {

@@ -15,6 +15,8 @@
 #include "control/command_helpers.h"
 #include "control/find_dialogs.h"
 #include "control/insert_file.h"
+#include "control/property_sheets.h"
+#include "control/field_binding.h"
 #include "control/property_helpers.h"
 #include "control_ids.h"
 #include "kvrpe70/kvrpe70.h"
@@ -321,9 +323,14 @@ std::optional<LRESULT> MenuCommand(HWND window, ControlState& s, WORD id) {
                                      : static_cast<DWORD>(-1);
             return RTC_ShowHeaderFooter(window, before == MF_UNCHECKED ? 1 : 0);
         }
-        case IDM_RTC_PROPERTIES:
+        case IDM_RTC_PROPERTIES: {
             ReleaseCapture();
-            return FieldPropertySheet(window, s);
+            const LRESULT answer = FieldPropertySheet(window, s);
+            // The host may have destroyed the control while the sheet ran.
+            if (ControlState* alive = RTC_GetState(window); alive && InPainterMode(*alive))
+                CallPainter(*alive, PainterFn::RedoView);
+            return answer;
+        }
         case IDM_RTC_SCROLLLINES:
             return RTC_ScrollLines(window, 10);
         case IDM_RTC_NEXTPAGE:
@@ -343,9 +350,16 @@ std::optional<LRESULT> MenuCommand(HWND window, ControlState& s, WORD id) {
     }
 }
 
-LRESULT FieldPropertySheet(HWND, ControlState&) {
-    // TODO: open the property sheet that fits the caret once the property sheets exist.
-    return 0;
+LRESULT FieldPropertySheet(HWND window, ControlState& s) {
+    const LRESULT runType = CaretRunType(s);
+    if (IsFieldRunType(runType)) {
+        const auto id = static_cast<uint32_t>(runType);
+        return RTC_FieldGetRecord(s, id) ? RTC_ComputePropSheet(window, id)
+                                         : RTC_InputFieldPropSheet(window, id);
+    }
+    if (ToEngine(s, VXM_GETSELSPAN)) return RTC_SelectedTextPropSheet(window);
+    if (runType == PictureRunType) return RTC_BitmapPropSheet(window);
+    return RTC_GeneralPropSheet(window);
 }
 
 }  // namespace kvrtc::control

@@ -110,8 +110,8 @@ TEST_CASE("rebuild with reset drops every binding; a nameless engine field is re
 TEST_CASE("compute records: the control frees only the texts it made") {
     BindingBed bed;
     ControlState& s = bed.State();
-    uint32_t painterObject[4] = {1, 0, 0, 0};
-    s.painterObject = painterObject;
+    PainterObject painterObject{1, 0, nullptr, nullptr};
+    s.painterObject = &painterObject;
     const uint32_t id = IdOf(s, "{TOTAL}", true);
     const int before = HostHeapBlockCount(s.heap);
 

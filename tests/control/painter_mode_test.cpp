@@ -27,9 +27,9 @@ LRESULT Notify(const HostedControl& control, WORD code) {
 }  // namespace
 
 TEST_CASE("painter clicks mark the painter's object and fill one click record under the parent") {
-    uint32_t painterObject[4] = {0x1234, 0, 0, 0};
+    PainterObject painterObject{0x1234, 0, nullptr, nullptr};
     ControlCreateParams params = PlainParams();
-    params.painterObject = painterObject;
+    params.painterObject = &painterObject;
     HostedControl control(params);
     REQUIRE(control);
     const int needSave = Calls(PainterFn::SetNeedSave);

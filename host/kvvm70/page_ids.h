@@ -1,0 +1,16 @@
+// Resource ids of the stand-in's own property pages.
+#pragma once
+
+#define IDD_HOST_FONTPAGE 165
+#define IDC_HOST_FACE 1650
+#define IDC_HOST_SIZE 1651
+#define IDC_HOST_BOLD 1652
+#define IDC_HOST_ITALIC 1653
+#define IDC_HOST_UNDERLINE 1654
+#define IDC_HOST_STRIKEOUT 1655
+#define IDC_HOST_TEXTCOLOR 1656
+#define IDC_HOST_BACKCOLOR 1657
+
+#define IDD_HOST_POINTERPAGE 166
+#define IDC_HOST_POINTERS 1660
+#define IDC_HOST_POINTERICON 1661
