@@ -22,6 +22,7 @@
 #include "store/doc_settings.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/line_walk.h"
 #include "store/store_services.h"
 
 namespace kvrtc {
@@ -114,6 +115,28 @@ bool EmptyDocument(Engine& e) {
     return false;
 }
 
+// A document may start with lines that are hidden or collapsed out of view; the caret
+// goes to the first line that is shown, if there is one.
+void CaretToFirstShownLine(Engine& e) {
+    EngineRecord& rec = e.rec;
+    {
+        const auto caret = LockLine(e, rec.CaretLineRef);
+        if (!caret || LineIsShown(rec, *caret)) return;
+    }
+    LineRef line{};
+    uint32_t number = rec.CaretLine;
+    uint16_t page = rec.CaretPage;
+    if (!PosStepVisibleLine(e, rec.CaretLineRef, line, number, page, true)) return;
+    rec.CaretLineRef = line;
+    rec.CaretLine = number;
+    rec.CaretPage = page;
+    rec.CaretColumn = 0;
+    if (auto caret = LockLine(e, line)) {
+        rec.CaretX = LayoutColumnToX(e, line, *caret, 0);
+        RunGetCaretAttributes(e, *caret, line, false, false);
+    }
+}
+
 // After lines came in: lines re-broken with word wrap, the caret at the start with the
 // attributes of its run. False when re-breaking ran out of memory.
 bool SettleView(Engine& e) {
@@ -126,12 +149,13 @@ bool SettleView(Engine& e) {
     layout_pending::LayoutMarkReflow(e, e.rec.CaretLineRef);
     if (auto caret = LockLine(e, e.rec.CaretLineRef))
         RunGetCaretAttributes(e, *caret, e.rec.CaretLineRef, false, false);
+    CaretToFirstShownLine(e);
     return true;
 }
 
 // Inserted lines invalidate what the undo history remembers of positions.
 void ForgetUndo(Engine& e) {
-    if (e.doc.Undo) e.doc.Undo = std::make_unique<UndoList>();
+    if (e.doc.Undo) e.doc.Undo->Clear();
 }
 
 // A load starts at the left edge of the text.

@@ -33,6 +33,43 @@ void AdjustHeight(Engine& e, LineRef ref) {
     if (Flags<LineFlag>::FromWord(line->flags).Has(LineFlag::Displayed)) e.rec.DocHeight.value += change;
 }
 
+// A column past the text: the line grows by blanks up to it. They join the text run at
+// the old end, or a new one with its attributes when the line ends with an object.
+bool PadTo(Engine& e, LineRef ref, uint16_t column) {
+    auto line = LockLine(e, ref);
+    if (!line) return false;
+    if (column <= line->usedLen) return true;
+    RunRef last{};
+    if (!LastRun(e, *line, last)) return false;
+    const auto pad = static_cast<uint16_t>(column - line->usedLen);
+    RunRef blanks = last;
+    {
+        const auto run = LockRun(e, last);
+        if (!run) return false;
+        if (run->IsObject()) {
+            const StyleRun attributes = *run;
+            if (!RunInsertRecord(e, *line, last, last, blanks, false)) return false;
+            auto fresh = LockRun(e, blanks);
+            if (!fresh) return false;
+            fresh->type = RUN_TEXT;
+            fresh->text = attributes.text;
+        }
+    }
+    const PageHandle text = TextBufAlloc(e, line->text, column);
+    if (!text) return false;
+    line->text = text;
+    {
+        const PageLock bytes(e.store, text);
+        if (!bytes) return false;
+        std::memset(bytes.Data() + line->usedLen, ' ', pad);
+    }
+    auto run = LockRun(e, blanks);
+    if (!run) return false;
+    run->length = static_cast<uint16_t>(run->length + pad);
+    line->usedLen = column;
+    return true;
+}
+
 }  // namespace
 
 uint16_t LineEndBits(uint16_t flags) { return flags & EndBitsMask; }
@@ -108,6 +145,7 @@ bool LineJoinWithNext(Engine& e, LineRef nextRef, JoinFlags mode) {
 }
 
 bool LineSplitAt(Engine& e, LineRef ref, uint16_t column) {
+    if (!PadTo(e, ref, column)) return false;
     LineRef before;
     {
         const auto line = LockLine(e, ref);

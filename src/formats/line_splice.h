@@ -21,9 +21,10 @@ enum class JoinFlags {
 // out or a record could not be reached; the lines are then unchanged.
 bool LineJoinWithNext(Engine& e, LineRef next, JoinFlags flags);
 
-// Cuts the line at `column` (above 0 and within its text): a new line before it takes the
-// bytes in front of the column with their runs and ends a paragraph; the line keeps the rest.
-// The caret's line number grows by one. False, changing nothing, when memory ran out.
+// Cuts the line at `column` (above 0): a new line before it takes the bytes in front of the
+// column with their runs and ends a paragraph; the line keeps the rest. A column past the
+// text first pads the line with blanks up to it. The caret's line number grows by one.
+// False when memory ran out; the lines are then as they were, apart from the blanks.
 bool LineSplitAt(Engine& e, LineRef line, uint16_t column);
 
 // The paragraph-end bits a join or a split moves: hard end, line break and page break.

@@ -725,14 +725,14 @@ bool NativeReader::Bitmap(const Frame& frame) {
     // The DIB must hold what its own header says it holds.
     const uint64_t expected = DibExpectedBytes(dib);
     if (expected == 0 || expected > dib.size()) return false;
+    // Without memory for its data the picture stays empty and the read goes on.
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
-    if (!block) return false;
-    if (void* data = GlobalLock(block)) {
+    if (void* data = block ? GlobalLock(block) : nullptr) {
         std::memcpy(data, dib.data(), dib.size());
         GlobalUnlock(block);
-    } else {
+    } else if (block) {
         GlobalFree(block);
-        return false;
+        block = nullptr;
     }
     return PictureRun(record, std::nullopt, block, nullptr);
 }
@@ -813,22 +813,45 @@ bool NativeReader::CoverText(LineRef ref) {
     if (!line) return false;
     TextLock text = LockLineText(e_, *line);
     if (!text) return false;
+    const auto size = static_cast<uint32_t>(text.size());
     uint32_t at = 0;
-    RunRef last{};
+    RunRef previous{};
+    bool havePrevious = false;
     bool lastIsText = false;
-    for (RunWalker run(e_, *line); run; run.Next()) {
+    // Damaged runs are mended rather than refused: an object off its marker byte and text
+    // wholly past the end of a line with text go, text reaching past the end is cut short.
+    for (RunRef cursor = line->FirstRun(), next{}; cursor.offset != 0; cursor = next) {
+        auto run = LockRun(e_, cursor);
+        if (!run) return false;
+        next = run->HasNext() ? run->Next() : RunRef{};
+        bool keep = true;
         if (run->IsObject()) {
-            // An object stands on exactly its marker byte.
-            if (run->length != 1 || at >= text.size() || text[at] != MarkerFor(run->type)) return false;
-        } else {
-            if (at + run->length > text.size()) return false;
+            keep = run->length == 1 && at < size && text[at] == MarkerFor(run->type);
+        } else if (run->length > size - at) {
+            keep = at < size || size == 0;
+            run->length = static_cast<uint16_t>(size - at);
+        }
+        if (!keep) {
+            run.Release();
+            if (!RunFreeRecord(e_.doc, e_.store, *line, previous, !havePrevious)) return false;
+            continue;
+        }
+        if (!run->IsObject()) {
             for (uint32_t i = at; i < at + run->length; ++i)
                 if (IsObjectMarker(text[i])) text[i] = ' ';
             if (run->type == RUN_TAB && (run->length != 1 || text[at] != MARK_TAB)) run->type = RUN_TEXT;
         }
         at += run->length;
-        last = run.Ref();
+        previous = cursor;
+        havePrevious = true;
         lastIsText = !run->IsObject();
+    }
+    // A line without text is one plain text run.
+    if (size == 0 && line->HasRuns()) {
+        auto first = LockRun(e_, line->FirstRun());
+        if (!first) return false;
+        first->type = RUN_TEXT;
+        first->length = 0;
     }
     if (at == text.size() && (at > 0 || line->HasRuns())) return true;
     const auto rest = static_cast<uint16_t>(text.size() - at);
@@ -836,7 +859,7 @@ bool NativeReader::CoverText(LineRef ref) {
         if (IsObjectMarker(text[i])) text[i] = ' ';
     text.Release();
     if (lastIsText) {
-        auto run = LockRun(e_, last);
+        auto run = LockRun(e_, previous);
         if (!run) return false;
         if (run->type == RUN_TAB) run->type = RUN_TEXT;
         run->length = static_cast<uint16_t>(run->length + rest);
@@ -844,7 +867,7 @@ bool NativeReader::CoverText(LineRef ref) {
     }
     RunRef added;
     const bool atHead = !line->HasRuns();
-    if (!RunInsertRecord(e_, *line, last, last, added, atHead)) return false;
+    if (!RunInsertRecord(e_, *line, previous, previous, added, atHead)) return false;
     auto run = LockRun(e_, added);
     if (!run) return false;
     run->type = RUN_TEXT;

@@ -7,6 +7,7 @@
 
 #include "base/global_block.h"
 #include "base/try_alloc.h"
+#include "engine/engine_window.h"
 #include "formats/native/native_records.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/layout_printer.h"
@@ -204,9 +205,10 @@ bool Writer::Panes() {
     for (const auto& p : panes) {
         if (!p.pane || !IsWindow(p.pane)) continue;
         HGLOBAL image = nullptr;
-        if (!SendMessageA(p.pane, VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) || !image)
-            return false;
+        // A pane whose writer failed may still hand back the image its stream built.
+        const LRESULT saved = SendMessageA(p.pane, VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image));
         const UniqueGlobal owned(image);
+        if (!saved || !image) return false;
         const auto size = static_cast<uint32_t>(SendMessageA(p.pane, VXM_GETSAVEDSIZE, 0, 0));
         const GlobalBlockLock lock(image);
         if (!lock || lock.Size() < size) return false;
@@ -433,6 +435,28 @@ bool NativeWriteSplitRecord(NativeStream& stream, uint16_t tag, uint16_t splitTa
     }
 }
 
+namespace {
+
+// Each pane's own save clears its modified flag; a failed save of their owner sets it back.
+class PaneModifiedGuard {
+public:
+    explicit PaneModifiedGuard(const EngineRecord& owner) {
+        for (HWND pane : {owner.HeaderPane, owner.FooterPane})
+            if (EngineRecord* record = pane ? EngineRecordOf(pane) : nullptr)
+                if (record->States.Has(State::Modified)) modified_.push_back(pane);
+    }
+    void Restore() const {
+        for (HWND pane : modified_)
+            if (EngineRecord* record = IsWindow(pane) ? EngineRecordOf(pane) : nullptr)
+                record->States.Set(State::Modified);
+    }
+
+private:
+    std::vector<HWND> modified_;
+};
+
+}  // namespace
+
 FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t flags) {
     NativeStream stream;
     unsigned openError = 0;
@@ -441,6 +465,7 @@ FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t
                                                              StreamMode::Write, openError, target.files);
     if (!opened) return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
     ViewProgress progress(e, IDS_PROGRESSSAVE);
+    const PaneModifiedGuard panes(e.rec);
     Writer writer(e, stream, flags, progress);
     bool written = false;
     try {
@@ -450,7 +475,10 @@ FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t
     }
     const uint32_t size = stream.Size();
     const bool closed = stream.Close();
-    if (!written || !closed) return FormatFailure(FMT_CANNOT_WRITE);
+    if (!written || !closed) {
+        panes.Restore();
+        return FormatFailure(FMT_CANNOT_WRITE);
+    }
     e.rec.LastSaveBytes = size;
     e.rec.States.Clear(State::Modified);
     return FMT_OK;

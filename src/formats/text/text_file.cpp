@@ -61,10 +61,25 @@ public:
         if (pageBreakInLine_)
             flags |= static_cast<uint16_t>(LineFlag::PageBreak) | static_cast<uint16_t>(LineFlag::LineBreak);
         if (!Emit(flags)) return false;
-        return LineJoinWithNext(e_, e_.rec.CaretLineRef, JoinFlags::FirstWithNextEnd);
+        if (!LineJoinWithNext(e_, e_.rec.CaretLineRef, JoinFlags::FirstWithNextEnd)) return false;
+        return !Has(flags, LineFlag::PageBreak) || KeepPageBreak(e_.rec.CaretLineRef);
     }
 
 private:
+    // The join takes the caret line's end; a form feed in the text joined to it still breaks
+    // the page there, counted once.
+    bool KeepPageBreak(LineRef joined) {
+        auto line = LockLine(e_, joined);
+        if (!line) return false;
+        if (Has(line->flags, LineFlag::PageBreak)) {
+            --e_.rec.PageCount;
+            return true;
+        }
+        line->flags |= static_cast<uint16_t>(LineFlag::PageBreak);
+        if (!Has(line->flags, LineFlag::HardEnd)) line->flags |= static_cast<uint16_t>(LineFlag::LineBreak);
+        return true;
+    }
+
     bool MarkPageBreakOnLast() {
         auto line = LockLine(e_, last_);
         if (!line) return false;
@@ -232,13 +247,15 @@ bool WriteText(Engine& e, NativeStream& out) {
             uint32_t at = 0;
             for (RunWalker run(e, line); run; run.Next()) {
                 const StyleRun copy = *run;
+                // Segments, pictures and embedded objects have no text; the field-like runs
+                // after them write theirs.
                 if (!copy.IsObject()) {
                     uint32_t count = std::min<uint32_t>(
                         copy.length, static_cast<uint32_t>(text.size() - std::min<size_t>(at, text.size())));
                     // The end mark is no part of the text.
                     if (last && run.IsLastRun() && count > 0) --count;
                     if (!out.Write(text.data() + at, count)) return false;
-                } else if (copy.type >= RUN_FIELD && !WriteFieldText(e, out, copy)) {
+                } else if (copy.type > RUN_OBJECT && !WriteFieldText(e, out, copy)) {
                     return false;
                 }
                 at += copy.length;

@@ -10,6 +10,7 @@
 #include "formats/native/native_writer.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "kvrtc/engine_styles.h"
 #include "native_docs.h"
 #include "store/store_services.h"
 
@@ -176,5 +177,37 @@ TEST_CASE("saving over a file that another program holds open notifies that it i
     CHECK(engine.Send(VXM_SAVENATIVECREATE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 0);
     CHECK(engine.Parent().Received(VXN_FILEINUSE));
     CloseHandle(held);
+    DeleteFileA(path.c_str());
+}
+
+TEST_CASE("a native save that fails after its panes saved keeps the panes modified") {
+    LinkedEngine body(VXS_PANEOWNER);
+    LinkedEngine header(body.Handle(), VXS_SHAREDSTORE, 3241, body.Record()->PageStoreInUse);
+    body.Record()->HeaderPane = header.Handle();
+    Engine h = EngineFor(header.Handle(), *header.Record());
+    AddLine(h, {"page header"});
+    Engine b = EngineFor(body.Handle(), *body.Record());
+    for (int i = 0; i < 2000; ++i) AddLine(b, {"a line of text that fills the file"});
+    const std::string path = TempPath("kvrtc_pane_short_write.vxt");
+    header.Record()->States.Set(State::Modified);
+    ShortWrites files(0);
+    NativeTarget target;
+    target.fileName = path.c_str();
+    target.files = &files;
+    CHECK(NativeWriteDocument(b, target, 0) == FormatFailure(FMT_CANNOT_WRITE));
+    CHECK(header.Record()->States.Has(State::Modified));
+
+    header.Record()->States.Clear(State::Modified);
+    ShortWrites none(0);
+    target.files = &none;
+    CHECK(NativeWriteDocument(b, target, 0) == FormatFailure(FMT_CANNOT_WRITE));
+    CHECK_FALSE(header.Record()->States.Has(State::Modified));
+
+    ShortWrites enough(UINT32_MAX);
+    target.files = &enough;
+    header.Record()->States.Set(State::Modified);
+    CHECK(NativeWriteDocument(b, target, 0) == FMT_OK);
+    CHECK_FALSE(header.Record()->States.Has(State::Modified));
+    body.Record()->HeaderPane = nullptr;
     DeleteFileA(path.c_str());
 }

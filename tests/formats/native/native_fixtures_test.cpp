@@ -137,14 +137,9 @@ TEST_CASE("streams that declare more than they hold are read failures") {
     };
     const ByteString dib = SmallDib(4, 4);
     const Case cases[] = {
-        {"run longer than the text",
-         stream(plainLine, Concat({U16s({0, 5}), ByteString{0, 0}, U16s({0})}), NTAG_RUN)},
         {"short run record", stream(plainLine, U16s({0, 2}), NTAG_RUN)},
         {"run of an object type",
          stream(plainLine, Concat({U16s({6, 2}), ByteString{0, 0}, U16s({0})}), NTAG_RUN)},
-        {"object away from its marker",
-         stream(plainLine, Concat({U16s({10}), ByteString{0, 0}, U16s({0, 10, 0, 0}), ByteString{1}}),
-                NTAG_OBJECTRUN)},
         {"colours beyond the payload", stream(plainLine, Concat({U16s({9}), U32s({1})}), NTAG_COLORS)},
         {"tabs beyond the payload", stream(plainLine, ByteString{3, 0, 1, 2}, NTAG_TABS)},
         {"resolution 0", stream(plainLine, U16s({0, 300}), NTAG_PRINTERRES)},
@@ -167,6 +162,63 @@ TEST_CASE("streams that declare more than they hold are read failures") {
             .Record(NTAG_END, {})
             .Bytes();
     CHECK(ReadInto(engine, runBeforeLine) == FormatDamaged);
+}
+
+TEST_CASE("runs that do not cover their line's text are mended at the line end") {
+    const auto run = [](uint16_t type, uint16_t length, uint8_t color = 0) {
+        return Concat({U16s({type, length}), ByteString{0, color}, U16s({0})});
+    };
+    const ByteString field = Concat({U16s({10}), ByteString{0, 0}, U16s({0, 10, 0, 0}), ByteString{1}});
+    struct Case {
+        const char* what;
+        ByteString line;
+        std::vector<std::pair<uint16_t, ByteString>> runs;
+        std::string text;
+        std::vector<RunSpec> expected;
+    };
+    const Case cases[] = {
+        {"a run past the end is cut short",
+         Chars("ab"),
+         {{NTAG_RUN, run(RUN_TEXT, 5, 1)}},
+         "ab",
+         {Text(2, 0, 1)}},
+        {"text wholly past the end goes",
+         Chars("ab"),
+         {{NTAG_RUN, run(RUN_TEXT, 2, 1)}, {NTAG_RUN, run(RUN_TEXT, 3, 2)}},
+         "ab",
+         {Text(2, 0, 1)}},
+        {"an object away from its marker goes and text covers the rest",
+         Chars("ab"),
+         {{NTAG_OBJECTRUN, field}},
+         "ab",
+         {Text(2)}},
+        {"text short of the end grows",
+         Chars("abc"),
+         {{NTAG_RUN, run(RUN_TEXT, 1, 1)}},
+         "abc",
+         {Text(3, 0, 1)}},
+        {"an empty line keeps one plain run", {}, {{NTAG_RUN, run(RUN_TEXT2, 0, 1)}}, "", {Text(0, 0, 1)}},
+        {"an empty line's tab becomes plain text", {}, {{NTAG_RUN, run(RUN_TAB, 1, 1)}}, "", {Text(0, 0, 1)}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        Fixture fixture;
+        fixture.Record(NTAG_HEADER, U32s({2, EngineNativeVersion, 0}))
+            .Record(NTAG_LINE, Concat({U16s({0x14}), c.line}));
+        for (const auto& [tag, payload] : c.runs) fixture.Record(tag, payload);
+        fixture.Record(NTAG_LINEEND, {})
+            .Record(NTAG_LINE, Concat({U16s({0x14}), Chars("z")}))
+            .Record(NTAG_RUN, run(RUN_TEXT, 1))
+            .Record(NTAG_LINEEND, {})
+            .Record(NTAG_END, {});
+        LinkedEngine engine;
+        REQUIRE(ReadInto(engine, fixture.Bytes()) == FMT_OK);
+        Engine e = EngineFor(engine.Handle(), *engine.Record());
+        const std::vector<LineImage> lines = DocumentImage(e);
+        REQUIRE(lines.size() == 2);
+        CHECK(lines[0].text == c.text);
+        CHECK(lines[0].runs == c.expected);
+    }
 }
 
 TEST_CASE("the header decides whether a stream is read at all") {

@@ -45,8 +45,11 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
         t.rec.CaretLine = 0;
         t.rec.CaretColumn = 6;
         t.rec.States.Clear(State::Modified);
+        REQUIRE(t.doc.Undo);
+        target.Send(VXM_SETUNDOLIMIT, 4);
 
         REQUIRE(LoadImage(target, image, VXM_INSERTNATIVEMEM) == 1);
+        CHECK(target.Send(VXM_GETUNDOLIMIT) == 4);
         const std::vector<LineImage> lines = DocumentImage(t);
         REQUIRE(lines.size() == 4);
         CAPTURE(lines[1]);
@@ -78,4 +81,27 @@ TEST_CASE("a refused insert leaves the document as it was") {
     CHECK(target.Parent().Received(VXN_NOTNATIVE));
     CHECK(DocumentImage(t)[0].text == "stays");
     CHECK(!t.rec.States.Has(State::Modified));
+}
+
+TEST_CASE("an insert with the caret beyond the end of the line pads the line with blanks") {
+    LinkedEngine source;
+    Engine s = EngineFor(source.Handle(), *source.Record());
+    AddLine(s, {"in", {Text(2)}, 0x0014 | 0x0008});
+    const ByteString image = SaveImage(source);
+
+    LinkedEngine target;
+    Engine t = EngineFor(target.Handle(), *target.Record());
+    AddLine(t, {"abc", {Text(3, 0, 5)}});
+    t.rec.CaretLineRef = LockLine(t, LastLineRef)->Next();
+    t.rec.CaretLine = 0;
+    t.rec.CaretColumn = 5;
+    REQUIRE(LoadImage(target, image, VXM_INSERTNATIVEMEM) == 1);
+    const std::vector<LineImage> lines = DocumentImage(t);
+    REQUIRE(lines.size() >= 2);
+    CAPTURE(lines[0]);
+    CHECK(lines[0].text == "abc  in");
+    // The blanks take the attributes of the text they follow.
+    REQUIRE(lines[0].runs.size() == 2);
+    CHECK(lines[0].runs[0] == Text(5, 0, 5));
+    CHECK(lines[0].runs[1].length == 2);
 }

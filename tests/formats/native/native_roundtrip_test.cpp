@@ -16,6 +16,7 @@
 #include "native_docs.h"
 #include "store/doc_info.h"
 #include "store/font_table.h"
+#include "store/line_access.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -113,4 +114,38 @@ TEST_CASE("two saves in a row write document versions n and n + 1") {
     const auto counter = [](const ByteString& image) { return Records(image).front().payload[8]; };
     CHECK(counter(second) == counter(first) + 1);
     CHECK(Records(first).front().payload[4] == 0xDF);  // the engine's version stamp
+}
+
+TEST_CASE("a load puts the caret on the first line that can take it") {
+    const struct {
+        const char* name;
+        uint16_t firstFlags;
+        bool showCollapsed;
+        uint32_t caretLine;
+    } cases[] = {
+        {"a shown first line keeps the caret", ParagraphEnd, false, 0},
+        {"a first line that is not displayed", 0x0010, false, 1},
+        {"a collapsed first line while collapsed lines are hidden", ParagraphEnd | 0x0400, false, 1},
+        {"a collapsed first line while collapsed lines are shown", ParagraphEnd | 0x0400, true, 0},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        LinkedEngine source;
+        Engine s = EngineFor(source.Handle(), *source.Record());
+        AddLine(s, {"hidden", {Text(6)}, c.firstFlags});
+        AddLine(s, {"shown", {Text(5)}});
+        const ByteString image = SaveImage(source);
+
+        LinkedEngine target;
+        Engine t = EngineFor(target.Handle(), *target.Record());
+        t.rec.Options.Set(Option::ShowCollapsed, c.showCollapsed);
+        REQUIRE(LoadImage(target, image, VXM_LOADNATIVEMEM) == 1);
+        CHECK(t.rec.CaretLine == c.caretLine);
+        CHECK(t.rec.CaretColumn == 0);
+        const auto caret = LockLine(t, t.rec.CaretLineRef);
+        REQUIRE(caret);
+        const TextLock text = LockLineText(t, *caret);
+        CHECK(std::string(reinterpret_cast<const char*>(text.data()), text.size()) ==
+              (c.caretLine ? "shown" : "hidden"));
+    }
 }

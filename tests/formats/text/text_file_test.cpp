@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +15,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "formats/native/native_docs.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "store/page_store.h"
 
 using namespace kvrtc;
@@ -108,6 +110,13 @@ TEST_CASE("form feeds mark page breaks after a line end and inside a line") {
     // The line break of the form feed goes at the line end.
     CHECK(lines[0].flags == (Paragraph | PageBreak));
     CHECK((lines[0].flags & LineBreak) == 0);
+    const uint32_t pages = engine.Record()->PageCount;
+    // In the last line, which joins the document's last line, the break stays and counts once.
+    lines = ReadText(engine, "ab\fcd");
+    REQUIRE(lines.size() == 1);
+    CHECK(lines[0].text == Ended("abcd", engine));
+    CHECK((lines[0].flags & PageBreak) != 0);
+    CHECK(engine.Record()->PageCount == pages);
 }
 
 TEST_CASE("a line longer than a line record holds continues in wrapped lines and saves back whole") {
@@ -180,4 +189,34 @@ TEST_CASE("text inserted in the middle of a line leaves the text before the care
     CHECK(lines[2].text == "Bworld");
     CHECK(e.rec.States.Has(State::Modified));
     DeleteFileA(path.c_str());
+}
+
+TEST_CASE("the export writes the own text of the object kinds between embedded objects and fields") {
+    for (uint16_t type : {uint16_t{8}, uint16_t{9}}) {
+        CAPTURE(type);
+        LinkedEngine engine;
+        Engine e = EngineFor(engine.Handle(), *engine.Record());
+        const LineRef ref = AddLine(e, {std::string("a") + FieldByte + "b", {Text(1), Text(1), Text(1)}});
+        const std::string_view own = "own";
+        const PageHandle stored = e.store.Alloc(static_cast<uint32_t>(sizeof(FieldHead) + own.size()));
+        {
+            const PageLock lock(e.store, stored);
+            REQUIRE(lock);
+            FieldHead head{};
+            head.nameLen = static_cast<uint16_t>(own.size());
+            std::memcpy(lock.Data(), &head, sizeof head);
+            std::memcpy(lock.Data() + sizeof head, own.data(), own.size());
+        }
+        {
+            const auto line = LockLine(e, ref);
+            RunWalker run(e, *line);
+            REQUIRE(run.Next());
+            run->type = type;
+            run->object = stored;
+        }
+        const std::string path = TempPath("kvrtc_text_objects.txt");
+        REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
+        CHECK(FileBytes(path) == "aownb\r\n");
+        DeleteFileA(path.c_str());
+    }
 }
