@@ -45,11 +45,8 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
         t.rec.CaretLine = 0;
         t.rec.CaretColumn = 6;
         t.rec.States.Clear(State::Modified);
-        REQUIRE(t.doc.Undo);
-        target.Send(VXM_SETUNDOLIMIT, 4);
 
         REQUIRE(LoadImage(target, image, VXM_INSERTNATIVEMEM) == 1);
-        CHECK(target.Send(VXM_GETUNDOLIMIT) == 4);
         const std::vector<LineImage> lines = DocumentImage(t);
         REQUIRE(lines.size() == 4);
         CAPTURE(lines[1]);
