@@ -34,7 +34,7 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
     {
         const ByteString image = SaveImage(source);
 
-        LinkedEngine target(VXS_INPUTEVENTS);
+        LinkedEngine target(VXS_INPUTEVENTS | VXS_UNDO);
         Engine t = EngineFor(target.Handle(), *target.Record());
         t.doc.Colors->entries.push_back(0xABCDEF);
         t.rec.ColorCount = 17;
@@ -46,7 +46,10 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
         t.rec.CaretColumn = 6;
         t.rec.States.Clear(State::Modified);
 
+        target.Send(VXM_SETUNDOLIMIT, 4);
+
         REQUIRE(LoadImage(target, image, VXM_INSERTNATIVEMEM) == 1);
+        CHECK(target.Send(VXM_GETUNDOLIMIT) == 4);
         const std::vector<LineImage> lines = DocumentImage(t);
         REQUIRE(lines.size() == 4);
         CAPTURE(lines[1]);
