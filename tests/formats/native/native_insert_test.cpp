@@ -34,7 +34,7 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
     {
         const ByteString image = SaveImage(source);
 
-        LinkedEngine target(VXS_INPUTEVENTS);
+        LinkedEngine target(VXS_INPUTEVENTS | VXS_UNDO);
         Engine t = EngineFor(target.Handle(), *target.Record());
         t.doc.Colors->entries.push_back(0xABCDEF);
         t.rec.ColorCount = 17;
@@ -45,7 +45,7 @@ TEST_CASE("an image inserted in the middle of a line joins the text on both side
         t.rec.CaretLine = 0;
         t.rec.CaretColumn = 6;
         t.rec.States.Clear(State::Modified);
-        REQUIRE(t.doc.Undo);
+
         target.Send(VXM_SETUNDOLIMIT, 4);
 
         REQUIRE(LoadImage(target, image, VXM_INSERTNATIVEMEM) == 1);

@@ -140,11 +140,12 @@ TEST_CASE("a load puts the caret on the first line that can take it") {
         Engine t = EngineFor(target.Handle(), *target.Record());
         t.rec.Options.Set(Option::ShowCollapsed, c.showCollapsed);
         REQUIRE(LoadImage(target, image, VXM_LOADNATIVEMEM) == 1);
-        CHECK(t.rec.CaretLine == c.caretLine);
-        CHECK(t.rec.CaretColumn == 0);
-        const auto caret = LockLine(t, t.rec.CaretLineRef);
+        Engine loaded = EngineFor(target.Handle(), *target.Record());
+        CHECK(loaded.rec.CaretLine == c.caretLine);
+        CHECK(loaded.rec.CaretColumn == 0);
+        const auto caret = LockLine(loaded, loaded.rec.CaretLineRef);
         REQUIRE(caret);
-        const TextLock text = LockLineText(t, *caret);
+        const TextLock text = LockLineText(loaded, *caret);
         CHECK(std::string(reinterpret_cast<const char*>(text.data()), text.size()) ==
               (c.caretLine ? "shown" : "hidden"));
     }
