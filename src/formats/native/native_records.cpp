@@ -213,8 +213,10 @@ void EncodeRun(PayloadWriter& out, const RunRecord& run) {
     out.U16(run.font);
 }
 
-bool DecodeObjectRun(Bytes payload, ObjectRunRecord& out) {
-    ByteReader in{payload};
+namespace {
+
+// The fields both object-run forms begin with; the answer is the length of the own text.
+uint16_t DecodeObjectHead(ByteReader& in, ObjectRunRecord& out) {
     out.type = in.U16();
     out.style = in.U8();
     out.color = in.U8();
@@ -223,20 +225,21 @@ bool DecodeObjectRun(Bytes payload, ObjectRunRecord& out) {
     const uint16_t textLength = in.U16();
     out.flags = in.U16();
     out.lines = in.U8();
+    return textLength;
+}
+
+}  // namespace
+
+bool DecodeObjectRun(Bytes payload, ObjectRunRecord& out) {
+    ByteReader in{payload};
+    const uint16_t textLength = DecodeObjectHead(in, out);
     out.text = in.Bytes(textLength);
     return in && IsObjectRunType(out.type);
 }
 
 bool DecodeOldObject(Bytes payload, ObjectRunRecord& out) {
     ByteReader in{payload};
-    out.type = in.U16();
-    out.style = in.U8();
-    out.color = in.U8();
-    out.font = in.U16();
-    out.width = in.U16();
-    const uint16_t textLength = in.U16();
-    out.flags = in.U16();
-    out.lines = in.U8();
+    const uint16_t textLength = DecodeObjectHead(in, out);
     in.U8();  // the field number, which a stream does not keep
     out.text = in.Bytes(textLength);
     return static_cast<bool>(in);
