@@ -1,5 +1,5 @@
-// Owners of device contexts: one made with CreateDC or CreateIC, deleted with it, and a
-// window's DC taken with GetDC, released to its window.
+// Owners of device contexts: one made with CreateDC or CreateIC, deleted with it, a
+// window's DC taken with GetDC, released to its window, and a DC's saved state.
 #pragma once
 
 #include <windows.h>
@@ -49,6 +49,22 @@ public:
 private:
     HWND window_;
     HDC dc_;
+};
+
+// The state of a DC (mapping, clip region, selected objects) saved for a scope and put
+// back at its end.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~SavedDC() {
+        if (saved_) RestoreDC(dc_, saved_);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
 };
 
 }  // namespace kvrtc

@@ -6,6 +6,7 @@
 
 #include "engine/inline_messages.h"
 #include "engine/view_cursor.h"
+#include "engine/view_refresh.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/view_state_stack.h"
 #include "store/char_format.h"
@@ -202,6 +203,10 @@ constexpr MessageRow Rows[] = {
     {VXM_SETPAGEVIEW, R::All, G::Document, ViewSetPageModeMessage},
     {VXM_GETCARETCHARS, R::Pane, G::Document, CaretGetCharsMessage},
     {VXM_GETOUTPUTDC, R::Pane, G::None, GetOutputDC},
+    {VXM_SETOUTPUTDC, R::Pane, G::None, ViewSetOutputDCMessage},
+    {VXM_REPAINTDC, R::Pane, G::None, ViewRepaintDCMessage},
+    {VXM_SETVIEWORIGIN, R::All, G::Editable, ViewSetOriginMessage},
+    {VXM_REPAINTPANES, R::Own, G::None, ViewRepaintPanesMessage},
 
     // Header and footer panes, and the input-field table they share.
     {VXM_ISSPLITACTIVE, R::Own, G::None, IsSplitActive},

@@ -19,4 +19,16 @@ void ViewRefreshPreview(Engine& e);
 // Whether a point in client coordinates lies in the text area; the point becomes logical.
 bool ViewPtInTextArea(Engine& e, POINT& point);
 
+// Moves the viewport origin of the output DC (or the window's own DC) to (x, y): the view
+// shrinks by the origin. Nothing while the field editor is open or an object is edited.
+void ViewSetOrigin(Engine& e, bool repaint, int x, int y);
+
+// Draws the view into the attached output DC, within `clip` (null: the text area).
+void ViewRepaintExtDC(Engine& e, const RECT* clip);
+
+LRESULT ViewSetOriginMessage(Engine& e, WPARAM repaint, LPARAM origin);  // VXM_SETVIEWORIGIN
+LRESULT ViewSetOutputDCMessage(Engine& e, WPARAM dc, LPARAM);            // VXM_SETOUTPUTDC
+LRESULT ViewRepaintDCMessage(Engine& e, WPARAM, LPARAM clip);            // VXM_REPAINTDC
+LRESULT ViewRepaintPanesMessage(Engine& e, WPARAM, LPARAM);              // VXM_REPAINTPANES
+
 }  // namespace kvrtc
