@@ -8,6 +8,7 @@
 
 #include "base/global_block.h"
 #include "base/wait_cursor.h"
+#include "engine/clipboard_owner.h"
 #include "engine/notify.h"
 #include "engine/packet.h"
 #include "engine/undo_history.h"
@@ -26,27 +27,6 @@
 namespace kvrtc {
 
 namespace {
-
-constexpr char NativeFormatName[] = "Vellumix";
-constexpr char RtfFormatName[] = "Rich Text Format";
-
-UINT NativeFormat() { return RegisterClipboardFormatA(NativeFormatName); }
-UINT RtfFormat() { return RegisterClipboardFormatA(RtfFormatName); }
-
-// A clipboard opened for one operation.
-class OpenedClipboard {
-public:
-    explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
-    ~OpenedClipboard() {
-        if (open_) CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    explicit operator bool() const { return open_; }
-
-private:
-    bool open_;
-};
 
 // A new movable block holding the bytes and, for text, a terminating NUL.
 HGLOBAL NewBlock(const void* data, size_t size, bool terminate) {
@@ -283,12 +263,19 @@ bool ClipPutFormats(Engine& e, const ClipBlocks& blocks) {
         return false;
     }
     // The system owns what it accepts; what it refuses stays ours to free.
-    auto put = [](UINT format, HANDLE data) {
-        if (data && !SetClipboardData(format, data)) GlobalFree(data);
+    auto put = [](UINT format, HGLOBAL data) -> HGLOBAL {
+        if (!data) return nullptr;
+        if (SetClipboardData(format, data)) return data;
+        GlobalFree(data);
+        return nullptr;
     };
-    put(NativeFormat(), blocks.native);
-    put(CF_TEXT, blocks.text);
-    put(RtfFormat(), blocks.rtf);
+    const HGLOBAL native = put(ClipNativeFormat(), blocks.native);
+    // A viewer asks the window itself to draw what it holds.
+    if (native) SetClipboardData(CF_OWNERDISPLAY, nullptr);
+    const HGLOBAL text = put(CF_TEXT, blocks.text);
+    const HGLOBAL rtf = put(ClipRtfFormat(), blocks.rtf);
+    ClipRemember({native, text, rtf});
+    ClipViewLoad(e);
     // Readers that know only metafiles still get a bitmap's picture.
     put(CF_METAFILEPICT,
         blocks.metafile || !blocks.bitmap ? blocks.metafile : PictBitmapToMetafilePict(blocks.bitmap));
@@ -346,7 +333,7 @@ bool ClipPaste(Engine& e) {
             NotifyParent(e.hwnd, e.rec, VXN_FAILED);
             return false;
         }
-        const HANDLE native = GetClipboardData(NativeFormat());
+        const HANDLE native = GetClipboardData(ClipNativeFormat());
         const HANDLE text = GetClipboardData(CF_TEXT);
         if (native) {
             outcome = InsertData(e, text, native, RecordUndo::Yes);

@@ -11,6 +11,25 @@
 
 namespace kvrtc {
 
+// The registered formats of the engine's own payload and of RTF text.
+inline UINT ClipNativeFormat() { return RegisterClipboardFormatA("Vellumix"); }
+inline UINT ClipRtfFormat() { return RegisterClipboardFormatA("Rich Text Format"); }
+
+// A clipboard opened for one operation.
+class OpenedClipboard {
+public:
+    explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+    ~OpenedClipboard() {
+        if (open_) CloseClipboard();
+    }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+    explicit operator bool() const { return open_; }
+
+private:
+    bool open_;
+};
+
 // The blocks a copy makes. Each is null on entry and stays null when not wanted (a null
 // pointer) or not made; the caller owns what it receives.
 struct ClipBlocks {

@@ -1,8 +1,4 @@
-// Cut, copy, clear and paste sent as window messages, and the clipboard's questions to
-// the window that owns its content.
-#include <algorithm>
-#include <cstring>
-
+// Cut, copy, clear and paste sent as window messages.
 #include "engine/clipboard.h"
 #include "engine/edit_text.h"
 #include "engine/engine_window.h"
@@ -14,9 +10,6 @@
 namespace kvrtc {
 
 namespace {
-
-// The name a clipboard viewer shows for the owner's display format.
-constexpr char OwnerFormatName[] = "RichTextEdit";
 
 bool CommandAllowed(const EngineRecord& rec, UINT msg) {
     if (!rec.States.Has(State::DocUsable) || rec.States.Has(State::FieldEditorOpen) ||
@@ -68,15 +61,6 @@ LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM, LPARAM) {
 
 LRESULT OnPaste(Engine& e, UINT, WPARAM, LPARAM) {
     ClipPaste(e);
-    return 0;
-}
-
-LRESULT OnClipboardOwner(Engine&, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_ASKCBFORMATNAME) {
-        // At most wParam bytes: a short buffer gets the name's start without a NUL.
-        auto* buffer = reinterpret_cast<char*>(lParam);
-        if (buffer) std::memcpy(buffer, OwnerFormatName, std::min<size_t>(wParam, sizeof OwnerFormatName));
-    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <span>
 
 #include "engine/clipboard.h"
+#include "engine/clipboard_owner.h"
 #include "engine/find_text.h"
 #include "engine/message_table.h"
 #include "engine/panes.h"
@@ -65,6 +66,7 @@ constexpr MessageRow Rows[] = {
     {VXM_GETSELTEXT, Route::Pane, Guard::Document, GetSelText},
     {VXM_COPYSELTOHANDLES, Route::Pane, Guard::Document, CopySelToHandles},
     {VXM_INSERTHANDLES, Route::Pane, Guard::Document, InsertHandles},
+    {VXM_GETCLIPHANDLES, Route::Pane, Guard::None, ClipGetHandlesMessage},
     {VXM_FINDTEXT, Route::Pane, Guard::NoEditorNoObject, FindTextMessage},
     {VXM_SHOWHEADFOOT, Route::Own, Guard::None, PaneShowMessage},
 };

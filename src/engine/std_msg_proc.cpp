@@ -5,6 +5,7 @@
 
 #include "engine/caret_scroll_steps.h"
 #include "engine/child_ids.h"
+#include "engine/clipboard_owner.h"
 #include "engine/engine_window.h"
 #include "engine/panes.h"
 #include "engine/view_cursor.h"
@@ -43,11 +44,7 @@ LRESULT OnRedraw(Engine& e, UINT, WPARAM on, LPARAM) {
 LRESULT OnCommand(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     if (id == ConverterId) return RtfReaderEvent(e, HIWORD(wParam));
-    // TODO: owner display of the clipboard is missing: CF_OWNERDISPLAY beside the native
-    // data, the viewer child (id ClipRenderId) made and sized by WM_PAINTCLIPBOARD and
-    // WM_SIZECLIPBOARD, the WM_*SCROLLCLIPBOARD messages, and the child's scroll events
-    // handed on to the viewer's bars here.
-    if (id == ClipRenderId) return 0;
+    if (id == ClipRenderId) return ClipViewNotify(e, HIWORD(wParam));
     return PaneOwnerCommand(e, id, HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
 
@@ -124,7 +121,13 @@ constexpr StdRow StdRows[] = {
     // Copies put their data at once, so the clipboard never asks for delayed rendering
     // or owner display.
     {WM_ASKCBFORMATNAME, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_RENDERFORMAT, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_RENDERALLFORMATS, Route::Own, Guard::None, OnClipboardOwner},
     {WM_DESTROYCLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_PAINTCLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_SIZECLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_VSCROLLCLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
+    {WM_HSCROLLCLIPBOARD, Route::Own, Guard::None, OnClipboardOwner},
 };
 
 }  // namespace

@@ -47,7 +47,6 @@ LRESULT OnMenuSelect(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 // Clipboard commands, and the clipboard's questions to its owner.
 LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnPaste(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT OnClipboardOwner(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Changes of the system and the session.
 LRESULT OnEndSession(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);

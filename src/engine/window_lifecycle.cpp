@@ -6,6 +6,7 @@
 
 #include "base/wait_cursor.h"
 #include "engine/caret_context.h"
+#include "engine/clipboard_owner.h"
 #include "engine/document_lifecycle.h"
 #include "engine/engine_lifetime.h"
 #include "engine/engine_window.h"
@@ -194,8 +195,7 @@ LRESULT OnEngineCreate(HWND hwnd, const CREATESTRUCTA* create) {
 
 LRESULT OnEngineDestroy(Engine& e, UINT, WPARAM, LPARAM) {
     EditEndFieldEdit(e);
-    if (e.rec.ClipRenderWindow && IsWindow(e.rec.ClipRenderWindow)) DestroyWindow(e.rec.ClipRenderWindow);
-    e.rec.ClipRenderWindow = nullptr;
+    ClipViewDestroyChild(e);
     return 0;
 }
 
