@@ -121,10 +121,12 @@ void ThumbPosition(Engine& e, uint16_t position) {
     if (!rec.Views.Has(View::ObjectFrame)) ShowCaret(e.hwnd);
 }
 
-// Outside page view an open field edit is committed and field editing left before a
-// scroll, and a refusal ends the message.
+// A scroll bar takes the focus to the window; outside page view an open field edit is
+// committed and field editing left first, and a refusal ends the message.
 bool ScrollMayRun(Engine& e) {
     EngineRecord& rec = e.rec;
+    if (!rec.Views.Has(View::HasFocus) && !rec.OutputDC) SetFocus(e.hwnd);
+    if (WindowGone(e)) return false;
     if (rec.Modes.Has(Mode::PageView)) return true;
     return FieldEditFinish(e, rec.Options.Has(Option::WordWrap)) && !WindowGone(e) && EditEndFieldEdit(e) &&
            !WindowGone(e);

@@ -9,7 +9,7 @@
 
 namespace kvrtc {
 
-// WM_HSCROLL and WM_VSCROLL. Both commit an open field edit first; the
+// WM_HSCROLL and WM_VSCROLL. Both take the focus and commit an open field edit first; the
 // page view's scrolling and every horizontal step go on to the layout's handler.
 LRESULT OnHScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -25,10 +25,10 @@ struct ScrolledView {
         view.Show();
         EngineRecord& rec = view.Rec();
         rec.HScrollRange = 400;
+        // A scroll bar gives the window the focus, and the page view shows a caret even
+        // without it; the caret blinks, so it is kept out of the pictures compared.
+        rec.Modes.Set(Mode::DisplayOnly);
         if (pageView) {
-            // The page view shows a caret without focus; it blinks, so it is kept out of
-            // the pictures compared.
-            rec.Modes.Set(Mode::DisplayOnly);
             rec.Modes.Set(Mode::PageView);
             rec.PageViewLineRef = view.LineAt(0);
             rec.PageViewLine = 0;
