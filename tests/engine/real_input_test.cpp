@@ -7,9 +7,11 @@
 #include <string>
 
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_styles.h"
 #include "kvrtc/engine_notifications.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
+#include "support/editor.h"
 #include "support/painted_view.h"
 #include "support/real_input.h"
 #include "support/screenshot.h"
@@ -87,4 +89,47 @@ TEST_CASE("typed text, a drag and a double click, made with real input") {
     CHECK(view.E().sel.second == TextPos{7, 1});
     HideCaret(w);
     CHECK(SaveScreenshot(w, "real_double_click.bmp") == view.FullRepaint());
+}
+
+TEST_CASE("a cut, a paste and their undo, made with real keys") {
+    Editor editor(VXS_UNDO);
+    HWND w = editor.Handle();
+    ShowWindow(editor.Parent().Handle(), SW_SHOWNORMAL);
+    UpdateWindow(editor.Parent().Handle());
+    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("alpha beta"));
+    auto text = [&editor] {
+        char buffer[32] = {};
+        editor.Send(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+        return std::string(buffer);
+    };
+    auto chord = [](InputScript& script, WORD modifier, WORD key) {
+        script.Key(modifier, true).Key(key, true).Key(key, false).Key(modifier, false);
+    };
+
+    // A click before the text, Shift and five steps right select "alpha"; Delete cuts it
+    // (with Shift it would only delete).
+    InputScript cut(w);
+    cut.MoveTo({1, 6}).Button(true).Button(false).Key(VK_SHIFT, true);
+    for (int i = 0; i < 5; ++i) cut.Key(VK_RIGHT, true).Key(VK_RIGHT, false);
+    cut.Key(VK_SHIFT, false).Key(VK_DELETE, true).Key(VK_DELETE, false);
+    cut.Play();
+    REQUIRE(GetFocus() == w);
+    CHECK(text() == " beta");
+
+    // End, then Shift+Insert pastes it after "beta".
+    InputScript paste(w);
+    paste.Key(VK_END, true).Key(VK_END, false);
+    chord(paste, VK_SHIFT, VK_INSERT);
+    paste.Play();
+    CHECK(text() == " betaalpha");
+
+    // Alt+Backspace takes back the paste, then the cut.
+    InputScript undo(w);
+    chord(undo, VK_MENU, VK_BACK);
+    undo.Play();
+    CHECK(text() == " beta");
+    InputScript undoAgain(w);
+    chord(undoAgain, VK_MENU, VK_BACK);
+    undoAgain.Play();
+    CHECK(text() == "alpha beta");
 }
