@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& packed : {kvrtc::DibFromBmpFile(bytes), kvrtc::DibNormalizePacked(bytes)})
         if (packed && !kvrtc::DibCheckNormalized(*packed)) std::abort();
     std::array<uint16_t, 3> params{};
-    kvrtc::MetaFindRecord(bytes, kvrtc::MetaSetWindowExt, params);
+    kvrtc::PictFindMetaRecord(bytes, kvrtc::MetaSetWindowExt, params);
     kvrtc::MetaCheckBits(bytes);
     kvrtc::MetaReadPlaceable(bytes);
     return 0;

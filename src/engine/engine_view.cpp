@@ -112,6 +112,25 @@ void KeepCaretInView(Engine& e) {
     ViewRepaint(e, false);
 }
 
+// Paints what is invalid; false when there were no lines to paint.
+bool PaintInvalidArea(Engine& e) {
+    EngineRecord& rec = e.rec;
+    Painting paint(e.hwnd);
+    // Without a document, or while another window shows it, there is nothing to draw.
+    if (!rec.DocumentBuilt || rec.PreviewWindow || rec.Panes.Has(Pane::PanesShown)) return false;
+    if (!rec.States.Has(State::Redraw)) {
+        PaintSnapshot(rec, paint);
+        return false;
+    }
+    if (ScreenDC window(e); window && window.get() != paint.Dc()) CopyMapping(window.get(), paint.Dc());
+    ClipScope clip(paint.Dc(), VisibleArea(paint.Dc(), rec));
+    RECT box{};
+    GetClipBox(paint.Dc(), &box);
+    PaintLines(e, paint.Dc(), box);
+    if (rec.Views.Has(View::ObjectFrame)) FrameDraw(paint.Dc(), rec);
+    return true;
+}
+
 }  // namespace
 
 void VXSize(Engine& e, WPARAM sizeType, int width, int height) {
@@ -161,27 +180,13 @@ void VXSize(Engine& e, WPARAM sizeType, int width, int height) {
 }
 
 void VXPaint(Engine& e) {
-    EngineRecord& rec = e.rec;
     if (!IsWindowVisible(e.hwnd)) {
         ValidateRect(e.hwnd, nullptr);
         return;
     }
-    Painting paint(e.hwnd);
-    // Without a document, or while another window shows it, there is nothing to draw.
-    if (!rec.DocumentBuilt || rec.PreviewWindow || rec.Panes.Has(Pane::PanesShown)) return;
-    if (!rec.States.Has(State::Redraw)) {
-        PaintSnapshot(rec, paint);
-        return;
-    }
-    if (ScreenDC window(e); window && window.get() != paint.Dc()) CopyMapping(window.get(), paint.Dc());
-    {
-        ClipScope clip(paint.Dc(), VisibleArea(paint.Dc(), rec));
-        RECT box{};
-        GetClipBox(paint.Dc(), &box);
-        PaintLines(e, paint.Dc(), box);
-        if (rec.Views.Has(View::ObjectFrame)) FrameDraw(paint.Dc(), rec);
-    }
-    CaretUpdate(e);
+    // Only once the paint has ended: EndPaint shows the caret that BeginPaint hid, and
+    // would show a caret made anew meanwhile as well, over a framed object.
+    if (PaintInvalidArea(e)) CaretUpdate(e);
 }
 
 void VXPaintToOutputDC(Engine& e) {

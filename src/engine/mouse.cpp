@@ -188,6 +188,9 @@ void FrameDragTo(Engine& e, POINT point) {
     const LONG x = point.x + rec.FrameGrab.x, y = point.y + rec.FrameGrab.y;
     DrawFrameOutline(e);
     RECT& f = rec.FrameRect;
+    // The pointer is in view pixels; in page view the frame is moved there for the change.
+    const LONG shift = FrameViewShift(rec);
+    OffsetRect(&f, 0, shift);
     if (rec.FrameZone == FRAME_CENTRE) {
         OffsetRect(&f, x - g_lastDragPoint.x, y - g_lastDragPoint.y);
     } else {
@@ -197,6 +200,7 @@ void FrameDragTo(Engine& e, POINT point) {
         if (edges.bottom) f.bottom = std::max<LONG>(y, f.top + FrameHandleSize);
         if (edges.left) f.left = std::min<LONG>(x, f.right - FrameHandleSize);
     }
+    OffsetRect(&f, 0, -shift);
     g_lastDragPoint = point;
     DrawFrameOutline(e);
 }

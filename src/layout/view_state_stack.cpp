@@ -135,6 +135,10 @@ ViewState ViewStateTake(const Engine& e) {
     SaveBits(s.state, rec.States, SavedStateBits);
     SaveBits(s.state, rec.Views, SavedViewBits);
     SaveBits(s.state, rec.Modes, SavedModeBits);
+    s.frameZone = rec.FrameZone;
+    s.frameGrab = rec.FrameGrab;
+    s.frameRect = rec.FrameRect;
+    s.frameHandleMode = rec.FrameHandleMode;
     return s;
 }
 
@@ -158,6 +162,10 @@ void ViewStateRestore(Engine& e, const ViewState& s) {
     RestoreBits(s.state, rec.States, SavedStateBits);
     RestoreBits(s.state, rec.Views, SavedViewBits);
     RestoreBits(s.state, rec.Modes, SavedModeBits);
+    rec.FrameZone = s.frameZone;
+    rec.FrameGrab = s.frameGrab;
+    rec.FrameRect = s.frameRect;
+    rec.FrameHandleMode = s.frameHandleMode;
 
     // The saved references may name lines that were freed since; the numbers still say
     // where the caret and the page view stood.

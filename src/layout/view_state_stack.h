@@ -1,6 +1,6 @@
-// Snapshots of the view (caret, scroll position, selection, search state) that the host
-// can put aside and take back later. Each document keeps its own stack; it is created by
-// the first push and freed with the document.
+// Snapshots of the view (caret, scroll position, selection, search state, object frame)
+// that the host can put aside and take back later. Each document keeps its own stack; it
+// is created by the first push and freed with the document.
 #pragma once
 
 #include <windows.h>
@@ -60,6 +60,12 @@ struct ViewState {
     uint16_t caretLineHeight = 0;
     uint16_t caretWidth = 0;
     Flags<SavedState> state;
+    // The object frame: the handle under the pointer, the grab offset, the rectangle and
+    // its handle mode.
+    uint16_t frameZone = 0;
+    POINT frameGrab{};
+    RECT frameRect{};
+    uint8_t frameHandleMode = 0;
 };
 
 class ViewStateStack {

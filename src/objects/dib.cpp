@@ -344,7 +344,7 @@ HGLOBAL PictMetafileToMetafilePict(HMETAFILE metafile, int width, int height) {
         if (size == 0 || !TryAlloc([&] { bits.resize(size); })) return nullptr;
         if (GetMetaFileBitsEx(metafile, size, bits.data()) != size) return nullptr;
         std::array<uint16_t, 3> params{};
-        if (MetaFindRecord(bits, MetaSetWindowExt, params)) {
+        if (PictFindMetaRecord(bits, MetaSetWindowExt, params)) {
             width = params[1];
             height = params[0];
         } else {

@@ -285,7 +285,7 @@ std::optional<DibLayout> DibCheckNormalized(std::span<const uint8_t> block) {
     return DibLayout{*info, static_cast<uint32_t>(bitsAt), static_cast<uint32_t>(image)};
 }
 
-size_t MetaFindRecord(std::span<const uint8_t> bits, uint16_t function, std::array<uint16_t, 3>& params) {
+size_t PictFindMetaRecord(std::span<const uint8_t> bits, uint16_t function, std::array<uint16_t, 3>& params) {
     params = {};
     if (bits.size() < MetaHeaderBytes) return 0;
     const uint64_t headerBytes = uint64_t{ReadU16(bits, 2)} * 2;

@@ -82,7 +82,7 @@ inline constexpr uint32_t MetaHeaderBytes = 18;
 // The first record of `function` at or after the header: its byte offset (never 0), and
 // up to three parameter words in `params` (the rest zero). 0 when there is none. The walk
 // stops at a record smaller than three words or at the end of the bits.
-size_t MetaFindRecord(std::span<const uint8_t> bits, uint16_t function, std::array<uint16_t, 3>& params);
+size_t PictFindMetaRecord(std::span<const uint8_t> bits, uint16_t function, std::array<uint16_t, 3>& params);
 
 // Whether the bits hold a whole metafile: its header, and records that step exactly to
 // its end within the bytes given.

@@ -71,6 +71,15 @@ bool InHandle(int x, int y, int left, int top) {
 
 uint16_t Clamp16(int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF)); }
 
+// The frame where the view shows it; false when page view has moved it wholly out of
+// sight.
+bool VisibleFrame(const EngineRecord& rec, RECT& out) {
+    out = rec.FrameRect;
+    if (!rec.Modes.Has(Mode::PageView)) return true;
+    OffsetRect(&out, 0, FrameViewShift(rec));
+    return out.bottom > 0 && out.top < rec.TextRect.bottom;
+}
+
 // The new box of a picture or embedded object from the dragged frame.
 void ResizeBox(Engine& e, ObjectBox& box, int16_t* cropX, int16_t* cropY, bool original) {
     const RECT& f = e.rec.FrameRect;
@@ -131,6 +140,14 @@ void ResizeBox(Engine& e, ObjectBox& box, int16_t* cropX, int16_t* cropY, bool o
 
 }  // namespace
 
+LONG FrameViewShift(const EngineRecord& rec) {
+    if (!rec.Modes.Has(Mode::PageView)) return 0;
+    // Far beyond any view, the shift is cut: the frame is out of sight either way.
+    constexpr int64_t Far = int64_t{1} << 24;
+    const int64_t top = std::clamp<int64_t>(rec.CaretDocY.value, -Far, Far) + rec.CaretY;
+    return static_cast<LONG>(-top);
+}
+
 bool FrameCompute(Engine& e) {
     EngineRecord& rec = e.rec;
     const auto at = ObjectAtCaret(e, RUN_SEGMENT, 0xFFFF);
@@ -178,6 +195,7 @@ void FrameLeave(Engine& e, bool restoreCursor) {
     if (!rec.Views.Has(View::ObjectFrame)) return;
     rec.Views.Clear(View::ObjectFrame);
     RECT area = rec.FrameRect;
+    OffsetRect(&area, 0, FrameViewShift(rec));
     InflateRect(&area, 1, 1);
     InvalidateRect(e.hwnd, &area, TRUE);
 }
@@ -199,7 +217,8 @@ void ObjectFrameFollowCaret(Engine& e) {
 }
 
 void FrameDraw(HDC dc, const EngineRecord& rec) {
-    const RECT& f = rec.FrameRect;
+    RECT f;
+    if (!VisibleFrame(rec, f)) return;
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, std::max<LONG>(f.left, 0), std::max<LONG>(f.top, 0), f.right, f.bottom);
     {
@@ -222,7 +241,8 @@ void FrameDraw(HDC dc, const EngineRecord& rec) {
 }
 
 void FrameDrawXor(HDC dc, const EngineRecord& rec) {
-    const RECT& f = rec.FrameRect;
+    RECT f;
+    if (!VisibleFrame(rec, f)) return;
     const int width = f.right - f.left, height = f.bottom - f.top;
     if (width <= 0 || height <= 0) return;
     PatBlt(dc, f.left, f.top, width, 1, PATINVERT);
@@ -234,14 +254,16 @@ void FrameDrawXor(HDC dc, const EngineRecord& rec) {
 }
 
 bool FramePtIn(const EngineRecord& rec, int x, int y) {
-    const RECT& f = rec.FrameRect;
+    RECT f;
+    if (!VisibleFrame(rec, f)) return false;
     return x >= f.left && x < f.right && y >= f.top && y < f.bottom;
 }
 
 int FrameHitTest(const EngineRecord& rec, int x, int y, int& dx, int& dy) {
     dx = dy = 0;
-    if (!FramePtIn(rec, x, y)) return FRAME_OUTSIDE;
-    const Grid g = HandleGrid(rec.FrameRect);
+    RECT f;
+    if (!VisibleFrame(rec, f) || !FramePtIn(rec, x, y)) return FRAME_OUTSIDE;
+    const Grid g = HandleGrid(f);
     if (rec.FrameHandleMode == FRAME_ONEHANDLE) {
         if (!InHandle(x, y, g.x[2], g.y[1])) return FRAME_INSIDE;
         dx = g.x[2] + FrameHandleSize - x;

@@ -32,6 +32,9 @@ enum FrameHit : int {
     FRAME_INSIDE = 10,
 };
 
+// FrameRect counts from the caret row. In page view the caret line shows elsewhere: this is
+// what moves the rectangle to where the view shows it (0 outside page view).
+LONG FrameViewShift(const EngineRecord& rec);
 // The frame of the object at the caret into FrameRect; false when it has none (text, a
 // field that is as wide as its data).
 bool FrameCompute(Engine& e);

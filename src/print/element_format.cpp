@@ -14,6 +14,7 @@
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
 #include "layout/run_measure.h"
+#include "objects/field_reports.h"
 #include "objects/field_table.h"
 #include "print/packed_dib.h"
 #include "print/print_job.h"
@@ -424,9 +425,9 @@ bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
     if (!asked) {
         ps.askedLine = ps.line;
         ps.askedCounter = ps.lineCounter;
-        if (PrnNotifyLineText(e, VXN_IFTEXTAT2) != 0) return true;
+        if (LineNotifyNumberText(e, ps.line, ps.lineCounter, true) != 0) return true;
     }
-    PrnNotifyLineText(e, VXN_IFTEXTAT);
+    LineNotifyNumberText(e, ps.line, ps.lineCounter, false);
     return false;
 }
 
@@ -550,39 +551,6 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     if (!NextPrintedLine(e, ps)) return nullptr;
     if (!PrnPrepareLine(e, ps)) return fail();
     return ps.Element();
-}
-
-LRESULT PrnNotifyLineText(Engine& e, WORD code) {
-    PrintState* ps = PrintStateOf(e.rec);
-    if (!ps) return 0;
-    UniqueGlobal block;
-    uint16_t length = 0;
-    uint8_t kind = 0;
-    uint8_t level = 0;
-    uint16_t firstType = RUN_TEXT;
-    if (auto line = LockLine(e, ps->line)) {
-        kind = line->outlineKind;
-        LineTestLevel(*line, 0, &level);
-        if (line->HasRuns())
-            if (auto run = LockRun(e, line->FirstRun())) firstType = run->type;
-        if (auto text = LockLineText(e, *line)) {
-            const auto bytes = text.Bytes();
-            length = static_cast<uint16_t>(ps->line == LastLineRef && !bytes.empty() ? bytes.size() - 1
-                                                                                     : bytes.size());
-            block = UniqueGlobal::Allocate(size_t{length} + 1);
-            if (block) {
-                auto* data = static_cast<char*>(GlobalLock(block.get()));
-                if (data) {
-                    std::memcpy(data, bytes.data(), length);
-                    data[length] = '\0';
-                    GlobalUnlock(block.get());
-                }
-            }
-        }
-    }
-    if (code == VXN_IFTEXT)
-        return NotifyParent(e.hwnd, e.rec, code, firstType, block.get(), length, firstType, kind, level);
-    return NotifyParent(e.hwnd, e.rec, code, block.get(), length, kind, level, ps->lineCounter);
 }
 
 }  // namespace kvrtc

@@ -30,8 +30,4 @@ void PrnFreeElement(PrintState& ps);
 // a failure, which marks the state failed).
 PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range);
 
-// Notification `code` (VXN_IFTEXT, VXN_IFTEXTAT or VXN_IFTEXTAT2) about the line at the
-// print position, with its text in a global block that lives while the parent handles it.
-LRESULT PrnNotifyLineText(Engine& e, WORD code);
-
 }  // namespace kvrtc

@@ -11,6 +11,7 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/layout_printer.h"
+#include "objects/field_reports.h"
 #include "print/element_format.h"
 #include "print/packed_dib.h"
 #include "print/print_job.h"
@@ -58,7 +59,7 @@ void CountPage(Engine& e, PrintState& ps, PageElement& el) {
 }
 
 void ChangePage(Engine& e, PrintState& ps, PageElement& el, const PrintRangeInfo* range) {
-    PrnNotifyLineText(e, VXN_IFTEXT);
+    PrnNotifyCurrentItem(e, ps.line);
     if (e.rec.WindowGone) return;
     if (range && range->footer && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGEEND) == 0)
         PrintPane(e, e.rec.FooterPane, el.dc, ps.footer);

@@ -4,10 +4,12 @@
 #include "engine/message_table.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/field_reports.h"
 #include "print/element_format.h"
 #include "print/page_loop.h"
 #include "print/preview.h"
 #include "print/print_job.h"
+#include "print/print_state.h"
 
 namespace kvrtc {
 
@@ -15,7 +17,7 @@ namespace {
 
 // The host asks what the page formatter stands at; the answer comes as VXN_IFTEXT.
 LRESULT PrnMsgItemText(Engine& e, WPARAM, LPARAM) {
-    PrnNotifyLineText(e, VXN_IFTEXT);
+    if (const PrintState* ps = PrintStateOf(e.rec)) PrnNotifyCurrentItem(e, ps->line);
     return 0;
 }
 

@@ -27,6 +27,11 @@ void MoveEverything(EngineRecord& rec) {
     rec.Selection.second = {0, 0};
     rec.States.Set(State::HasSelection);
     rec.States.Set(State::Modified);
+    rec.Views.Set(View::ObjectFrame);
+    rec.FrameRect = {10, 20, 110, 80};
+    rec.FrameHandleMode = 1;
+    rec.FrameZone = 6;
+    rec.FrameGrab = {3, -2};
     rec.GoalX = 55;
 }
 
@@ -61,6 +66,15 @@ TEST_CASE("a pop brings back what the push saw and nothing else") {
         CHECK(rec.Selection.Empty());
         CHECK_FALSE(rec.States.Has(State::HasSelection));
         CHECK_FALSE(rec.States.Has(State::Modified));
+        // No frame showed at the push: none shows now, and its rectangle and handle are
+        // those of the push too.
+        CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
+        CHECK(rec.FrameRect.left == 0);
+        CHECK(rec.FrameRect.bottom == 0);
+        CHECK(rec.FrameHandleMode == 0);
+        CHECK(rec.FrameZone == 0);
+        CHECK(rec.FrameGrab.x == 0);
+        CHECK(rec.FrameGrab.y == 0);
         // Outside the snapshot: the goal x and the page view stay as they are now.
         CHECK(rec.GoalX == 55);
         CHECK(rec.Modes.Has(Mode::PageView));
@@ -68,6 +82,25 @@ TEST_CASE("a pop brings back what the push saw and nothing else") {
             MoveEverything(rec);
             engine.Send(VXM_POPVIEWSTATE);
             CHECK(rec.CaretX == 321);
+        }
+        SUBCASE("a frame that showed at the push comes back where it stood") {
+            MoveEverything(rec);
+            engine.Send(VXM_PUSHVIEWSTATE);
+            rec.Views.Clear(View::ObjectFrame);
+            rec.FrameRect = {};
+            rec.FrameHandleMode = 0;
+            rec.FrameZone = 0;
+            rec.FrameGrab = {};
+            engine.Send(VXM_POPVIEWSTATE);
+            CHECK(rec.Views.Has(View::ObjectFrame));
+            CHECK(rec.FrameRect.left == 10);
+            CHECK(rec.FrameRect.top == 20);
+            CHECK(rec.FrameRect.right == 110);
+            CHECK(rec.FrameRect.bottom == 80);
+            CHECK(rec.FrameHandleMode == 1);
+            CHECK(rec.FrameZone == 6);
+            CHECK(rec.FrameGrab.x == 3);
+            CHECK(rec.FrameGrab.y == -2);
         }
     }
     SUBCASE("two pushes come back last first") {

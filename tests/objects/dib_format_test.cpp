@@ -266,11 +266,11 @@ TEST_CASE("metafile bits made by GDI are whole, and name their window extent") {
     const auto bits = RecordedMetafile();
     CHECK(MetaCheckBits(bits));
     std::array<uint16_t, 3> params{};
-    CHECK(MetaFindRecord(bits, MetaSetWindowExt, params) != 0);
+    CHECK(PictFindMetaRecord(bits, MetaSetWindowExt, params) != 0);
     CHECK(params[0] == 100);  // y first
     CHECK(params[1] == 200);
     CHECK(params[2] == 0);
-    CHECK(MetaFindRecord(bits, 0x0999, params) == 0);
+    CHECK(PictFindMetaRecord(bits, 0x0999, params) == 0);
 }
 
 TEST_CASE("a broken metafile ends the record walk instead of looping or overrunning") {
@@ -280,18 +280,18 @@ TEST_CASE("a broken metafile ends the record walk instead of looping or overrunn
 
     auto stuck = good;
     PutU32(stuck, first, 0);  // a record of size 0 would never step on
-    CHECK(MetaFindRecord(stuck, MetaSetWindowExt, params) == 0);
+    CHECK(PictFindMetaRecord(stuck, MetaSetWindowExt, params) == 0);
     CHECK_FALSE(MetaCheckBits(stuck));
 
     auto beyond = good;
     PutU32(beyond, first, 0x7FFFFFFF);  // past the end, and past 32 bits when doubled
-    CHECK(MetaFindRecord(beyond, MetaSetWindowExt, params) == 0);
+    CHECK(PictFindMetaRecord(beyond, MetaSetWindowExt, params) == 0);
     CHECK_FALSE(MetaCheckBits(beyond));
 
     auto longer = good;
     PutU32(longer, 6, static_cast<uint32_t>(good.size()));  // claims twice its bytes
     CHECK_FALSE(MetaCheckBits(longer));
-    CHECK(MetaFindRecord(longer, MetaSetWindowExt, params) != 0);  // the walk stays within the bytes
+    CHECK(PictFindMetaRecord(longer, MetaSetWindowExt, params) != 0);  // the walk stays within the bytes
 
     // A record with many parameters hands out three.
     std::vector<uint8_t> wide(MetaHeaderBytes + 20 + 6, 0);
@@ -302,11 +302,11 @@ TEST_CASE("a broken metafile ends the record walk instead of looping or overrunn
     PutU16(wide, first + 4, MetaSetWindowExt);
     for (uint16_t i = 0; i < 7; ++i) PutU16(wide, first + 6 + 2 * i, static_cast<uint16_t>(i + 1));
     PutU32(wide, first + 20, 3);  // the end record
-    CHECK(MetaFindRecord(wide, MetaSetWindowExt, params) == first);
+    CHECK(PictFindMetaRecord(wide, MetaSetWindowExt, params) == first);
     CHECK(params == std::array<uint16_t, 3>{1, 2, 3});
     CHECK(MetaCheckBits(wide));
 
-    CHECK(MetaFindRecord(std::span(good).first(10), MetaSetWindowExt, params) == 0);
+    CHECK(PictFindMetaRecord(std::span(good).first(10), MetaSetWindowExt, params) == 0);
     CHECK_FALSE(MetaCheckBits(std::span(good).first(good.size() - 2)));
 }
 

@@ -456,13 +456,19 @@ TEST_CASE("the caret on a picture frames it, and dragging its handles with the m
     CHECK(int64_t(p.ascent) + int64_t(p.descent) == 80);
     CHECK(rec.Views.Has(View::ObjectFrame));
     CHECK(view.Parent().Received(VXN_OBJECTRESIZED));
-    // TODO: after the resize the picture repaints with its colours inverted (see the
-    // screenshot); its pixels are to be checked here once that is mended.
-    view.FullRepaint();
+    // The picture shows stretched in its own colours, its new frame around it, and no
+    // caret over it.
+    const WindowImage image = view.FullRepaint();
     SaveScreenshot(w, "picture_frame_dragged.bmp");
+    const RECT g = rec.FrameRect;
+    CHECK(g.right - g.left == 120);
+    CHECK(g.bottom - g.top == 80);
+    CHECK(Pixel(image, g.left + 25, g.top + 15) == RGB(255, 0, 0));
+    CHECK(Pixel(image, g.right - 25, g.bottom - 15) == RGB(255, 255, 0));
+    CHECK(Pixel(image, g.left + 2, g.top + 2) == RGB(0, 0, 0));
+    CHECK(Pixel(image, g.right - 3, g.bottom - 3) == RGB(0, 0, 0));
 
     // The left handle can never pass the right edge: the frame keeps a handle's width.
-    const RECT g = rec.FrameRect;
     const POINT left{g.left + 2, (g.bottom - g.top - 6) / 2 + g.top + 2};
     InputScript squeeze(w);
     squeeze.MoveTo(left).Button(true).MoveTo({g.right + 40, left.y}).Button(false);
@@ -473,6 +479,60 @@ TEST_CASE("the caret on a picture frames it, and dragging its handles with the m
     // A click away from the picture ends the frame and puts the caret in the text.
     Click(w, 200, 200);
     CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
+}
+
+TEST_CASE("in page view a picture's frame shows, answers and drags where the view shows the picture") {
+    PaintedView view;
+    view.Line("top", {Text(3)});
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 1, 1, PICT_RESIZABLE, 90, 60);
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    rec.States.Set(State::DocUsable);
+    const HWND w = view.Handle();
+    const int firstHeight = LockLine(view.E(), view.LineAt(0))->Height();
+    view.PlaceCaret(1, 1, true);
+    REQUIRE(rec.CaretRunType == RUN_PICTURE);
+    view.Send(VXM_SETPAGEVIEW, 1);
+
+    // One line down: the picture's line comes to the view's top while the caret keeps its
+    // row, and the frame taken from the row is shown one line higher.
+    view.Send(WM_VSCROLL, SB_LINEDOWN);
+    REQUIRE(rec.Views.Has(View::ObjectFrame));
+    const RECT f = rec.FrameRect;
+    CHECK(f.top == firstHeight);
+    CHECK(FrameViewShift(rec) == -firstHeight);
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(w, "picture_frame_page_view.bmp");
+    CHECK(Pixel(image, f.left + 2, 2) == RGB(0, 0, 0));
+    CHECK(Pixel(image, f.right - 3, f.bottom - firstHeight - 3) == RGB(0, 0, 0));
+    CHECK(Pixel(image, f.left + 20, 10) == RGB(255, 0, 0));
+    int dx = 0, dy = 0;
+    CHECK(FrameHitTest(rec, f.left + 1, 1, dx, dy) == FRAME_TOPLEFT);
+    CHECK(FrameHitTest(rec, f.right - 3, f.bottom - firstHeight - 3, dx, dy) == FRAME_BOTTOMRIGHT);
+    CHECK(FrameHitTest(rec, f.left + 20, f.bottom - 3, dx, dy) == FRAME_OUTSIDE);
+
+    // The bottom right handle as shown, 30 pixels right and 20 down.
+    InputScript drag(w);
+    const POINT grip{f.right - 3, f.bottom - firstHeight - 3};
+    drag.MoveTo(grip).Button(true).MoveTo({grip.x + 15, grip.y + 10}).MoveTo({grip.x + 30, grip.y + 20});
+    drag.Button(false);
+    drag.Play();
+    const PictureObject p = RecordAt(view, 1, 1);
+    CHECK(int64_t(p.head.width) == 120);
+    CHECK(int64_t(p.ascent) == 80);
+    CHECK(int64_t(p.descent) == 0);
+    CHECK(rec.FrameRect.top == firstHeight);
+    CHECK(rec.FrameRect.bottom == firstHeight + 80);
+
+    // Scrolled past: the frame is out of sight, and nothing answers for it.
+    view.Send(WM_VSCROLL, SB_LINEDOWN);
+    view.Send(WM_VSCROLL, SB_LINEDOWN);
+    view.Send(WM_VSCROLL, SB_LINEDOWN);
+    REQUIRE(rec.Views.Has(View::ObjectFrame));
+    REQUIRE(rec.FrameRect.bottom + FrameViewShift(rec) <= 0);
+    CHECK_FALSE(FramePtIn(rec, rec.FrameRect.left + 2, rec.FrameRect.top + 2));
+    CHECK(FrameHitTest(rec, rec.FrameRect.left + 1, rec.FrameRect.top + 1, dx, dy) == FRAME_OUTSIDE);
 }
 
 TEST_CASE("a picture copies to the clipboard as pictures alone and pastes back as a picture") {
