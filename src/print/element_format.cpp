@@ -13,6 +13,8 @@
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
+#include "layout/line_number_text.h"
+#include "layout/page_pass.h"
 #include "layout/run_measure.h"
 #include "objects/field_table.h"
 #include "print/packed_dib.h"
@@ -47,12 +49,28 @@ bool BeforeRange(const PrintState& ps, const PrintRangeInfo* range) {
     return range && ps.pageCounter < range->firstPage;
 }
 
+// The kinds of item a page can begin with (VXN_IFTEXT).
+enum ItemKind : int16_t {
+    ITEM_NONE = -1,
+    ITEM_TEXT = 0,
+    ITEM_TAB = 3,
+    ITEM_PICTURE = 4,
+    ITEM_SEGMENT = 5,
+    ITEM_OBJECT = 6,
+    ITEM_SCALEDPICTURE = 8,
+    ITEM_NUMBERED = 13,
+};
+
 bool IsPageBreakLine(const PrintState& ps) { return ps.hasPageBreakLine && ps.pageBreakLine == ps.line; }
 void ClearPageBreakLine(PrintState& ps) {
     if (IsPageBreakLine(ps)) ps.hasPageBreakLine = false;
 }
+// The look-ahead's end is reached at its line, or past it when that line is not printed.
+bool AtLookAheadEnd(const PrintState& ps) {
+    return ps.hasLookAheadEnd && (ps.lookAheadEnd == ps.line || ps.lineCounter > ps.lookAheadEndNumber);
+}
 void ClearLookAheadEnd(PrintState& ps) {
-    if (ps.hasLookAheadEnd && ps.lookAheadEnd == ps.line) ps.hasLookAheadEnd = false;
+    if (AtLookAheadEnd(ps)) ps.hasLookAheadEnd = false;
 }
 
 // Where a text in `font` starts below the line box's top.
@@ -409,6 +427,25 @@ bool NextPrintedLine(Engine& e, PrintState& ps) {
     return false;
 }
 
+// From a heading on, the lines of its group are measured against the rest of the page;
+// a group that would not fit begins the next page, when it fits on one.
+bool LookAheadBreaksHere(Engine& e, PrintState& ps) {
+    PagePass pass;
+    pass.start = ps.line;
+    pass.startNumber = ps.lineCounter;
+    pass.used = ps.y;
+    pass.bodyHeight = ps.body.bottom - ps.body.top;
+    LayoutPagePass(e, ps.outlineLevel, pass);
+    ps.hasPageBreakLine = pass.nextStart.has_value();
+    if (pass.nextStart) ps.pageBreakLine = *pass.nextStart;
+    ps.hasLookAheadEnd = true;
+    ps.lookAheadEnd = pass.stop;
+    ps.lookAheadEndNumber = pass.stopNumber;
+    if (!IsPageBreakLine(ps)) return false;
+    ps.hasPageBreakLine = false;
+    return true;
+}
+
 // At the first element of an outline heading the host may ask for a new page, once for
 // each heading; otherwise it is told of the heading.
 bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
@@ -424,10 +461,74 @@ bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
     if (!asked) {
         ps.askedLine = ps.line;
         ps.askedCounter = ps.lineCounter;
-        if (PrnNotifyLineText(e, VXN_IFTEXTAT2) != 0) return true;
+        if (LineNotifyNumberText(e, ps.line, ps.lineCounter, true) != 0) return true;
     }
-    PrnNotifyLineText(e, VXN_IFTEXTAT);
-    return false;
+    LineNotifyNumberText(e, ps.line, ps.lineCounter, false);
+    if (e.rec.WindowGone || (ps.hasLookAheadEnd && !AtLookAheadEnd(ps))) return false;
+    return LookAheadBreaksHere(e, ps);
+}
+
+// What a page begins with, as the host is told at every page change.
+struct ItemText {
+    int16_t kind = ITEM_NONE;
+    uint16_t runType = RUN_TEXT;
+    uint8_t outlineKind = 0;
+    uint8_t outlineLevel = 0;
+    std::string text;
+};
+
+ItemText CurrentItem(Engine& e, const LineRecord& line, bool lastLine) {
+    ItemText item;
+    item.outlineKind = line.outlineKind;
+    item.outlineLevel = line.outlineLevel;
+    if (line.outlineKind == OUTLINE_HEADING || line.outlineKind == OUTLINE_LEVEL4 ||
+        line.outlineKind == OUTLINE_HEADING6) {
+        item.kind = ITEM_NUMBERED;
+        item.text = LineNumberText(e, line);
+        return item;
+    }
+    if (!line.HasRuns()) return item;
+    auto run = LockRun(e, line.FirstRun());
+    if (!run) return item;
+    item.runType = run->type;
+    const PageHandle object = run->object;
+    switch (run->type) {
+        case RUN_TEXT:
+        case RUN_TEXT2:
+            item.kind = ITEM_TEXT;
+            // The line's text, without the document's end mark.
+            if (auto text = LockLineText(e, line)) {
+                const auto bytes = text.Bytes();
+                const size_t length = lastLine && !bytes.empty() ? bytes.size() - 1 : bytes.size();
+                item.text.assign(reinterpret_cast<const char*>(bytes.data()), length);
+            }
+            return item;
+        case RUN_TAB:
+            item.kind = ITEM_TAB;
+            return item;
+        case RUN_SEGMENT:
+            item.kind = ITEM_SEGMENT;
+            return item;
+        case RUN_PICTURE: {
+            PictureObject picture{};
+            if (const PageLock block = LockBlock(e.store, object); block && block.Size() >= sizeof picture)
+                std::memcpy(&picture, block.Data(), sizeof picture);
+            item.kind = picture.sizeMode != PICT_ORIGINAL ? ITEM_SCALEDPICTURE : ITEM_PICTURE;
+            return item;
+        }
+        default:
+            break;
+    }
+    if (run->type < RUN_OBJECT) return item;
+    item.kind = ITEM_OBJECT;
+    if (run->type >= RUN_FIELD)
+        if (const PageLock block = LockBlock(e.store, object); block && block.Size() >= sizeof(FieldHead)) {
+            FieldHead head;
+            std::memcpy(&head, block.Data(), sizeof head);
+            const size_t own = std::min<size_t>(head.nameLen, block.Size() - sizeof head);
+            item.text.assign(reinterpret_cast<const char*>(block.Data() + sizeof head), own);
+        }
+    return item;
 }
 
 }  // namespace
@@ -548,41 +649,34 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     ++ps.lineCounter;
     if (ps.job.Has(JobBit::DialogMode) && !PrnJobPoll(e) && ps.failed) return nullptr;
     if (!NextPrintedLine(e, ps)) return nullptr;
+    // The hard break has begun the page that the look-ahead wanted to begin here.
+    if (pageBreak) ClearPageBreakLine(ps);
     if (!PrnPrepareLine(e, ps)) return fail();
     return ps.Element();
 }
 
-LRESULT PrnNotifyLineText(Engine& e, WORD code) {
+LRESULT PrnNotifyCurrentItem(Engine& e) {
     PrintState* ps = PrintStateOf(e.rec);
     if (!ps) return 0;
+    ItemText item;
+    {
+        auto line = LockLine(e, ps->line);
+        if (!line) return 0;
+        item = CurrentItem(e, *line, ps->line == LastLineRef);
+    }
     UniqueGlobal block;
     uint16_t length = 0;
-    uint8_t kind = 0;
-    uint8_t level = 0;
-    uint16_t firstType = RUN_TEXT;
-    if (auto line = LockLine(e, ps->line)) {
-        kind = line->outlineKind;
-        LineTestLevel(*line, 0, &level);
-        if (line->HasRuns())
-            if (auto run = LockRun(e, line->FirstRun())) firstType = run->type;
-        if (auto text = LockLineText(e, *line)) {
-            const auto bytes = text.Bytes();
-            length = static_cast<uint16_t>(ps->line == LastLineRef && !bytes.empty() ? bytes.size() - 1
-                                                                                     : bytes.size());
-            block = UniqueGlobal::Allocate(size_t{length} + 1);
-            if (block) {
-                auto* data = static_cast<char*>(GlobalLock(block.get()));
-                if (data) {
-                    std::memcpy(data, bytes.data(), length);
-                    data[length] = '\0';
-                    GlobalUnlock(block.get());
-                }
-            }
+    if (!item.text.empty()) {
+        item.text.resize(std::min<size_t>(item.text.size(), UINT16_MAX - 1));
+        block = UniqueGlobal::Allocate(item.text.size() + 1);
+        if (void* data = block ? GlobalLock(block.get()) : nullptr) {
+            std::memcpy(data, item.text.c_str(), item.text.size() + 1);
+            GlobalUnlock(block.get());
+            length = static_cast<uint16_t>(item.text.size() + 1);
         }
     }
-    if (code == VXN_IFTEXT)
-        return NotifyParent(e.hwnd, e.rec, code, firstType, block.get(), length, firstType, kind, level);
-    return NotifyParent(e.hwnd, e.rec, code, block.get(), length, kind, level, ps->lineCounter);
+    return NotifyParent(e.hwnd, e.rec, VXN_IFTEXT, item.kind, block.get(), length, item.runType,
+                        item.outlineKind, item.outlineLevel);
 }
 
 }  // namespace kvrtc

@@ -30,8 +30,9 @@ void PrnFreeElement(PrintState& ps);
 // a failure, which marks the state failed).
 PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range);
 
-// Notification `code` (VXN_IFTEXT, VXN_IFTEXTAT or VXN_IFTEXTAT2) about the line at the
-// print position, with its text in a global block that lives while the parent handles it.
-LRESULT PrnNotifyLineText(Engine& e, WORD code);
+// VXN_IFTEXT about what the line at the print position begins with: the kind of its item,
+// the item's text in a global block that lives while the parent handles it, the run type,
+// and the line's outline kind and level.
+LRESULT PrnNotifyCurrentItem(Engine& e);
 
 }  // namespace kvrtc

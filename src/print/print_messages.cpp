@@ -15,7 +15,7 @@ namespace {
 
 // The host asks what the page formatter stands at; the answer comes as VXN_IFTEXT.
 LRESULT PrnMsgItemText(Engine& e, WPARAM, LPARAM) {
-    PrnNotifyLineText(e, VXN_IFTEXT);
+    PrnNotifyCurrentItem(e);
     return 0;
 }
 
