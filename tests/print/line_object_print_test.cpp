@@ -8,8 +8,10 @@
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/print_records.h"
+#include "layout/line_height.h"
 #include "print/preview.h"
 #include "state/engine_record.h"
+#include "store/line_access.h"
 #include "support/painted_view.h"
 #include "support/printed_objects.h"
 #include "support/screenshot.h"
@@ -65,7 +67,9 @@ private:
 
 TEST_CASE("a printed line-segment object draws its straight segments inside its box") {
     PaintedView view(400, 300);
-    const LineRef ruled = view.Line(std::string(1, SegmentByte), {{RUN_SEGMENT, 1, 0, 0, 0, 0}});
+    // Text after the object: the player must find the object's run, not the one after it.
+    const LineRef ruled =
+        view.Line(std::string(1, SegmentByte) + " ruled", {{RUN_SEGMENT, 1, 0, 0, 0, 0}, Text(6)});
     // 40 x 8 screen pixels: 250 x 50 printer pixels at 600 dpi.
     AttachSegments(view, ruled, 40, 8, 0, Rules);
     view.Show();
@@ -84,7 +88,10 @@ TEST_CASE("a printed line-segment object draws its straight segments inside its 
     GdiFlush();
     REQUIRE(object);
     CHECK(object->width == 250);
-    CHECK(object->height == 50);
+    // The box is as high as the line, which the text makes higher than the object.
+    CHECK(object->height ==
+          static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), ruled)).height));
+    CHECK(object->height > 50);
     CHECK(object->runType == RUN_SEGMENT);
 
     const int left = range.rect.left + object->x;
@@ -93,7 +100,7 @@ TEST_CASE("a printed line-segment object draws its straight segments inside its 
     CHECK(page.At(left + 10, top + 20) == Black);   // the post
     CHECK(page.At(left + 100, top + 15) == White);  // the curve is not drawn
     CHECK(page.At(left + 240, top + 40) == Black);  // the long line, up to the box's edge
-    CHECK(page.At(left + 260, top + 40) == White);  // and no further
+    CHECK(page.At(left + 254, top + 40) == White);  // and no further
     CHECK(page.At(left + 100, top - 1) == White);
 }
 

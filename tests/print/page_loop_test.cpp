@@ -357,6 +357,29 @@ TEST_CASE("a printed heading whose section does not fit on the rest of the page 
     CHECK(starts[0].text == Numbering);
 }
 
+TEST_CASE("a hard break in a printed heading's section ends its page once") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    view.Line("intro", {Text(5, 0, 0, sans)});
+    const LineRef heading = view.Line("Heading", {Text(7, 0, 0, sans)});
+    view.Line("broken after", {Text(12, 0, 0, sans)}, ParagraphEnd | HardPageBreak);
+    view.Line("next page", {Text(9, 0, 0, sans)});
+    SetLastLineText(view, "the end", sans);
+    {
+        auto line = LockLine(view.E(), heading);
+        line->outlineKind = 1;
+        line->outlineLevel = 1;
+    }
+    view.Show();
+    SetPage(view.Rec(), 10 * PrinterHeight(view, 0));
+    PrintedJob job("print\\heading-hard-break");
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+    CHECK(job.Collect("next page") == 2);
+    // An empty page would leave no trace in the printout; each page change tells the host.
+    const auto codes = view.Parent().Codes();
+    CHECK(std::count(codes.begin(), codes.end(), VXN_IFTEXT) == 1);
+}
+
 TEST_CASE("a paragraph breaks on paper into the lines it shows on the screen") {
     PaintedView view(500, 300);
     const uint16_t serif = view.Font("Times New Roman", 16);
