@@ -10,6 +10,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/line_height.h"
+#include "layout/pagination_progress.h"
 #include "layout/status_line.h"
 #include "layout/view_freeze.h"
 #include "state/engine_record.h"
@@ -146,6 +147,7 @@ void ReportPage(Engine& e) {
     if (rec.PgnPage == rec.PgnReportedPage) return;
     rec.PgnReportedPage = rec.PgnPage;
     NotifyParent(e.hwnd, rec, VXN_PAGECOUNT, rec.PgnPage);
+    if (!rec.WindowGone && rec.PgnProgressShown) rec.PgnProgressShown->Show();
 }
 
 void ShowLineInStatus(Engine& e) {

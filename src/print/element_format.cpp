@@ -13,6 +13,7 @@
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
+#include "layout/page_pass.h"
 #include "layout/run_measure.h"
 #include "objects/field_reports.h"
 #include "objects/field_table.h"
@@ -52,8 +53,12 @@ bool IsPageBreakLine(const PrintState& ps) { return ps.hasPageBreakLine && ps.pa
 void ClearPageBreakLine(PrintState& ps) {
     if (IsPageBreakLine(ps)) ps.hasPageBreakLine = false;
 }
+// The look-ahead's end is reached at its line, or past it when that line is not printed.
+bool AtLookAheadEnd(const PrintState& ps) {
+    return ps.hasLookAheadEnd && (ps.lookAheadEnd == ps.line || ps.lineCounter > ps.lookAheadEndNumber);
+}
 void ClearLookAheadEnd(PrintState& ps) {
-    if (ps.hasLookAheadEnd && ps.lookAheadEnd == ps.line) ps.hasLookAheadEnd = false;
+    if (AtLookAheadEnd(ps)) ps.hasLookAheadEnd = false;
 }
 
 // Where a text in `font` starts below the line box's top.
@@ -410,6 +415,25 @@ bool NextPrintedLine(Engine& e, PrintState& ps) {
     return false;
 }
 
+// From a heading on, the lines of its group are measured against the rest of the page;
+// a group that would not fit begins the next page, when it fits on one.
+bool LookAheadBreaksHere(Engine& e, PrintState& ps) {
+    PagePass pass;
+    pass.start = ps.line;
+    pass.startNumber = ps.lineCounter;
+    pass.used = ps.y;
+    pass.bodyHeight = ps.body.bottom - ps.body.top;
+    LayoutPagePass(e, ps.outlineLevel, pass);
+    ps.hasPageBreakLine = pass.nextStart.has_value();
+    if (pass.nextStart) ps.pageBreakLine = *pass.nextStart;
+    ps.hasLookAheadEnd = true;
+    ps.lookAheadEnd = pass.stop;
+    ps.lookAheadEndNumber = pass.stopNumber;
+    if (!IsPageBreakLine(ps)) return false;
+    ps.hasPageBreakLine = false;
+    return true;
+}
+
 // At the first element of an outline heading the host may ask for a new page, once for
 // each heading; otherwise it is told of the heading.
 bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
@@ -428,7 +452,8 @@ bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
         if (LineNotifyNumberText(e, ps.line, ps.lineCounter, true) != 0) return true;
     }
     LineNotifyNumberText(e, ps.line, ps.lineCounter, false);
-    return false;
+    if (e.rec.WindowGone || (ps.hasLookAheadEnd && !AtLookAheadEnd(ps))) return false;
+    return LookAheadBreaksHere(e, ps);
 }
 
 }  // namespace
@@ -549,6 +574,8 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     ++ps.lineCounter;
     if (ps.job.Has(JobBit::DialogMode) && !PrnJobPoll(e) && ps.failed) return nullptr;
     if (!NextPrintedLine(e, ps)) return nullptr;
+    // The hard break has begun the page that the look-ahead wanted to begin here.
+    if (pageBreak) ClearPageBreakLine(ps);
     if (!PrnPrepareLine(e, ps)) return fail();
     return ps.Element();
 }

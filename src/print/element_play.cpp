@@ -8,6 +8,7 @@
 #include "base/gdi_objects.h"
 #include "base/try_alloc.h"
 #include "engine/notify.h"
+#include "engine/shared_marks.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/layout_printer.h"
@@ -18,7 +19,11 @@
 #include "print/print_state.h"
 #include "state/engine_record.h"
 #include "store/color_table.h"
+#include "store/line_access.h"
+#include "store/object_records.h"
+#include "store/page_store.h"
 #include "store/printer_table.h"
+#include "store/style_runs.h"
 
 namespace kvrtc {
 
@@ -27,6 +32,44 @@ namespace {
 constexpr char SmallFontsFace[] = "Small Fonts";
 constexpr uint8_t CarriageReturn = '\r';
 constexpr uint8_t LineFeed = '\n';
+
+// A segment chain longer than a store's pages could hold has a loop in it.
+constexpr uint32_t MaxSegments = 0xFFFF * (EngineBlockSize / sizeof(SegmentHead));
+
+// The device context's state for a scope: its clip region, mapping and selected objects.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~SavedDC() {
+        if (saved_) RestoreDC(dc_, saved_);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
+};
+
+// On a display, the module's picture palette, realized in the background, for a scope.
+class DisplayPalette {
+public:
+    explicit DisplayPalette(HDC dc) : dc_(dc) {
+        const HPALETTE palette = EngineSharedMarks().palette;
+        if (!palette || GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY) return;
+        previous_ = SelectPalette(dc, palette, TRUE);
+        RealizePalette(dc);
+    }
+    ~DisplayPalette() {
+        if (previous_) SelectPalette(dc_, previous_, TRUE);
+    }
+    DisplayPalette(const DisplayPalette&) = delete;
+    DisplayPalette& operator=(const DisplayPalette&) = delete;
+
+private:
+    HDC dc_;
+    HPALETTE previous_ = nullptr;
+};
 
 uint16_t LastPage(const PrintRangeInfo& range) {
     const uint16_t last = range.lastPage ? range.lastPage : UINT16_MAX;
@@ -155,6 +198,7 @@ void PlayDib(Engine& e, const PageElement& el) {
     if (dest.cx <= 0 || dest.cy <= 0) return;
     HDC dc = el.dc;
     SelectClipRgn(dc, nullptr);
+    const DisplayPalette palette(dc);
     SetStretchBltMode(dc, COLORONCOLOR);
     const bool bottomUp = dib.Info()->bmiHeader.biHeight > 0;
     StretchDIBits(dc, el.body.left + el.x, el.body.top + el.y + el.yOffset, dest.cx, dest.cy, sx,
@@ -180,7 +224,8 @@ void PlayMetafile(const PageElement& el) {
     int x = left;
     int y = top;
     SIZE extent{el.width, el.height};
-    const int savedDC = SaveDC(dc);
+    const SavedDC saved(dc);
+    const DisplayPalette palette(dc);
     if (el.kind == PE_METAFIT) {
         extent = FitInto(el.width, el.height, sourceWidth, sourceHeight);
     } else if (el.kind == PE_METAFILE) {
@@ -201,7 +246,44 @@ void PlayMetafile(const PageElement& el) {
     SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     SetViewportExtEx(dc, corner.x - origin.x, corner.y - origin.y, nullptr);
     PlayMetaFile(dc, metafile);
-    RestoreDC(dc, savedDC);
+}
+
+// The segment-chain record of the line-segment run that the element was formatted from:
+// the run under the byte before the formatter's column, which it has moved past the object.
+PageHandle SegmentObjectOf(Engine& e, const PrintState& ps) {
+    if (ps.column == 0) return NullPageHandle;
+    auto line = LockLine(e, ps.line);
+    RunPosition found;
+    if (!line || !RunFindAtOffset(e.doc, e.store, *line, static_cast<uint16_t>(ps.column - 1), found))
+        return NullPageHandle;
+    auto run = LockRun(e, found.run);
+    return run && run->type == RUN_SEGMENT ? run->object : NullPageHandle;
+}
+
+// The straight segments of a line-segment object, in black, clipped to the element's box.
+void PlayLineObject(Engine& e, const PrintState& ps, const PageElement& el) {
+    const PageHandle object = SegmentObjectOf(e, ps);
+    if (object == NullPageHandle) return;
+    PageHandle segment = NullPageHandle;
+    if (const PageLock lock = LockBlock(e.store, object); lock && lock.Size() >= sizeof(SegmentObjectHead))
+        segment = lock.As<SegmentObjectHead>()->firstSegment;
+    HDC dc = el.dc;
+    const int left = el.body.left + el.x;
+    const int top = el.body.top + el.y + el.yOffset;
+    const SavedDC saved(dc);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    IntersectClipRect(dc, left, top, left + el.width, top + el.height);
+    for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegments; ++count) {
+        const PageLock lock = LockBlock(e.store, segment);
+        if (!lock || lock.Size() < sizeof(SegmentHead)) return;
+        SegmentHead line;
+        std::memcpy(&line, lock.Data(), sizeof line);
+        if (line.kind == SEGMENT_LINE) {
+            MoveToEx(dc, left + line.x1, top + line.y1, nullptr);
+            LineTo(dc, left + line.x2, top + line.y2);
+        }
+        segment = line.next;
+    }
 }
 
 }  // namespace
@@ -303,11 +385,15 @@ void PrnPlayElement(Engine& e, PageElement& el, const PrintRangeInfo* range) {
                 // The handle belongs to the picture.
                 el.gdiObject = nullptr;
                 break;
-            default:  // blanks, objects and line-segment objects draw nothing here
+            case PE_LINEOBJECT:
+                PlayLineObject(e, ps, el);
+                break;
+            default:  // blanks and embedded objects draw nothing here
                 break;
         }
     }
-    if (&el == ps.Element() && el.gdiObject) {
+    // Only a font is the element's own; a picture not drawn still holds the picture's handle.
+    if (&el == ps.Element() && el.gdiObject && (el.kind == PE_TEXT || el.kind == PE_BLANK)) {
         DeleteObject(el.gdiObject);
         el.gdiObject = nullptr;
     }

@@ -13,6 +13,7 @@
 #include "kvrtc/printer_records.h"
 #include "layout/caret_update.h"
 #include "layout/pagination.h"
+#include "layout/pagination_progress.h"
 #include "layout/status_line.h"
 #include "layout/view_freeze.h"
 #include "print/preview_state.h"
@@ -176,15 +177,18 @@ bool BuildPreview(HWND window, const CREATESTRUCTA& create) {
     return true;
 }
 
-// Background pagination until the current page and the one after it are known.
+// Pagination, with its progress shown, until the current page and the one after it are
+// known.
 void PaginateThroughPage(Engine& e) {
     EngineRecord& rec = e.rec;
     const auto known = [&rec] {
         return (rec.PgnFlags & static_cast<uint16_t>(PgnFlag::Complete)) != 0 ||
                (rec.PgnMarkLine > rec.CaretLine && rec.CaretPage + 1u < rec.PageCount);
     };
+    if (known()) return;
+    PgnProgress progress(e);
     for (uint64_t steps = 0; !known() && steps <= uint64_t{rec.LineCount} + 1; ++steps) {
-        PgnStep(e, false, false);
+        PgnStep(e, false, true);
         if (rec.WindowGone) return;
     }
 }

@@ -56,9 +56,12 @@ struct PrintState {
     uint32_t lineLimit = 0;    // the document's line count when it began
     LineRef line{};
     RunRef nextRun{};  // offset 0: no run left
+    // Set by the look-ahead at outline headings: the line that must begin the next page,
+    // and the line the look-ahead stopped at, which it runs again from.
     LineRef pageBreakLine{};
     bool hasPageBreakLine = false;
     LineRef lookAheadEnd{};
+    uint32_t lookAheadEndNumber = 0;
     bool hasLookAheadEnd = false;
     // The line the host was last asked about before it (VXN_IFTEXTAT2); it is asked once.
     LineRef askedLine{};

@@ -53,9 +53,18 @@ struct SegmentObjectHead {
     uint8_t notReadHere[2];
     PageHandle firstSegment;
 };
+// One segment of the chain, 22 bytes of which these are read: a straight line between two
+// points in device pixels, relative to the top left of the object's box.
 struct SegmentHead {
     PageHandle next;  // 0 ends the chain
+    uint8_t kind;     // SEGMENT_LINE is drawn; other kinds are skipped
+    uint8_t notReadHere;
+    int16_t x1;
+    int16_t y1;
+    int16_t x2;
+    int16_t y2;
 };
+inline constexpr uint8_t SEGMENT_LINE = 0;
 
 // An embedded object (RUN_OBJECT), 14 bytes.
 struct EmbeddedObjectRecord {
@@ -83,6 +92,9 @@ static_assert(offsetof(PictureObject, bounds) == 28);
 static_assert(sizeof(PictureObject) == 48);
 inline constexpr uint32_t PictureRecordBytes = sizeof(PictureObject);
 static_assert(offsetof(SegmentObjectHead, firstSegment) == 12);
+static_assert(offsetof(SegmentHead, kind) == 4);
+static_assert(offsetof(SegmentHead, x1) == 6);
+static_assert(sizeof(SegmentHead) == 14);
 static_assert(sizeof(EmbeddedObjectRecord) == 14);
 static_assert(offsetof(FieldHead, flags) == 8);
 static_assert(sizeof(FieldHead) == 12);

@@ -299,6 +299,87 @@ TEST_CASE("outline headings and hidden lines on paper") {
     CHECK(asked == 1);
 }
 
+TEST_CASE("a printed heading whose section does not fit on the rest of the page begins the next one") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    for (int i = 1; i <= 6; ++i) view.Line("plain " + std::to_string(i), {Text(7, 0, 0, sans)});
+    const LineRef first = view.Line("Chapter one", {Text(11, 0, 0, sans)});
+    view.Line("under one", {Text(9, 0, 0, sans)});
+    const LineRef second = view.Line("Chapter two", {Text(11, 0, 0, sans)});
+    view.Line("under two a", {Text(11, 0, 0, sans)});
+    view.Line("under two b", {Text(11, 0, 0, sans)});
+    SetLastLineText(view, "the end", sans);
+    Engine& e = view.E();
+    for (const LineRef heading : {first, second}) {
+        auto line = LockLine(e, heading);
+        line->outlineKind = 1;
+        line->outlineLevel = 1;
+    }
+    // The second heading carries its numbering text, which the host is told of.
+    constexpr char Numbering[] = "2.";
+    const uint32_t count = sizeof Numbering - 1;
+    const PageHandle data = e.store.Alloc(sizeof count + count);
+    REQUIRE(data != NullPageHandle);
+    {
+        const PageLock block(e.store, data);
+        std::memcpy(block.Data(), &count, sizeof count);
+        std::memcpy(block.Data() + sizeof count, Numbering, count);
+        auto line = LockLine(e, second);
+        line->extraData = data;
+        line->flags |= 0x4000;
+    }
+    view.Show();
+    // Ten lines to a page: the first chapter fits after the six plain lines, the second,
+    // three lines long, would begin on line nine.
+    SetPage(view.Rec(), 10 * PrinterHeight(view, 0));
+
+    struct PageStart {
+        LRESULT kind;
+        std::string text;
+    };
+    std::vector<PageStart> starts;
+    view.Parent().OnEvery(VXN_IFTEXT, [&starts](HWND engine) {
+        PageStart start{SendMessageA(engine, VXM_GETNOTIFYITEMKIND, 0, 0), {}};
+        auto handle = reinterpret_cast<HGLOBAL>(SendMessageA(engine, VXM_GETNOTIFYHANDLE, 0, 0));
+        if (const auto* text = handle ? static_cast<const char*>(GlobalLock(handle)) : nullptr) {
+            start.text = text;
+            GlobalUnlock(handle);
+        }
+        starts.push_back(start);
+        return LRESULT{0};
+    });
+    PrintedJob job("print\\heading-keeps-section");
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+    CHECK(job.Collect("under two b") == 2);
+    REQUIRE(starts.size() == 1);
+    constexpr LRESULT NumberedItem = 13;
+    CHECK(starts[0].kind == NumberedItem);
+    CHECK(starts[0].text == Numbering);
+}
+
+TEST_CASE("a hard break in a printed heading's section ends its page once") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    view.Line("intro", {Text(5, 0, 0, sans)});
+    const LineRef heading = view.Line("Heading", {Text(7, 0, 0, sans)});
+    view.Line("broken after", {Text(12, 0, 0, sans)}, ParagraphEnd | HardPageBreak);
+    view.Line("next page", {Text(9, 0, 0, sans)});
+    SetLastLineText(view, "the end", sans);
+    {
+        auto line = LockLine(view.E(), heading);
+        line->outlineKind = 1;
+        line->outlineLevel = 1;
+    }
+    view.Show();
+    SetPage(view.Rec(), 10 * PrinterHeight(view, 0));
+    PrintedJob job("print\\heading-hard-break");
+    CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+    CHECK(job.Collect("next page") == 2);
+    // An empty page would leave no trace in the printout; each page change tells the host.
+    const auto codes = view.Parent().Codes();
+    CHECK(std::count(codes.begin(), codes.end(), VXN_IFTEXT) == 1);
+}
+
 TEST_CASE("a paragraph breaks on paper into the lines it shows on the screen") {
     PaintedView view(500, 300);
     const uint16_t serif = view.Font("Times New Roman", 16);

@@ -2,9 +2,13 @@
 // as it was once the preview is closed.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "layout/reformat.h"
 #include "layout/line_height.h"
 #include "print/preview.h"
 #include "print_ids.h"
@@ -127,4 +131,29 @@ TEST_CASE("the preview shows the current page beside its panel and gives the edi
     CHECK(GetWindowLongPtrA(bed.view.Handle(), GWL_STYLE) == style);
     CHECK(rec.States.Has(State::Redraw));
     CHECK(rec.PreviewDC == nullptr);
+}
+
+TEST_CASE("the print preview shows the progress of the pagination it waits for") {
+    PreviewBed bed;
+    EngineRecord& rec = bed.view.Rec();
+    REQUIRE(rec.PageCount == 3);
+    // The caret on the second page, and pagination to be done again from the first line.
+    bed.view.PlaceCaret(6);
+    rec.CaretPage = 1;
+    LayoutMarkReflow(rec, 0, 0, bed.view.LineAt(0));
+    std::vector<std::string> texts;
+    bed.view.Parent().OnEvery(VXN_STATUSTEXT, [&texts](HWND sender) {
+        texts.emplace_back(reinterpret_cast<const char*>(SendMessageA(sender, VXM_GETNOTIFYTEXT, 0, 0)));
+        return LRESULT{0};
+    });
+    REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+    UpdateWindow(bed.Monitor());
+    const auto shown = std::find_if(texts.begin(), texts.end(),
+                                    [](const std::string& t) { return t.rfind("Paginate: Page ", 0) == 0; });
+    CHECK(shown != texts.end());
+    // The display ends with an empty text once the page is known.
+    const auto ended = std::find(shown, texts.end(), std::string());
+    CHECK(ended != texts.end());
+    CHECK(rec.PgnMarkLine > rec.CaretLine);
+    CHECK(bed.view.Send(VXM_SHOWPREVIEW) == 1);
 }

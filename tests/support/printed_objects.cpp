@@ -101,6 +101,33 @@ void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t
     CalcLineHeight(e, *line);
 }
 
+void AttachSegments(PaintedView& view, LineRef ref, uint16_t width, uint16_t ascent, uint16_t descent,
+                    const std::vector<SegmentSpec>& segments) {
+    constexpr uint32_t SegmentBytes = 22;
+    Engine& e = view.E();
+    // The chain is built from its end, each segment naming the one after it.
+    PageHandle next = NullPageHandle;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        const PageHandle block = e.store.Alloc(SegmentBytes);
+        REQUIRE(block != NullPageHandle);
+        const PageLock lock(e.store, block);
+        std::memset(lock.Data(), 0, SegmentBytes);
+        *lock.As<SegmentHead>() = {next, it->kind, 0, it->x1, it->y1, it->x2, it->y2};
+        next = block;
+    }
+    const PageHandle record = e.store.Alloc(sizeof(SegmentObjectHead));
+    REQUIRE(record != NullPageHandle);
+    {
+        const PageLock lock(e.store, record);
+        *lock.As<SegmentObjectHead>() = {{0, 0, 0, width}, ascent, descent, {0, 0}, next};
+    }
+    auto line = LockLine(e, ref);
+    auto run = LockRun(e, line->FirstRun());
+    run->type = RUN_SEGMENT;
+    run->object = record;
+    CalcLineHeight(e, *line);
+}
+
 void AttachField(PaintedView& view, LineRef ref, uint16_t font, const FieldSpec& spec) {
     Engine& e = view.E();
     const PageHandle record = e.store.Alloc(static_cast<uint32_t>(sizeof(FieldHead) + spec.own.size()));

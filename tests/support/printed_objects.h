@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/global_block.h"
 #include "store/line_record.h"
@@ -24,6 +25,16 @@ void AttachPicture(PaintedView& view, LineRef ref, HGLOBAL dib, uint16_t width, 
                    uint16_t mode, int16_t cropX = 0);
 void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t width, uint16_t height,
                     uint16_t mode);
+
+// One segment of a line-segment object, in device pixels from the top left of its box.
+struct SegmentSpec {
+    int16_t x1, y1, x2, y2;
+    uint8_t kind = 0;  // only kind 0 is drawn
+};
+// Puts a line-segment object with these segments behind the line's first run; its size in
+// screen pixels.
+void AttachSegments(PaintedView& view, LineRef ref, uint16_t width, uint16_t ascent, uint16_t descent,
+                    const std::vector<SegmentSpec>& segments);
 
 // The box of the fields that AttachField makes, in printer pixels.
 inline constexpr uint16_t FieldBoxWidth = 1200;

@@ -1,0 +1,99 @@
+#include "layout/page_pass.h"
+
+#include "base/flags.h"
+#include "layout/line_height.h"
+#include "objects/field_reports.h"
+#include "state/engine_record.h"
+#include "store/line_access.h"
+#include "store/line_level.h"
+
+namespace kvrtc {
+
+namespace {
+
+// What the pass reads of a line; no line stays locked while the host is asked.
+struct PassLine {
+    int64_t height = 0;
+    bool hardBreak = false;
+    LineRef next{};
+    uint8_t test = 0;  // the line's outline test at level 0
+    uint8_t level = 0;
+};
+
+bool ReadLine(Engine& e, LineRef ref, PassLine& out) {
+    auto line = LockLine(e, ref);
+    if (!line) return false;
+    out.height = LayoutLineHeight(e, *line).height;
+    out.hardBreak = Flags<LineFlag>::FromWord(line->flags).Has(LineFlag::PageBreak);
+    out.next = line->Next();
+    out.test = LineTestLevel(*line, 0, &out.level);
+    return true;
+}
+
+bool IsHeading(const PassLine& line) { return line.test == OUTLINE_HEADING && line.level >= 1; }
+
+}  // namespace
+
+PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
+    const int64_t body = pass.bodyHeight;
+    int64_t accumulated = pass.used;
+    // A line of the group that takes its level becomes where the group begins.
+    LineRef groupStart = pass.start;
+    LineRef current = pass.start;
+    uint32_t number = pass.startNumber;
+    PassLine line;
+    PagePassEnd end = PagePassEnd::DocEnd;
+    // Each turn moves one line on; the bound guards a broken ring.
+    for (uint64_t turns = 0; turns <= uint64_t{e.rec.LineCount} + 1; ++turns) {
+        if (!ReadLine(e, current, line)) break;
+        if (accumulated + line.height > body && line.height <= body) {
+            end = PagePassEnd::PageFull;
+            break;
+        }
+        if (line.hardBreak) {
+            end = PagePassEnd::HardBreak;
+            break;
+        }
+        if (current == LastLineRef) break;
+        accumulated += line.height;
+        current = line.next;
+        ++number;
+        if (!ReadLine(e, current, line)) break;
+        if (line.test == OUTLINE_LEVEL4) {
+            level = line.level;
+            groupStart = current;
+        } else if (line.test == OUTLINE_KIND3) {
+            end = PagePassEnd::Outline;
+            break;
+        } else if (IsHeading(line)) {
+            if (LineNotifyNumberText(e, current, number, true) != 0) {
+                end = PagePassEnd::HostBreak;
+                break;
+            }
+            if (e.rec.WindowGone || line.level <= level) {
+                end = PagePassEnd::Outline;
+                break;
+            }
+            level = line.level;
+        }
+    }
+    pass.stop = current;
+    pass.stopNumber = number;
+    pass.nextStart.reset();
+    switch (end) {
+        case PagePassEnd::PageFull:
+            if (pass.used > 0) pass.nextStart = groupStart;
+            break;
+        case PagePassEnd::HardBreak:
+            if (current != LastLineRef) pass.nextStart = line.next;
+            break;
+        case PagePassEnd::HostBreak:
+            pass.nextStart = current;
+            break;
+        default:
+            break;
+    }
+    return end;
+}
+
+}  // namespace kvrtc
