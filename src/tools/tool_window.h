@@ -58,26 +58,27 @@ struct MessageRoute {
 // nothing of them is left behind.
 template <class Window>
 LRESULT ToolWindowCreate(HWND window, const CREATESTRUCTA& create) {
+    std::unique_ptr<Window> state;
     try {
-        std::unique_ptr<Window> state{Window::Create(window, create)};
+        state.reset(Window::Create(window, create));
         if (!state) return -1;
         SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state.get()));
-        if (!state->CreateChildren(create)) {
-            SetWindowLongPtrA(window, 0, 0);
-            return -1;
+        if (state->CreateChildren(create)) {
+            state.release();
+            return 0;
         }
-        state.release();
-        return 0;
     } catch (const std::exception&) {
-        SetWindowLongPtrA(window, 0, 0);
-        return -1;
+        // Out of memory: the creation fails like any other.
     }
+    // The state goes before the children, which the system destroys with the window.
+    SetWindowLongPtrA(window, 0, 0);
+    return -1;
 }
 
 // The window procedure of a tool window class. `Window` derives from ToolWindow and gives
 //   static Window* Create(HWND, const CREATESTRUCTA&);   // null: creation fails
-// and may override CreateChildren.
 //   static std::span<const MessageRoute<Window>> Routes();
+// and may override CreateChildren.
 // Messages without a route go to the default window procedure.
 template <class Window>
 LRESULT CALLBACK ToolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
