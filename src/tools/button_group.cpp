@@ -278,7 +278,10 @@ private:
         if (Has(BTN3S_NOFOCUSRECT)) return;
         RECT mark = button.text.empty() ? imageRect : textRect;
         if (IsRectEmpty(&mark)) return;
-        if (!button.text.empty()) InflateRect(&mark, 1, 1);  // clear of the letters on every side
+        if (!button.text.empty()) {  // clear of the letters' right and lower edges
+            ++mark.right;
+            ++mark.bottom;
+        }
         DrawFocusRect(dc, &mark);
     }
 

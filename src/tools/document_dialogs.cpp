@@ -8,7 +8,9 @@
 #include <dialog_ids.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/global_block.h"
@@ -75,38 +77,57 @@ void PrinterValues(HWND dialog, DocFormatParams& p) {
     ShowPage(dialog, p, false);
 }
 
-// Reads the seven fields; false, with the focus on the first bad one, when a value does
-// not fit in 16 bits or the margins leave no text area.
-bool DocFormatRead(HWND dialog, DocFormatParams& p) {
+// The text size the engine is given along one axis: what the page leaves between two
+// margins. The engine reads it as a signed 16-bit value.
+constexpr int32_t MaxTextSize = 0x7FFF;
+
+// The text size between `page` and its margins, or nothing when the margins leave none
+// or more than the engine takes. Values as shown when the dialog opened give back the
+// engine's own text size: it answers the far margin as page - near - size in 16 bits,
+// which wraps when the text runs past the page or no printer gives a page at all.
+std::optional<uint16_t> TextSizeBetween(uint16_t page, uint16_t nearMargin, uint16_t farMargin,
+                                        bool asShown) {
+    if (asShown) return static_cast<uint16_t>(page - nearMargin - farMargin);
+    const int32_t size = int32_t{page} - nearMargin - farMargin;
+    if (size <= 0 || size > MaxTextSize) return std::nullopt;
+    return static_cast<uint16_t>(size);
+}
+
+// Reads the seven fields into the record, which holds the values shown, and gives the
+// text size they leave; nothing, with the focus on the first bad field, when a value
+// does not fit in 16 bits or the margins leave no text area the engine takes.
+std::optional<std::pair<uint16_t, uint16_t>> DocFormatRead(HWND dialog, DocFormatParams& p) {
     DocFormatParams read = p;
     for (const PageField& f : PageFields) {
         const int32_t value = DlgGetItemThousandths(dialog, f.id);
         if (value < 0 || value > MaxUnits) {
             MessageBeep(0);
             SetFocus(GetDlgItem(dialog, f.id));
-            return false;
+            return std::nullopt;
         }
         read.*f.field = static_cast<uint16_t>(value);
     }
-    const int width = read.pageWidth - read.marginLeft - read.marginRight;
-    const int height = read.pageHeight - read.marginTop - read.marginBottom;
-    if (width <= 0 || height <= 0) {
+    const bool widthAsShown =
+        read.pageWidth == p.pageWidth && read.marginLeft == p.marginLeft && read.marginRight == p.marginRight;
+    const bool heightAsShown = read.pageHeight == p.pageHeight && read.marginTop == p.marginTop &&
+                               read.marginBottom == p.marginBottom;
+    const auto width = TextSizeBetween(read.pageWidth, read.marginLeft, read.marginRight, widthAsShown);
+    const auto height = TextSizeBetween(read.pageHeight, read.marginTop, read.marginBottom, heightAsShown);
+    if (!width || !height) {
         MessageBeep(0);
-        SetFocus(GetDlgItem(dialog, width <= 0 ? IDC_DOCF_LEFT : IDC_DOCF_TOP));
-        return false;
+        SetFocus(GetDlgItem(dialog, !width ? IDC_DOCF_LEFT : IDC_DOCF_TOP));
+        return std::nullopt;
     }
     p = read;
-    return true;
+    return std::pair{*width, *height};
 }
 
-void DocFormatApply(const DocFormatParams& p) {
+void DocFormatApply(const DocFormatParams& p, std::pair<uint16_t, uint16_t> textSize) {
     const LRESULT wrap = Ask(p.engine, VXM_GETWORDWRAP);
     Ask(p.engine, VXM_SETWORDWRAP, 0);
     Ask(p.engine, VXM_SETLTMARGINS, 0, MAKELONG(p.marginLeft, p.marginTop));
     Ask(p.engine, VXM_SETDEFTABWIDTH, p.tabWidth);
-    const auto width = static_cast<WORD>(p.pageWidth - p.marginLeft - p.marginRight);
-    const auto height = static_cast<WORD>(p.pageHeight - p.marginTop - p.marginBottom);
-    Ask(p.engine, VXM_SETTEXTSIZE, 0, MAKELONG(width, height));
+    Ask(p.engine, VXM_SETTEXTSIZE, 0, MAKELONG(textSize.first, textSize.second));
     Ask(p.engine, VXM_SETWORDWRAP, static_cast<WPARAM>(wrap));
     // The text width changed while wrapping was off: wrap the document to it once.
     if (wrap) Ask(p.engine, VXM_REFORMATALL);
@@ -195,8 +216,8 @@ INT_PTR CALLBACK DocFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             } else if (id == IDC_DOCF_PRINTER) {
                 PrinterValues(dialog, *p);
             } else if (id == IDOK) {
-                if (DocFormatRead(dialog, *p)) {
-                    DocFormatApply(*p);
+                if (const auto textSize = DocFormatRead(dialog, *p)) {
+                    DocFormatApply(*p, *textSize);
                     EndDialog(dialog, 1);
                 }
             } else if (id == IDCANCEL) {
@@ -247,7 +268,7 @@ INT_PTR CALLBACK DocInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
-            if (IsWindowEnabled(reinterpret_cast<HWND>(lParam)) && message != WM_CTLCOLORSTATIC) return FALSE;
+            if (IsWindowEnabled(reinterpret_cast<HWND>(lParam))) return FALSE;
             return DlgGreyControl(reinterpret_cast<HDC>(wParam));
         case WM_DESTROY:
             DeleteControlFont(p->controlFont);

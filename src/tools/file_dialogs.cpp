@@ -26,7 +26,6 @@ using namespace kvrtc::tools;
 namespace {
 
 constexpr int NameLimit = 64;
-constexpr int TypedLimit = 63;
 constexpr size_t BaseNameLimit = 8;
 constexpr UINT DirectoryListing = DDL_DRIVES | DDL_DIRECTORY | DDL_EXCLUSIVE;
 
@@ -35,10 +34,13 @@ const char* CurrentExtension(const FileDialogParams& p) {
     return p.formatIndex < VXFILE_DOCUMENT_FORMATS ? p.extensions[p.formatIndex] : "";
 }
 
+// The pattern of the files of the current format.
+std::string DlgFileMakeFilter(const FileDialogParams& p) { return std::string("*") + CurrentExtension(p); }
+
 size_t LastSeparator(const std::string& name) { return name.find_last_of("\\:"); }
 
 // The name's extension (from its last '.' after the last separator), or the current one.
-std::string ExtensionOf(const FileDialogParams& p, const std::string& name) {
+std::string DlgFileGetExtension(const FileDialogParams& p, const std::string& name) {
     const size_t separator = LastSeparator(name);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
@@ -46,9 +48,9 @@ std::string ExtensionOf(const FileDialogParams& p, const std::string& name) {
     return CurrentExtension(p);
 }
 
-bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+bool DlgHasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool FileExists(const std::string& name) {
+bool DlgFileExists(const std::string& name) {
     OFSTRUCT info{};
     return HostOpenFile(name.c_str(), &info, OF_EXIST) >= 0;
 }
@@ -93,7 +95,7 @@ void SelectName(HWND dialog) {
 
 // Directory and name of the fully qualified form of `name`; false when it cannot be
 // parsed or a part does not fit its field.
-bool SplitPath(FileDialogParams& p, const std::string& name) {
+bool DlgFileSplitPath(FileDialogParams& p, const std::string& name) {
     OFSTRUCT info{};
     if (HostOpenFile(name.c_str(), &info, OF_PARSE) < 0) return false;
     const std::string full = info.szPathName;
@@ -109,17 +111,19 @@ bool SplitPath(FileDialogParams& p, const std::string& name) {
 
 // OK, or a double click in a list: a directory or pattern is listed and the dialog stays
 // open; a file name ends the dialog with 1 when it is acceptable.
-void FileOk(HWND dialog, FileDialogParams& p) {
-    std::string typed = ItemString(dialog, IDC_FILE_NAME, TypedLimit);
+void DlgFileOk(HWND dialog, FileDialogParams& p) {
+    std::string typed = ItemString(dialog, IDC_FILE_NAME, MAX_PATH);
     if (ListDirectories(dialog, typed)) {
         const size_t separator = LastSeparator(typed);
         const std::string pattern =
-            HasWildcards(typed) ? (separator == std::string::npos ? typed : typed.substr(separator + 1))
-                                : std::string("*") + CurrentExtension(p);
-        Store(p.fileName, pattern.substr(0, sizeof p.fileName - 1));
-        ListFiles(dialog, p.fileName);
-        SetDlgItemTextA(dialog, IDC_FILE_NAME, p.fileName);
-        Store(p.directory, ItemString(dialog, IDC_FILE_PATH, TypedLimit));
+            DlgHasWildcards(typed) ? (separator == std::string::npos ? typed : typed.substr(separator + 1))
+                                   : DlgFileMakeFilter(p);
+        // The dialog stays open: a pattern or path too long for the record lists all the
+        // same, and the record keeps its last name or directory until one fits.
+        Store(p.fileName, pattern);
+        ListFiles(dialog, pattern);
+        SetDlgItemTextA(dialog, IDC_FILE_NAME, pattern.c_str());
+        Store(p.directory, ItemString(dialog, IDC_FILE_PATH, MAX_PATH));
         return;
     }
     const size_t separator = LastSeparator(typed);
@@ -132,13 +136,13 @@ void FileOk(HWND dialog, FileDialogParams& p) {
     if (dot != std::string::npos && dot >= start && dot - start > BaseNameLimit)
         typed.erase(start + BaseNameLimit, dot - start - BaseNameLimit);
     SetDlgItemTextA(dialog, IDC_FILE_NAME, typed.c_str());
-    if (p.mode == VXFILE_MODE_EXISTING && !FileExists(typed)) {
+    if (p.mode == VXFILE_MODE_EXISTING && !DlgFileExists(typed)) {
         SetActiveWindow(dialog);
         SelectName(dialog);
         return;
     }
     FileDialogParams chosen = p;
-    bool fits = SplitPath(chosen, typed);
+    bool fits = DlgFileSplitPath(chosen, typed);
     if (fits && separator != std::string::npos)  // the typed directory, its separator kept
         fits = Store(chosen.directory, typed.substr(0, separator + 1)) &&
                Store(chosen.fileName, typed.substr(start));
@@ -162,21 +166,23 @@ void FileInit(HWND dialog, FileDialogParams& p) {
     }
     DlgCenter(GetWindow(dialog, GW_OWNER), dialog);
     HWND name = GetDlgItem(dialog, IDC_FILE_NAME);
+    const std::string directory(p.directory, strnlen(p.directory, sizeof p.directory));
     SendMessageA(name, EM_LIMITTEXT, NameLimit, 0);
     SendMessageA(name, WM_SETREDRAW, FALSE, 0);
     if (p.mode == VXFILE_MODE_EXISTING) {
-        SetWindowTextA(name, (std::string(p.directory) + "*" + CurrentExtension(p)).c_str());
-        FileOk(dialog, p);
+        SetWindowTextA(name, (directory + DlgFileMakeFilter(p)).c_str());
+        DlgFileOk(dialog, p);
     } else {
-        ListDirectories(dialog, std::string(p.directory) + "*.*");
-        std::string file = p.fileName;
-        ListFiles(dialog, "*" + ExtensionOf(p, file));
+        ListDirectories(dialog, directory + "*.*");
+        std::string file(p.fileName, strnlen(p.fileName, sizeof p.fileName));
+        ListFiles(dialog, "*" + DlgFileGetExtension(p, file));
         if (file.empty())
-            file = std::string("*") + CurrentExtension(p);
+            file = DlgFileMakeFilter(p);
         else if (file.find('.') == std::string::npos)
             file += CurrentExtension(p);
-        Store(p.fileName, file.substr(0, sizeof p.fileName - 1));
-        SetWindowTextA(name, p.fileName);
+        // A name too long for the record is shown whole; OK then takes or refuses it.
+        Store(p.fileName, file);
+        SetWindowTextA(name, file.c_str());
     }
     SendMessageA(name, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(name, nullptr, TRUE);
@@ -189,8 +195,8 @@ void FormatChosen(HWND dialog, FileDialogParams& p, int id) {
     else
         CheckRadioButton(dialog, IDC_FILE_NATIVE, IDC_FILE_RTF, id);
     p.formatIndex = static_cast<uint16_t>(id - (picture ? IDC_PICT_BMP : IDC_FILE_NATIVE));
-    SetDlgItemTextA(dialog, IDC_FILE_NAME, (std::string("*") + CurrentExtension(p)).c_str());
-    FileOk(dialog, p);
+    SetDlgItemTextA(dialog, IDC_FILE_NAME, DlgFileMakeFilter(p).c_str());
+    DlgFileOk(dialog, p);
     SelectName(dialog);
 }
 
@@ -230,7 +236,7 @@ private:
 };
 
 // The frame: the picture stretched over all of it while the preview is on, else grey.
-void PaintPreview(HWND dialog) {
+void DlgPicturePreviewPaint(HWND dialog) {
     HWND frame = GetDlgItem(dialog, IDC_PICT_PREVIEWFRAME);
     if (!frame) return;
     UpdateWindow(frame);
@@ -257,9 +263,9 @@ void PaintPreview(HWND dialog) {
 // name is no pattern; a file that cannot be read leaves the preview empty.
 void LoadPreview(HWND dialog) {
     const WaitCursor wait;
-    const std::string name = ItemString(dialog, IDC_FILE_NAME, TypedLimit);
-    if (PreviewOn(dialog) && !HasWildcards(name)) ReplacePreviewPicture(dialog, DibOpenFile(name.c_str()));
-    PaintPreview(dialog);
+    const std::string name = ItemString(dialog, IDC_FILE_NAME, MAX_PATH);
+    if (PreviewOn(dialog) && !DlgHasWildcards(name)) ReplacePreviewPicture(dialog, DibOpenFile(name.c_str()));
+    DlgPicturePreviewPaint(dialog);
 }
 
 void FileCommand(HWND dialog, FileDialogParams& p, int id, int code) {
@@ -269,16 +275,16 @@ void FileCommand(HWND dialog, FileDialogParams& p, int id, int code) {
                          GetWindowTextLengthA(GetDlgItem(dialog, IDC_FILE_NAME)) > 0);
             return;
         case IDOK:
-            FileOk(dialog, p);
+            DlgFileOk(dialog, p);
             return;
         case IDCANCEL:
             EndDialog(dialog, 0);
             return;
         case IDC_FILE_FILES:
             if (code == LBN_DBLCLK) {
-                FileOk(dialog, p);
+                DlgFileOk(dialog, p);
             } else if (code == LBN_SELCHANGE) {
-                char name[VXFILE_NAME_SIZE] = {};
+                char name[MAX_PATH] = {};
                 if (DlgDirSelectExA(dialog, name, sizeof name, IDC_FILE_FILES) || name[0]) {
                     Store(p.fileName, name);
                     SetDlgItemTextA(dialog, IDC_FILE_NAME, name);
@@ -288,15 +294,15 @@ void FileCommand(HWND dialog, FileDialogParams& p, int id, int code) {
             return;
         case IDC_FILE_DIRS:
             if (code == LBN_DBLCLK) {
-                FileOk(dialog, p);
+                DlgFileOk(dialog, p);
             } else if (code == LBN_SELCHANGE) {
                 char directory[VXFILE_DIRECTORY_SIZE] = {};
                 DlgDirSelectExA(dialog, directory, sizeof directory, IDC_FILE_DIRS);
-                const std::string typed = ItemString(dialog, IDC_FILE_NAME, TypedLimit);
+                const std::string typed = ItemString(dialog, IDC_FILE_NAME, MAX_PATH);
                 const size_t separator = LastSeparator(typed);
                 const std::string name = separator == std::string::npos ? typed : typed.substr(separator + 1);
                 SetDlgItemTextA(dialog, IDC_FILE_NAME,
-                                (std::string(directory) + "*" + ExtensionOf(p, name)).c_str());
+                                (std::string(directory) + "*" + DlgFileGetExtension(p, name)).c_str());
             }
             return;
         case IDC_PICT_PREVIEW:
@@ -372,14 +378,14 @@ INT_PTR CALLBACK FileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             FileCommand(dialog, *p, LOWORD(wParam), HIWORD(wParam));
             return TRUE;
         case WM_PAINT:
-            if (p->picture) PaintPreview(dialog);
+            if (p->picture) DlgPicturePreviewPaint(dialog);
             return FALSE;
         case WM_ERASEBKGND:
             return DlgEraseGrey(dialog, reinterpret_cast<HDC>(wParam));
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
-            if (IsWindowEnabled(reinterpret_cast<HWND>(lParam)) && message != WM_CTLCOLORSTATIC) return FALSE;
+            if (IsWindowEnabled(reinterpret_cast<HWND>(lParam))) return FALSE;
             return DlgGreyControl(reinterpret_cast<HDC>(wParam));
         case WM_DESTROY:
             if (p->controlFont) DeleteObject(p->controlFont);

@@ -83,13 +83,13 @@ HDC ScreenContext() { return CreateICA("DISPLAY", nullptr, nullptr, nullptr); }
 bool ScreenFace(const FontDialogParams& p) { return p.screenFace != 0; }
 
 // The sizes of `face` on its device: the screen for a screen face, else the printer.
-void EnumSizesOf(FontDialogParams& p, FontDialogState& s, const char* face) {
+void DlgFontEnumSizes(FontDialogParams& p, FontDialogState& s, const char* face) {
     s.list.pass = ScreenFace(p) ? FontPass::Screen : FontPass::Printer;
     UniqueDC dc{ScreenFace(p) ? ScreenContext() : DlgCreatePrinterIC()};
     FontListEnumSizes(s.list, dc.get(), face);
 }
 
-void FillNames(HWND dialog, FontDialogState& s) {
+void DlgFontFillNames(HWND dialog, FontDialogState& s) {
     Filling filling{s};
     HWND box = GetDlgItem(dialog, IDC_FONT_FACE);
     SendMessageA(box, CB_RESETCONTENT, 0, 0);
@@ -98,7 +98,7 @@ void FillNames(HWND dialog, FontDialogState& s) {
     SendMessageA(box, CB_SETCURSEL, 0, 0);
 }
 
-void FillSizes(HWND dialog, FontDialogState& s) {
+void DlgFontFillSizes(HWND dialog, FontDialogState& s) {
     Filling filling{s};
     HWND box = GetDlgItem(dialog, IDC_FONT_SIZE);
     const LRESULT selected = SendMessageA(box, CB_GETCURSEL, 0, 0);
@@ -160,8 +160,8 @@ void SizeChanged(HWND dialog, FontDialogParams& p, FontDialogState& s, bool sele
 
 // A face was chosen or typed: its sizes, and the size box's current size in that face.
 void ApplyFace(HWND dialog, FontDialogParams& p, FontDialogState& s, const std::string& face) {
-    EnumSizesOf(p, s, face.c_str());
-    FillSizes(dialog, s);
+    DlgFontEnumSizes(p, s, face.c_str());
+    DlgFontFillSizes(dialog, s);
     FontListSelectSize(s.list, SelectedSize(dialog), p.format);
     RepaintSample(dialog);
 }
@@ -192,7 +192,7 @@ void ToggleScreenFonts(HWND dialog, FontDialogParams& p, FontDialogState& s) {
         UniqueDC screen{ScreenContext()};
         FontListEnumFaces(s.list, screen.get(), printer.get(), p.screenFonts != 0);
     }
-    FillNames(dialog, s);
+    DlgFontFillNames(dialog, s);
     int index = s.list.FindFace(shown.c_str());
     if (index < 0) index = 0;
     std::string face;
@@ -254,7 +254,7 @@ bool Initialise(HWND dialog, FontDialogParams& p) {
     UniqueDC printer{DlgCreatePrinterIC()};
     UniqueDC screen{ScreenContext()};
     FontListEnumFaces(s.list, screen.get(), printer.get(), p.screenFonts != 0);
-    FillNames(dialog, s);
+    DlgFontFillNames(dialog, s);
     CheckDlgButton(dialog, IDC_FONT_SCREENFONTS, p.screenFonts ? BST_CHECKED : BST_UNCHECKED);
     HWND faceBox = GetDlgItem(dialog, IDC_FONT_FACE);
     HWND sizeBox = GetDlgItem(dialog, IDC_FONT_SIZE);
@@ -268,8 +268,8 @@ bool Initialise(HWND dialog, FontDialogParams& p) {
         if (index >= 0) p.screenFace = static_cast<uint32_t>(s.list.faces[static_cast<size_t>(index)].pass);
         SendMessageA(faceBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         SetWindowTextA(faceBox, face);
-        EnumSizesOf(p, s, face);
-        FillSizes(dialog, s);
+        DlgFontEnumSizes(p, s, face);
+        DlgFontFillSizes(dialog, s);
         const std::string size = DlgQuarterPointsToText(p.format.size);
         SendMessageA(sizeBox, CB_SETCURSEL, static_cast<WPARAM>(DlgComboFindExact(sizeBox, size.c_str())), 0);
         SetWindowTextA(sizeBox, size.c_str());
@@ -284,8 +284,8 @@ bool Initialise(HWND dialog, FontDialogParams& p) {
         p.screenFace = s.list.faces.empty() ? 0 : static_cast<uint32_t>(s.list.faces[0].pass);
         const std::string first = WindowText(faceBox, FaceTextLimit);
         CopyFaceName(p.format.font.lfFaceName, first.c_str());
-        EnumSizesOf(p, s, first.c_str());
-        FillSizes(dialog, s);
+        DlgFontEnumSizes(p, s, first.c_str());
+        DlgFontFillSizes(dialog, s);
         FontListSelectSize(s.list, SelectedSize(dialog), p.format);
         SelectColour(dialog, RGB(0, 0, 0));
         p.format.color = RGB(0, 0, 0);
@@ -319,7 +319,7 @@ void DrawFace(const DRAWITEMSTRUCT& item, FontDialogParams& p, const FontList& l
 }
 
 // The sample: the format's font, a printer face at its printed size on the screen.
-void DrawSample(const DRAWITEMSTRUCT& item, const FontDialogParams& p, const FontList& list) {
+void DlgFontPaintSample(const DRAWITEMSTRUCT& item, const FontDialogParams& p, const FontList& list) {
     LOGFONTA font = p.format.font;
     if (!ScreenFace(p)) {
         const LONG height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
@@ -423,7 +423,7 @@ extern "C" INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam
             if (item.CtlID == IDC_FONT_FACE) {
                 DrawFace(item, *p, s->list);
             } else if (item.CtlID == IDC_FONT_SAMPLE) {
-                DrawSample(item, *p, s->list);
+                DlgFontPaintSample(item, *p, s->list);
             } else if (item.CtlID == IDC_COLORLIST && item.itemID != static_cast<UINT>(-1)) {
                 if ((item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED))
                     p->format.color = static_cast<COLORREF>(item.itemData);
@@ -438,10 +438,9 @@ extern "C" INT_PTR CALLBACK FontDlgProc(HWND dialog, UINT message, WPARAM wParam
             SetWindowLongPtrA(dialog, DWLP_MSGRESULT, DlgEraseGrey(dialog, reinterpret_cast<HDC>(wParam)));
             return TRUE;
         case WM_CTLCOLORLISTBOX:
-            if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_COLORLIST)) return FALSE;
-            return DlgGreyControl(reinterpret_cast<HDC>(wParam));
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_COLORLIST)) return FALSE;
             return DlgGreyControl(reinterpret_cast<HDC>(wParam));
         case WM_DESTROY:
             Destroy(dialog, p);

@@ -10,6 +10,7 @@
 #include <dialog_ids.h>
 
 #include <array>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ struct GroupLayout {
 };
 constexpr uint16_t ToggleGroup = BTN3S_NOFOCUSRECT | BTN3S_TOGGLE | BTN3S_ARRANGEBYBUTTON;
 constexpr uint16_t RadioGroup = BTN3S_NOFOCUSRECT | BTN3S_RADIO | BTN3S_ARRANGEBYBUTTON;
-constexpr uint16_t ReleaseGroup = BTN3S_RADIORELEASE | BTN3S_ARRANGEBYBUTTON;
+constexpr uint16_t ReleaseGroup = BTN3S_NOFOCUSRECT | BTN3S_RADIORELEASE | BTN3S_ARRANGEBYBUTTON;
 constexpr uint16_t PushGroup = BTN3S_NOFOCUSRECT | BTN3S_PUSH | BTN3S_ARRANGEBYBUTTON;
 constexpr GroupLayout Groups[] = {
     {ICB_STYLE_GROUP, IDB_STYLE_BOLD, 4, ToggleGroup, false, CentredImage, 3, 4, 22, 1, 10},
@@ -114,15 +115,11 @@ HDC CreatePrinterIC() { return DlgCreatePrinterIC(); }
 
 class IconBar : public ToolWindow {
 public:
-    static IconBar* Create(HWND window, const CREATESTRUCTA&) {
-        if (g_bars.count == 0)
-            for (int i = 0; i < BitmapCount; ++i)
-                g_bars.bitmaps[static_cast<size_t>(i)] =
-                    LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(i + 1));
-        auto* bar = new IconBar(window);
-        ++g_bars.count;
-        bar->Build();
-        return bar;
+    static IconBar* Create(HWND window, const CREATESTRUCTA&) { return new (std::nothrow) IconBar(window); }
+
+    bool CreateChildren(const CREATESTRUCTA&) override {
+        Build();
+        return true;
     }
 
     ~IconBar() override {
@@ -175,7 +172,12 @@ public:
     void SetBrowsing(bool on) { browsing_ = on; }
 
 private:
-    explicit IconBar(HWND window) : ToolWindow(window) {}
+    explicit IconBar(HWND window) : ToolWindow(window) {
+        if (g_bars.count++ == 0)
+            for (int i = 0; i < BitmapCount; ++i)
+                g_bars.bitmaps[static_cast<size_t>(i)] =
+                    LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(i + 1));
+    }
 
     // --- building ---------------------------------------------------------------------
 

@@ -28,8 +28,11 @@ namespace {
 
 constexpr int PositionTextSize = 11;  // ten characters and the terminator
 constexpr int TypedTextLimit = 20;
-// The engine's table counts tab stops and the three indent markers in one byte.
-constexpr size_t MaxTabStops = TAB_TABLE_MAX_ENTRIES - 3;
+// The engine's table counts tab stops and the three indent markers in one byte: a
+// paragraph may hold more stops than may be added beside the markers.
+constexpr size_t MaxTableEntries = TAB_TABLE_MAX_ENTRIES;
+constexpr size_t IndentMarkers = 3;
+constexpr size_t MaxTabStops = MaxTableEntries - IndentMarkers;
 constexpr uint16_t MaxTabWidth = 0xFFFF;
 constexpr int IconSize = 11;
 constexpr int IconLeft = 4;
@@ -157,7 +160,7 @@ void LoadTabTable(HWND dialog, HWND engine, ParagraphState& s, int32_t textWidth
             case TAB_RIGHT:
             case TAB_DECIMAL:
             case TAB_CENTER:
-                if (s.tabs.size() < MaxTabStops) AppendTab(dialog, s, m.position, m.kind);
+                if (s.tabs.size() < MaxTableEntries) AppendTab(dialog, s, m.position, m.kind);
                 break;
             case TAB_INDENT_LEFT:
                 left = m.position;
@@ -218,6 +221,14 @@ bool Initialise(HWND dialog, ParagraphDialogParams& p) {
     return true;
 }
 
+// The kind the tab type buttons choose.
+uint8_t DlgParaGetTabKind(HWND dialog) {
+    if (DlgChecked(dialog, IDC_PARA_TABCENTER)) return TAB_CENTER;
+    if (DlgChecked(dialog, IDC_PARA_TABRIGHT)) return TAB_RIGHT;
+    if (DlgChecked(dialog, IDC_PARA_TABDECIMAL)) return TAB_DECIMAL;
+    return TAB_LEFT;
+}
+
 void AddTab(HWND dialog, ParagraphState& s) {
     const std::string typed = ItemString(dialog, IDC_PARA_TABS, TypedTextLimit);
     const int32_t position = DlgTextToThousandths(typed.c_str());
@@ -226,14 +237,8 @@ void AddTab(HWND dialog, ParagraphState& s) {
         MessageBeep(0);
         return;
     }
-    TabListEntry entry{position, {}, TAB_LEFT};
+    TabListEntry entry{position, {}, DlgParaGetTabKind(dialog)};
     std::memcpy(entry.text, normal.c_str(), normal.size());
-    if (DlgChecked(dialog, IDC_PARA_TABCENTER))
-        entry.kind = TAB_CENTER;
-    else if (DlgChecked(dialog, IDC_PARA_TABRIGHT))
-        entry.kind = TAB_RIGHT;
-    else if (DlgChecked(dialog, IDC_PARA_TABDECIMAL))
-        entry.kind = TAB_DECIMAL;
     // After the last stop that is not further right: equal positions keep their order.
     const auto place = std::upper_bound(s.tabs.begin(), s.tabs.end(), position,
                                         [](int32_t at, const TabListEntry& e) { return at < e.position; });
@@ -297,7 +302,7 @@ void NormaliseField(HWND dialog, int id, bool positive) {
 
 // The new table: the three indent markers when any indent is set, then the stops.
 UniqueGlobal BuildTable(const ParagraphState& s, bool indents, int32_t left, int32_t first, int32_t right) {
-    const size_t count = s.tabs.size() + (indents ? 3 : 0);
+    const size_t count = s.tabs.size() + (indents ? IndentMarkers : 0);
     UniqueGlobal block = UniqueGlobal::Allocate(sizeof(TabTableHeader) + count * sizeof(TabEntry));
     GlobalBlockLock lock{block.get()};
     if (!lock) return {};
@@ -327,12 +332,18 @@ bool Apply(HWND dialog, const ParagraphDialogParams& p, const ParagraphState& s)
         SetFocus(GetDlgItem(dialog, IDC_PARA_DEFTAB));
         return false;
     }
-    HWND engine = p.engine;
-    const bool wrap = Ask(engine, VXM_GETWORDWRAP) != 0;
     const int32_t left = DlgGetItemThousandths(dialog, IDC_PARA_LEFT);
     const int32_t rightIndent = DlgGetItemThousandths(dialog, IDC_PARA_RIGHT);
     const int32_t first = DlgGetItemThousandths(dialog, IDC_PARA_FIRST);
     const bool indents = left != 0 || rightIndent != 0 || first != 0;
+    // A paragraph that came with more stops than fit beside the markers takes no indents.
+    if (s.tabsKnown && s.tabs.size() + (indents ? IndentMarkers : 0) > MaxTableEntries) {
+        MessageBeep(0);
+        SetFocus(GetDlgItem(dialog, IDC_PARA_LEFT));
+        return false;
+    }
+    HWND engine = p.engine;
+    const bool wrap = Ask(engine, VXM_GETWORDWRAP) != 0;
 
     Ask(engine, WM_SETREDRAW, FALSE);
     Ask(engine, VXM_SETWORDWRAP, 0);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 #include <span>
 
 namespace kvrtc::tools {
@@ -22,6 +23,10 @@ public:
     ToolWindow& operator=(const ToolWindow&) = delete;
 
     HWND Window() const { return window_; }
+    // Runs once the state is in the window's slot, so that the children it makes are
+    // answered from their first message (WM_MEASUREITEM comes inside CreateWindow).
+    // False, or running out of memory, fails the creation.
+    virtual bool CreateChildren(const CREATESTRUCTA&) { return true; }
     // True once the window is gone; a handler that notified checks this before going on.
     bool Destroyed() const { return destroyed_; }
 
@@ -49,19 +54,37 @@ struct MessageRoute {
     LRESULT (Window::*handle)(WPARAM, LPARAM);
 };
 
+// WM_CREATE of a tool window: -1 when the state or its children cannot be made, and then
+// nothing of them is left behind.
+template <class Window>
+LRESULT ToolWindowCreate(HWND window, const CREATESTRUCTA& create) {
+    std::unique_ptr<Window> state;
+    try {
+        state.reset(Window::Create(window, create));
+        if (!state) return -1;
+        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state.get()));
+        if (state->CreateChildren(create)) {
+            state.release();
+            return 0;
+        }
+    } catch (const std::exception&) {
+        // Out of memory: the creation fails like any other.
+    }
+    // The state goes before the children, which the system destroys with the window.
+    SetWindowLongPtrA(window, 0, 0);
+    return -1;
+}
+
 // The window procedure of a tool window class. `Window` derives from ToolWindow and gives
 //   static Window* Create(HWND, const CREATESTRUCTA&);   // null: creation fails
 //   static std::span<const MessageRoute<Window>> Routes();
+// and may override CreateChildren.
 // Messages without a route go to the default window procedure.
 template <class Window>
 LRESULT CALLBACK ToolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
-        if (message == WM_CREATE) {
-            Window* state = Window::Create(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
-            if (!state) return -1;
-            SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
-            return 0;
-        }
+        if (message == WM_CREATE)
+            return ToolWindowCreate<Window>(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
         auto* state = reinterpret_cast<Window*>(GetWindowLongPtrA(window, 0));
         if (!state) return DefWindowProcA(window, message, wParam, lParam);
         ToolWindow& frame = *state;

@@ -211,3 +211,17 @@ TEST_CASE("face names are cut to 31 characters and a charset suffix that does no
     CHECK(std::string(suffixed.lfFaceName) == "Arial CE");
     CHECK(+list.sizes[0].format.color == 0u);
 }
+
+TEST_CASE("an exact combo box match is found however long the entries are") {
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", CBS_DROPDOWN | CBS_HASSTRINGS, 0, 0, 100, 100, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    REQUIRE(combo);
+    const std::string longEntry(600, 'x');
+    const std::string longer = longEntry + "y";
+    for (const std::string& text : {std::string("short"), longer, longEntry})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    CHECK(DlgComboFindExact(combo, longEntry.c_str()) == 2);
+    CHECK(DlgComboFindExact(combo, longer.c_str()) == 1);
+    CHECK(DlgComboFindExact(combo, "shor") == -1);
+    DestroyWindow(combo);
+}

@@ -9,9 +9,12 @@
 #include <dialog_ids.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "support/command_recorder.h"
+#include "support/default_printer.h"
+#include "support/editor.h"
 #include "support/screenshot.h"
 #include "tools/dialog_driver.h"
 #include "tools/engine_dialogs.h"
@@ -79,11 +82,63 @@ TEST_CASE("the document format dialog takes the printer's margins and refuses a 
         SetDlgItemTextA(d, IDC_DOCF_RIGHT, "70");  // beyond 16 bits
         ClickButton(d, IDOK);
         CHECK(IsWindowVisible(d));
+        // A text width the engine would read as negative.
+        SetDlgItemTextA(d, IDC_DOCF_WIDTH, "40");
+        SetDlgItemTextA(d, IDC_DOCF_LEFT, "0");
+        SetDlgItemTextA(d, IDC_DOCF_RIGHT, "0");
+        ClickButton(d, IDOK);
+        CHECK(IsWindowVisible(d));
+        SetDlgItemTextA(d, IDC_DOCF_WIDTH, "32,767");
+        SetDlgItemTextA(d, IDC_DOCF_HEIGHT, "40");
+        ClickButton(d, IDOK);
+        CHECK(IsWindowVisible(d));
         CHECK(dialog.engine.CountOf(VXM_SETTEXTSIZE) == 0);
         ClickButton(d, IDCANCEL);
     });
     CHECK(run.result == 0);
     CHECK(dialog.engine.CountOf(VXM_SETLTMARGINS) == 0);
+}
+
+TEST_CASE("the document format dialog gives a real engine its untouched page back and the page typed") {
+    for (const bool printer : {true, false}) {
+        CAPTURE(printer);
+        std::optional<DefaultPrinterOverride> absent;
+        if (!printer) absent.emplace();
+        CommandRecorder owner;
+        DecimalSeparatorScope comma{","};
+        Editor editor;
+        REQUIRE(editor.Alive());
+        const WORD pageWidth = LOWORD(editor.Send(VXM_GETPAGESIZE));
+        CHECK((pageWidth != 0) == printer);
+        // A text running past the page (any page, without a printer): the engine answers
+        // a right margin that wraps below zero.
+        editor.Send(VXM_SETLTMARGINS, 0, MAKELONG(1000, 800));
+        editor.Send(VXM_SETTEXTSIZE, 0, MAKELONG(pageWidth + 500, 4000));
+        const LRESULT textSize = editor.Send(VXM_GETTEXTSIZE);
+        DocFormatParams params{};
+        params.engine = editor.Handle();
+        DialogRun run = RunDialog(
+            owner.Window(), [&] { return DocFormatDialogBox(owner.Window(), &params); },
+            [&](HWND d) { ClickButton(d, IDOK); });
+        CHECK(run.result == 1);
+        CHECK(editor.Send(VXM_GETTEXTSIZE) == textSize);
+        CHECK(editor.Send(VXM_GETLTMARGINS) == MAKELONG(1000, 800));
+
+        run = RunDialog(
+            owner.Window(), [&] { return DocFormatDialogBox(owner.Window(), &params); },
+            [&](HWND d) {
+                SetDlgItemTextA(d, IDC_DOCF_WIDTH, "8,5");
+                SetDlgItemTextA(d, IDC_DOCF_LEFT, "1,25");
+                SetDlgItemTextA(d, IDC_DOCF_RIGHT, "0,75");
+                SetDlgItemTextA(d, IDC_DOCF_TABS, "0,5");
+                ClickButton(d, IDOK);
+            });
+        CHECK(run.result == 1);
+        CHECK(LOWORD(editor.Send(VXM_GETTEXTSIZE)) == 6500);
+        CHECK(HIWORD(editor.Send(VXM_GETTEXTSIZE)) == HIWORD(textSize));
+        CHECK(editor.Send(VXM_GETLTMARGINS) == MAKELONG(1250, 800));
+        CHECK(editor.Send(VXM_GETDEFTABWIDTH) == 500);
+    }
 }
 
 TEST_CASE("the document information dialog shows the engine's texts and dates and writes the texts back") {
@@ -225,5 +280,79 @@ TEST_CASE("the replace confirmation replaces and searches on, and stops when the
             ClickButton(d, IDCANCEL);
         });
     CHECK(engine.CountOf(VXM_REPLACESEL) == 0);
+    CHECK(p.flags == VXFIND_NEWSEARCH);
+}
+
+namespace {
+
+std::string CaretLineText(const Editor& editor) {
+    char text[128] = {};
+    editor.Send(VXM_GETLINETEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::vector<std::string> InfoTexts(const Editor& editor) {
+    DocInfo info{};
+    editor.Send(VXM_GETDOCINFO, 0, reinterpret_cast<LPARAM>(&info));
+    std::vector<std::string> texts;
+    for (HGLOBAL text : info.texts) {
+        const auto* chars = text ? static_cast<const char*>(GlobalLock(text)) : nullptr;
+        texts.emplace_back(chars ? chars : "");
+        if (chars) GlobalUnlock(text);
+        if (text) GlobalFree(text);
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_CASE("the document information dialog edits a real engine's texts") {
+    CommandRecorder owner;
+    Editor editor;
+    DocInfoTexts start{};
+    start.texts[VXDI_TITLE] = "Minutes";
+    start.texts[VXDI_AUTHOR] = "J. Doe";
+    editor.Send(VXM_SETDOCINFO, 0, reinterpret_cast<LPARAM>(&start));
+    DocInfoParams params{editor.Handle(), nullptr};
+    const DialogRun run = RunDialog(
+        owner.Window(), [&] { return DocInfoDialogBox(owner.Window(), &params); },
+        [&](HWND d) {
+            CHECK(ItemText(d, IDC_DOCI_TITLE) == "Minutes");
+            CHECK(ItemText(d, IDC_DOCI_AUTHOR) == "J. Doe");
+            SetDlgItemTextA(d, IDC_DOCI_AUTHOR, "");
+            SetDlgItemTextA(d, IDC_DOCI_COMMENT, "first line\r\nsecond line");
+            ClickButton(d, IDOK);
+        });
+    CHECK(run.result == 1);
+    const std::vector<std::string> texts = InfoTexts(editor);
+    REQUIRE(texts.size() == VXDI_TEXTS);
+    CHECK(texts[VXDI_TITLE] == "Minutes");
+    CHECK(texts[VXDI_AUTHOR].empty());
+    CHECK(texts[VXDI_COMMENT] == "first line\r\nsecond line");
+}
+
+TEST_CASE("the replace confirmation replaces, skips and replaces all in a real engine") {
+    CommandRecorder owner;
+    Editor editor;
+    editor.Send(VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("cat hat cat mat cat"));
+    editor.Send(VXM_SETCARETPOS, 0, 0);
+    SearchParams p{};
+    std::strcpy(p.pattern, "cat");
+    std::strcpy(p.replacement, "dog");
+    p.flags = VXFIND_NEWSEARCH;
+    p.engine = editor.Handle();
+    REQUIRE(editor.Send(VXM_FINDTEXT, p.flags, reinterpret_cast<LPARAM>(&p)) == 1);
+    const DialogRun run = RunDialog(
+        owner.Window(), [&] { return ReplaceConfirmDialogBox(owner.Window(), &p); },
+        [&](HWND d) {
+            ClickButton(d, IDOK);
+            CHECK(IsWindowVisible(d));
+            ClickButton(d, IDC_CONF_SKIP);
+            CHECK(IsWindowVisible(d));
+            ClickButton(d, IDC_CONF_REPLACEALL);
+        });
+    CHECK(run.result == 0);
+    CHECK_FALSE(run.leftOpen);
+    CHECK(CaretLineText(editor) == "dog hat cat mat dog\xA4");
     CHECK(p.flags == VXFIND_NEWSEARCH);
 }

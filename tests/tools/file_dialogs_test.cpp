@@ -106,6 +106,50 @@ TEST_CASE("the open dialog lists a typed directory, stays open on a missing file
     CHECK(std::string(p.directory).find("sub\\") != std::string::npos);
 }
 
+TEST_CASE("the file dialogs show a name too long for the record whole and keep the typed separator") {
+    FileBed bed;
+    FileBed::Touch(bed.folder + "\\quarterly-report.vxt");
+    FileDialogParams p = bed.Params();
+    std::strcpy(p.fileName, "ABCDEFGHIJKLM");  // thirteen characters, and the extension to add
+    DialogRun run = RunDialog(
+        bed.owner.Window(), [&] { return SaveFileDialogBox(bed.owner.Window(), &p); },
+        [&](HWND d) {
+            CHECK(ItemText(d, IDC_FILE_NAME) == "ABCDEFGHIJKLM.VXT");
+            SetDlgItemTextA(d, IDC_FILE_NAME, "*rly-report.vxt");  // a pattern of fifteen
+            ClickButton(d, IDOK);
+            CHECK(IsWindowVisible(d));
+            CHECK(ItemText(d, IDC_FILE_NAME) == "*rly-report.vxt");
+            CHECK(Lists(d, IDC_FILE_FILES, "quarterly-report.vxt"));
+            CHECK_FALSE(Lists(d, IDC_FILE_FILES, "report.vxt"));
+            SelectListItem(d, IDC_FILE_FILES, 0);
+            CHECK(ItemText(d, IDC_FILE_NAME) == "quarterly-report.vxt");
+            SetDlgItemTextA(d, IDC_FILE_NAME, "a.longextension");  // does not fit the record
+            ClickButton(d, IDOK);
+            CHECK(IsWindowVisible(d));
+            ClickButton(d, IDCANCEL);
+        });
+    CHECK(run.result == 0);
+
+    struct Typed {
+        const char* text;
+        const char* directory;
+        const char* fileName;
+    };
+    for (const Typed& t : {Typed{"C:x", "C:", "x.VXT"}, Typed{"\\x", "\\", "x.VXT"}}) {
+        CAPTURE(t.text);
+        p = bed.Params();
+        run = RunDialog(
+            bed.owner.Window(), [&] { return SaveFileDialogBox(bed.owner.Window(), &p); },
+            [&](HWND d) {
+                SetDlgItemTextA(d, IDC_FILE_NAME, t.text);
+                ClickButton(d, IDOK);
+            });
+        CHECK(run.result == 1);
+        CHECK(std::string(p.directory) == t.directory);
+        CHECK(std::string(p.fileName) == t.fileName);
+    }
+}
+
 TEST_CASE("the picture dialog hides its format buttons") {
     FileBed bed;
     FileDialogParams p = bed.Params();

@@ -67,6 +67,12 @@ struct Bar {
     }
 };
 
+std::string ItemTextOfCombo(HWND combo, int index) {
+    char text[64] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 std::string Face(const CharFormat& f) {
     const LOGFONTA font = f.font;
     return font.lfFaceName;
@@ -100,6 +106,63 @@ TEST_CASE("the icon bar holds its boxes and groups in one strip and lists the pr
     CHECK(bar.Pressed(ICB_TABKIND_GROUP, 0));
     CHECK_FALSE(bar.Pressed(ICB_STYLE_GROUP, 0));
     SaveScreenshot(bar.parent.Window(), "icon_bar.bmp");
+}
+
+TEST_CASE("the icon bar measures its face list as it creates it") {
+    Bar bar;
+    // The list items' height comes from the bar's answer (the box alone gives them 20 pixels
+    // here); the selection field's height the system sets from the font.
+    CHECK(SendMessageA(bar.Child(ICB_FACE_BOX), CB_GETITEMHEIGHT, 0, 0) == HIWORD(GetDialogBaseUnits()) - 3);
+}
+
+TEST_CASE("the icon bar subclasses its own face list, not another combo box's") {
+    LoadedLibrary library;
+    CommandRecorder parent{700, 160};
+    const HWND other = parent.CreateChild("COMBOBOX", CBS_DROPDOWN | WS_VSCROLL, 1, RECT{0, 40, 100, 140});
+    REQUIRE(other);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    REQUIRE(GetComboBoxInfo(other, &info));
+    const LONG_PTR otherProc = GetWindowLongPtrA(info.hwndList, GWLP_WNDPROC);
+    const HWND bar = parent.CreateChild(ICON_BAR_CLASS, 0, BarId, BarPlace);
+    REQUIRE(bar);
+    CHECK(GetWindowLongPtrA(info.hwndList, GWLP_WNDPROC) == otherProc);
+    COMBOBOXINFO face{};
+    face.cbSize = sizeof face;
+    REQUIRE(GetComboBoxInfo(GetDlgItem(bar, ICB_FACE_BOX), &face));
+    const auto nameList = library.Export<LRESULT CALLBACK(HWND, UINT, WPARAM, LPARAM)>("VXIconNameListWndFn");
+    REQUIRE(bool(nameList));
+    CHECK(GetWindowLongPtrA(face.hwndList, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(nameList));
+
+    // The list answers from the bar's faces; an index outside them is an error.
+    const auto faces = static_cast<WPARAM>(SendMessageA(GetDlgItem(bar, ICB_FACE_BOX), CB_GETCOUNT, 0, 0));
+    REQUIRE(faces > 0);
+    char name[64] = "unchanged";
+    for (const WPARAM index : {static_cast<WPARAM>(-1), faces}) {
+        CAPTURE(index);
+        CHECK(SendMessageA(face.hwndList, LB_GETTEXTLEN, index, 0) == LB_ERR);
+        CHECK(SendMessageA(face.hwndList, LB_GETTEXT, index, reinterpret_cast<LPARAM>(name)) == LB_ERR);
+        CHECK(std::string(name) == "unchanged");
+    }
+    const LRESULT length = SendMessageA(face.hwndList, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    CAPTURE(name);
+    CHECK(length == static_cast<LRESULT>(std::strlen(name)));
+    CHECK(std::string(name) == ItemTextOfCombo(GetDlgItem(bar, ICB_FACE_BOX), 0));
+}
+
+TEST_CASE("the raise group draws no focus rectangle") {
+    Bar bar;
+    const HWND group = bar.Child(ICB_RAISE_GROUP);
+    const WindowImage before = CaptureClient(group);
+    {
+        HeldKeys tab{VK_TAB};  // focus by Tab gives the first button the focus
+        SetFocus(group);
+    }
+    RedrawWindow(group, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    const WindowImage focused = CaptureClient(group);
+    CHECK(GetFocus() == group);
+    CHECK_FALSE(before.Empty());
+    CHECK(before == focused);
 }
 
 TEST_CASE("the icon bar's SET messages press its buttons without notifying") {

@@ -189,6 +189,31 @@ TEST_CASE(
     CHECK(sent->tabs.empty());  // no stops, and no indents set
 }
 
+TEST_CASE("the paragraph dialog keeps a paragraph's 255 stops, and refuses indents beside them") {
+    ParagraphDialog dialog;
+    EngineStandIn engine;
+    Configure(engine);
+    std::vector<TabEntry> table;
+    for (int i = 0; i < 255; ++i) table.push_back(Tab(100 + i * 10, TAB_LEFT));
+    engine.TabTable(table);
+    const DialogRun run = dialog.Run(engine.Handle(), [&](HWND d) {
+        CHECK(Items(d) == 255);
+        TypeInto(d, IDC_PARA_TABS, "9");
+        CHECK_FALSE(Enabled(d, IDC_PARA_ADD));
+        TypeInto(d, IDC_PARA_LEFT, "0,5");  // three markers more than the table holds
+        ClickButton(d, IDOK);
+        CHECK(IsWindowVisible(d));
+        CHECK(engine.CountOf(VXM_SETTABLIST) == 0);
+        TypeInto(d, IDC_PARA_LEFT, "0");
+        ClickButton(d, IDOK);
+    });
+    CHECK(run.result == 1);
+    const SentMessage* sent = engine.Last(VXM_SETTABLIST);
+    REQUIRE(sent);
+    REQUIRE(sent->tabs.size() == 255);
+    CHECK(sent->tabs.back().positionUnits == 100 + 254 * 10);
+}
+
 TEST_CASE("a standard tab width beyond 16 bits keeps the paragraph dialog open") {
     ParagraphDialog dialog;
     EngineStandIn engine;
