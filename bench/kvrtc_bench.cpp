@@ -302,11 +302,12 @@ size_t ParagraphCount(const std::string& text) {
 
 LRESULT TextLength(const Editor& editor) { return editor.Send(WM_GETTEXTLENGTH); }
 
-// The whole text came in: the controls may count a paragraph end as one or two characters.
+// The whole text came in: the controls may count a paragraph end as one or two characters,
+// and the closing mark of the document as one.
 bool HoldsText(const Editor& editor, const std::string& text) {
     const size_t ends = ParagraphCount(text) - 1;
     const auto length = static_cast<size_t>(std::max<LRESULT>(TextLength(editor), 0));
-    return length + ends >= text.size() && length <= text.size();
+    return length + ends >= text.size() && length <= text.size() + 1;
 }
 
 // Loaded, wrapped and whole.
