@@ -68,9 +68,15 @@ std::string PlainText(size_t bytes) {
     return text;
 }
 
-// The same prose as RTF, with a format change every eighth word.
-std::string RtfText(size_t bytes) {
+// The same prose as RTF, with a format change every eighth word, and the text it holds.
+struct RtfProse {
+    std::string rtf;
+    std::string text;
+};
+
+RtfProse RtfText(size_t bytes) {
     Prose prose;
+    std::string plain;
     std::string text =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}\n";
     static const char* const looks[] = {"\\b ", "\\i ", "\\f1 ", "\\ul ", "\\fs28 ", "\\b\\i "};
@@ -81,12 +87,15 @@ std::string RtfText(size_t bytes) {
             text += "{";
             text += looks[(words / 8) % (sizeof looks / sizeof looks[0])];
         }
-        text += prose.Word();
+        const std::string word = prose.Word();
+        text += word;
+        plain += word;
         ++words;
         text += words % 90 == 0 ? "\\par\n" : " ";
+        plain += words % 90 == 0 ? "\r\n" : " ";
     }
     text += "}}";
-    return text;
+    return {text, plain};
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
@@ -275,6 +284,7 @@ struct Files {
     std::string folder;
     std::string text;      // 1 MB of prose
     std::string rtf;       // the same with a format change every eighth word
+    std::string rtfText;   // the text that holds
     std::string textPath;  // its file
     std::string rtfPath;
     std::string savePath;
@@ -288,6 +298,21 @@ LRESULT LineCount(const Editor& editor, bool engine) {
 // shows the wrapping happened.
 size_t ParagraphCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+LRESULT TextLength(const Editor& editor) { return editor.Send(WM_GETTEXTLENGTH); }
+
+// The whole text came in: the controls may count a paragraph end as one or two characters,
+// and the closing mark of the document as one.
+bool HoldsText(const Editor& editor, const std::string& text) {
+    const size_t ends = ParagraphCount(text) - 1;
+    const auto length = static_cast<size_t>(std::max<LRESULT>(TextLength(editor), 0));
+    return length + ends >= text.size() && length <= text.size() + 1;
+}
+
+// Loaded, wrapped and whole.
+bool LoadedWrapped(const Editor& editor, bool engine, const std::string& text) {
+    return static_cast<size_t>(LineCount(editor, engine)) > ParagraphCount(text) && HoldsText(editor, text);
 }
 
 Result LoadText(const Files& f, int runs, bool engine) {
@@ -305,9 +330,7 @@ Result LoadText(const Files& f, int runs, bool engine) {
                             StockStreamIn(**editor, ReadWholeFile(f.textPath), SF_TEXT);
                         (**editor).Paint();
                     },
-                    [editor, &f, engine] {
-                        return static_cast<size_t>(LineCount(**editor, engine)) > ParagraphCount(f.text);
-                    }};
+                    [editor, &f, engine] { return LoadedWrapped(**editor, engine, f.text); }};
     });
 }
 
@@ -325,9 +348,7 @@ Result LoadRtf(const Files& f, int runs, bool engine) {
                             StockStreamIn(**editor, ReadWholeFile(f.rtfPath), SF_RTF);
                         (**editor).Paint();
                     },
-                    [editor, &f, engine] {
-                        return static_cast<size_t>(LineCount(**editor, engine)) > ParagraphCount(f.text);
-                    }};
+                    [editor, &f, engine] { return LoadedWrapped(**editor, engine, f.rtfText); }};
     });
 }
 
@@ -360,8 +381,6 @@ uint32_t CaretLine(const Editor& editor) {
     const auto* position = reinterpret_cast<const uint32_t*>(editor.Send(VXM_GETCARETPOS));
     return position ? position[1] : 0;
 }
-
-LRESULT TextLength(const Editor& editor) { return editor.Send(WM_GETTEXTLENGTH); }
 
 Result Keystrokes(const Editor& editor, int runs, bool engine) {
     constexpr int Keys = 500;
@@ -401,11 +420,13 @@ Result PageDowns(const Editor& editor, int runs, bool engine) {
                         }
                     },
                     [&editor, engine] {
-                        // The caret left the first screen.
-                        if (engine) return CaretLine(editor) > 100;
+                        // Every page-down moved the caret on: a screen holds more than this
+                        // many lines.
+                        constexpr LRESULT LinesPerPage = 10;
+                        if (engine) return CaretLine(editor) > Pages * LinesPerPage;
                         DWORD start = 0;
                         editor.Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-                        return editor.Send(EM_LINEFROMCHAR, start) > 100;
+                        return editor.Send(EM_LINEFROMCHAR, start) > Pages * LinesPerPage;
                     }};
     });
 }
@@ -460,7 +481,11 @@ Result SaveRtf(const Files& f, const Editor& editor, int runs, bool engine) {
                             WriteWholeFile(f.savePath, out);
                         }
                     },
-                    [&f] { return FileSize(f.savePath) > Megabyte / 2; }};
+                    [&f] {
+                        // RTF that holds at least the bytes of the text.
+                        return FileSize(f.savePath) >= f.text.size() &&
+                               ReadWholeFile(f.savePath).starts_with("{\\rtf");
+                    }};
     });
 }
 
@@ -539,7 +564,9 @@ int main(int argc, char** argv) {
     Files f;
     f.folder = folder;
     f.text = PlainText(Megabyte);
-    f.rtf = RtfText(Megabyte);
+    RtfProse rtf = RtfText(Megabyte);
+    f.rtf = std::move(rtf.rtf);
+    f.rtfText = std::move(rtf.text);
     f.textPath = folder + "\\bench.txt";
     f.rtfPath = folder + "\\bench.rtf";
     f.savePath = folder + "\\bench-saved.rtf";

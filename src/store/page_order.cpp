@@ -14,15 +14,19 @@ std::uint32_t PageOrder::NextPriority() {
     return seed_;
 }
 
-void PageOrder::Pull(std::uint32_t t) {
+bool PageOrder::Pull(std::uint32_t t) {
     Node& n = nodes_[t];
-    n.subtreeLargestFree = n.largestFree;
-    n.subtreeEvictable = n.evictable;
+    std::uint16_t largestFree = n.largestFree;
+    bool evictable = n.evictable;
     for (std::uint32_t child : {n.left, n.right}) {
         if (child == None) continue;
-        n.subtreeLargestFree = std::max(n.subtreeLargestFree, nodes_[child].subtreeLargestFree);
-        n.subtreeEvictable = n.subtreeEvictable || nodes_[child].subtreeEvictable;
+        largestFree = std::max(largestFree, nodes_[child].subtreeLargestFree);
+        evictable = evictable || nodes_[child].subtreeEvictable;
     }
+    const bool changed = largestFree != n.subtreeLargestFree || evictable != n.subtreeEvictable;
+    n.subtreeLargestFree = largestFree;
+    n.subtreeEvictable = evictable;
+    return changed;
 }
 
 // Every position in `a` lies before every position in `b`.
@@ -30,11 +34,11 @@ std::uint32_t PageOrder::Merge(std::uint32_t a, std::uint32_t b) {
     if (a == None) return b;
     if (b == None) return a;
     if (nodes_[a].priority > nodes_[b].priority) {
-        nodes_[a].right = Merge(nodes_[a].right, b);
+        nodes_[a].right = Adopt(a, Merge(nodes_[a].right, b));
         Pull(a);
         return a;
     }
-    nodes_[b].left = Merge(a, nodes_[b].left);
+    nodes_[b].left = Adopt(b, Merge(a, nodes_[b].left));
     Pull(b);
     return b;
 }
@@ -47,35 +51,36 @@ std::uint32_t PageOrder::Detach(std::uint32_t t, std::uint32_t page) {
     }
     Node& n = nodes_[t];
     if (nodes_[page].position < n.position)
-        n.left = Detach(n.left, page);
+        n.left = Adopt(t, Detach(n.left, page));
     else
-        n.right = Detach(n.right, page);
+        n.right = Adopt(t, Detach(n.right, page));
     Pull(t);
     return t;
 }
 
-void PageOrder::Refresh(std::uint32_t t, std::uint32_t page) {
-    if (t != page)
-        Refresh(nodes_[page].position < nodes_[t].position ? nodes_[t].left : nodes_[t].right, page);
-    Pull(t);
+std::uint32_t PageOrder::Adopt(std::uint32_t parent, std::uint32_t child) {
+    if (child != None) nodes_[child].parent = parent;
+    return child;
 }
+
+void PageOrder::SetRoot(std::uint32_t t) { root_ = Adopt(None, t); }
 
 bool PageOrder::AddAtHead(std::uint32_t page, std::uint16_t largestFree, bool evictable) {
     if (page != nodes_.size()) return false;
     if (!TryAlloc([&] {
-            nodes_.push_back(Node{--headPosition_, NextPriority(), None, None, largestFree, largestFree,
+            nodes_.push_back(Node{--headPosition_, NextPriority(), None, None, None, largestFree, largestFree,
                                   evictable, evictable});
         }))
         return false;
-    root_ = Merge(page, root_);
+    SetRoot(Merge(page, root_));
     return true;
 }
 
 void PageOrder::MoveToHead(std::uint32_t page) {
-    root_ = Detach(root_, page);
+    SetRoot(Detach(root_, page));
     nodes_[page].position = --headPosition_;
     Pull(page);
-    root_ = Merge(page, root_);
+    SetRoot(Merge(page, root_));
 }
 
 void PageOrder::Update(std::uint32_t page, std::uint16_t largestFree, bool evictable) {
@@ -83,7 +88,9 @@ void PageOrder::Update(std::uint32_t page, std::uint16_t largestFree, bool evict
     if (n.largestFree == largestFree && n.evictable == evictable) return;
     n.largestFree = largestFree;
     n.evictable = evictable;
-    Refresh(root_, page);
+    // A summary that stayed the same leaves every summary above it as it was; locking and
+    // unlocking a page mostly changes none at all.
+    for (std::uint32_t t = page; t != None && Pull(t);) t = nodes_[t].parent;
 }
 
 void PageOrder::Clear() {

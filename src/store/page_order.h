@@ -37,16 +37,21 @@ private:
         std::uint32_t priority;
         std::uint32_t left = None;
         std::uint32_t right = None;
+        std::uint32_t parent = None;
         std::uint16_t largestFree;
         std::uint16_t subtreeLargestFree;
         bool evictable;
         bool subtreeEvictable;
     };
 
-    void Pull(std::uint32_t t);
+    // Recomputes a node's subtree summary from its own values and its children's; true when
+    // the summary changed.
+    bool Pull(std::uint32_t t);
     std::uint32_t Merge(std::uint32_t a, std::uint32_t b);
     std::uint32_t Detach(std::uint32_t t, std::uint32_t page);
-    void Refresh(std::uint32_t t, std::uint32_t page);
+    // Makes `child` a child of `parent` (None for the root) and answers it.
+    std::uint32_t Adopt(std::uint32_t parent, std::uint32_t child);
+    void SetRoot(std::uint32_t t);
     std::uint32_t NextPriority();
     std::uint32_t HeightOf(std::uint32_t t) const;
 

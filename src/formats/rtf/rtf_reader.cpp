@@ -59,6 +59,7 @@ constexpr unsigned char LowerUmlauts[] = {0xE4, 0xF6, 0xFC};
 constexpr unsigned char UpperUmlauts[] = {0xC4, 0xD6, 0xDC};
 
 void ApplyCase(std::string& text, int32_t flags) {
+    if (!(flags & (RTF_CAPS | RTF_SMALLCAPS))) return;
     for (char& c : text) {
         auto byte = static_cast<unsigned char>(c);
         for (int i = 0; i < 3; ++i) {

@@ -16,6 +16,9 @@ bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
 
+// A byte that stands for itself in text.
+bool IsPlainText(uint8_t c) { return c != '{' && c != '}' && c != '\\' && c != '\t' && !IsLineEnd(c); }
+
 int HexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -154,6 +157,7 @@ Token Tokenizer::ReadText() {
     // text_ may already hold the escape that began this token.
     for (;;) {
         if (text_.size() >= TextChunk) break;
+        if (TakePlainText()) continue;
         const int c = Peek();
         if (c == EndOfInput || c == '{' || c == '}' || c == '\t') break;
         if (IsLineEnd(c)) {
@@ -171,6 +175,15 @@ Token Tokenizer::ReadText() {
     token.kind = TokenKind::Text;
     token.text = text_;
     return token;
+}
+
+bool Tokenizer::TakePlainText() {
+    const size_t room = std::min(TextChunk - text_.size(), end_ - pos_);
+    size_t count = 0;
+    while (count < room && IsPlainText(buffer_[pos_ + count])) ++count;
+    text_.append(reinterpret_cast<const char*>(buffer_.data() + pos_), count);
+    Advance(count);
+    return count > 0;
 }
 
 uint64_t Tokenizer::TakeBinary(uint64_t count, std::vector<uint8_t>* into) {

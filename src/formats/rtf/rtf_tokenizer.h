@@ -74,6 +74,9 @@ private:
     Token ReadBackslash();
     Token ReadWord();
     Token ReadText();
+    // Appends the plain text bytes that the buffer holds at the position, as many as a text
+    // token may still take; false when there were none.
+    bool TakePlainText();
     // Appends a text escape at the backslash and answers true, else leaves it unread.
     bool ReadTextEscape();
 

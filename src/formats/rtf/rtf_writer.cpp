@@ -1,5 +1,6 @@
 #include "formats/rtf/rtf_writer.h"
 
+#include <array>
 #include <charconv>
 
 #include <kvrtc/rtf_values.h>
@@ -33,6 +34,28 @@ constexpr Replacement Replacements[] = {
     {0xE4, "\\'e4"}, {0xF6, "\\'f6"}, {0xFC, "\\'fc"}, {0xC4, "\\'c4"}, {0xD6, "\\'d6"},
     {0xDC, "\\'dc"}, {0xDF, "\\'df"}, {'\\', "\\\\"},  {'{', "\\{"},    {'}', "\\}"},
 };
+
+// The bytes that do not stand for themselves: line ends and the replacements.
+constexpr std::array<bool, 256> SpecialBytes = [] {
+    std::array<bool, 256> special{};
+    special['\r'] = special['\n'] = true;
+    for (const Replacement& r : Replacements) special[r.byte] = true;
+    return special;
+}();
+
+bool IsSpecial(char c) { return SpecialBytes[static_cast<unsigned char>(c)]; }
+
+// Where the stretch of plain bytes that starts at `from` ends.
+size_t PlainStretchEnd(std::string_view text, size_t from) {
+    while (from < text.size() && !IsSpecial(text[from])) ++from;
+    return from;
+}
+
+std::string_view ReplacementOf(unsigned char byte) {
+    for (const Replacement& r : Replacements)
+        if (r.byte == byte) return r.text;
+    return {};
+}
 
 // Writes the style words of `flags`; answers whether any was written.
 bool WriteStyleWords(std::string& out, int32_t flags) {
@@ -101,25 +124,21 @@ void WriteWordNumber(std::string& out, std::string_view word, int32_t n) {
 }
 
 void WriteEscaped(std::string& out, std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    // Most bytes stand as they are: they go out a stretch at a time.
+    for (size_t i = 0; i < text.size();) {
+        const size_t special = PlainStretchEnd(text, i);
+        out.append(text.substr(i, special - i));
+        if (special == text.size()) break;
+        i = special + 1;
+        const auto byte = static_cast<unsigned char>(text[special]);
         if (byte == '\r') {
             out.append("\\par ");
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            continue;
-        }
-        if (byte == '\n') {
+            if (i < text.size() && text[i] == '\n') ++i;
+        } else if (byte == '\n') {
             out.append("\\line ");
-            continue;
+        } else {
+            out.append(ReplacementOf(byte));
         }
-        bool replaced = false;
-        for (const Replacement& r : Replacements) {
-            if (r.byte != byte) continue;
-            out.append(r.text);
-            replaced = true;
-            break;
-        }
-        if (!replaced) out.push_back(static_cast<char>(byte));
     }
 }
 

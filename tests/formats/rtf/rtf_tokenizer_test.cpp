@@ -94,6 +94,21 @@ TEST_CASE("long text comes in chunks that together hold all of it") {
     CHECK(tokenizer.Consumed() == text.size());
 }
 
+TEST_CASE("text across the read buffer keeps its escapes and drops its line ends") {
+    const std::string input = std::string(4090, 'a') + "\r\nb\\'e4c\\{" + std::string(5000, 'd') + "}";
+    const std::string expected = std::string(4090, 'a') + "b\xe4" + "c{" + std::string(5000, 'd');
+    MemorySource source{input};
+    Tokenizer tokenizer{source};
+    std::string text;
+    Token token = tokenizer.Next();
+    for (; token.kind == TokenKind::Text; token = tokenizer.Next()) {
+        CHECK(token.text.size() <= Tokenizer::TextChunk);
+        text += token.text;
+    }
+    CHECK(text == expected);
+    CHECK(token.kind == TokenKind::GroupClose);
+}
+
 TEST_CASE("binary data after \\bin is taken as bytes, as far as the input goes") {
     MemorySource source{std::string_view("\\bin4 {}\\xrest")};
     Tokenizer tokenizer{source};
