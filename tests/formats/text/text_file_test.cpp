@@ -173,6 +173,22 @@ TEST_CASE("a large text file loads through the swap file and saves back the same
     DeleteFileA(out.c_str());
 }
 
+TEST_CASE("a text load shows the share of the whole file read, at its line ends") {
+    std::string file;
+    for (int i = 0; i < 2000; ++i) file += std::string(70, 'x') + "\r\n";
+    LinkedEngine engine;
+    std::vector<std::string> shown;
+    engine.Parent().OnEvery(VXN_STATUSTEXT, [&shown](HWND sender) {
+        const std::string text = reinterpret_cast<const char*>(SendMessageA(sender, VXM_GETNOTIFYTEXT, 0, 0));
+        if (text.rfind("Load: ", 0) == 0) shown.push_back(text);
+        return LRESULT{0};
+    });
+    ReadText(engine, file);
+    // Each percentage once, the last line end standing just short of the file's end.
+    REQUIRE(shown.size() == 100);
+    for (size_t i = 0; i < shown.size(); ++i) CHECK(shown[i] == "Load: " + std::to_string(i) + "%");
+}
+
 TEST_CASE("text inserted in the middle of a line leaves the text before the caret a paragraph of its own") {
     LinkedEngine engine;
     Engine e = EngineFor(engine.Handle(), *engine.Record());
