@@ -29,6 +29,13 @@ public:
         const UINT done = _lwrite(file, static_cast<LPCCH>(buffer), count);
         return done == TransferFailed ? 0 : done;
     }
+    bool Length(HFILE file, std::uint32_t& length) override {
+        const LONG at = _llseek(file, 0, FILE_CURRENT);
+        const LONG end = at < 0 ? HFILE_ERROR : _llseek(file, 0, FILE_END);
+        if (at < 0 || _llseek(file, at, FILE_BEGIN) != at || end < 0) return false;
+        length = static_cast<std::uint32_t>(end);
+        return true;
+    }
     void Close(HFILE file) override { _lclose(file); }
 };
 

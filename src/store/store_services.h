@@ -23,6 +23,8 @@ public:
     // Bytes read or written; fewer than asked means the transfer failed.
     virtual std::uint32_t Read(HFILE file, void* buffer, std::uint32_t count) = 0;
     virtual std::uint32_t Write(HFILE file, const void* buffer, std::uint32_t count) = 0;
+    // The file's size in bytes, its position unchanged; false when it cannot be taken.
+    virtual bool Length(HFILE file, std::uint32_t& length) = 0;
     virtual void Close(HFILE file) = 0;
 
 protected:

@@ -49,6 +49,7 @@ public:
         if (!shortWrites && count != shortWriteSize) return real_.Write(file, buffer, count);
         return real_.Write(file, buffer, count / 2);
     }
+    bool Length(HFILE file, std::uint32_t& length) override { return real_.Length(file, length); }
     void Close(HFILE file) override {
         closed.push_back(file);
         real_.Close(file);
@@ -92,6 +93,10 @@ public:
         std::memcpy(f.bytes.data() + f.position, buffer, count);
         f.position += count;
         return count;
+    }
+    bool Length(HFILE file, std::uint32_t& length) override {
+        length = static_cast<std::uint32_t>(files_.at(file).bytes.size());
+        return true;
     }
     void Close(HFILE) override {}
 

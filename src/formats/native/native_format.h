@@ -79,6 +79,7 @@ inline constexpr uint32_t PictureRecord48Since = NativeVersion(1, 28);
 inline constexpr uint32_t PictureSizeModeSince = NativeVersion(1, 22);
 inline constexpr uint32_t WideTabsSince = NativeVersion(1, 91);
 inline constexpr uint32_t FirstIndentMarkerSince = NativeVersion(2, 3);
+inline constexpr uint32_t NumberingKindsSince = NativeVersion(2, 3);
 
 // Writer flags.
 enum NativeWriteFlag : uint32_t {

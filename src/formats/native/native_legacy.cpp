@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/try_alloc.h"
 #include "engine/notify.h"
 #include "formats/native/native_reader_state.h"
 #include "kvrtc/char_format.h"
@@ -187,7 +188,8 @@ namespace {
 HGLOBAL DibFromBitmapBits(const StoredBitmap& bitmap, const std::vector<uint8_t>& bits) {
     // CreateBitmap takes rows padded to 16 bits, as the stream's rows may be wider.
     const auto rowBytes = static_cast<size_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 15) / 16 * 2);
-    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(bitmap.height));
+    std::vector<uint8_t> rows;
+    if (!TryAlloc([&] { rows.resize(rowBytes * static_cast<size_t>(bitmap.height)); })) return nullptr;
     for (int32_t y = 0; y < bitmap.height; ++y)
         std::memcpy(rows.data() + rowBytes * static_cast<size_t>(y),
                     bits.data() + static_cast<size_t>(bitmap.widthBytes) * static_cast<size_t>(y), rowBytes);
@@ -249,9 +251,8 @@ bool NativeReader::OldBitmap(const Frame& frame) {
         if (rest.size() < bitmap.BitsBytes()) return false;
         bits.assign(rest.begin(), rest.begin() + bitmap.BitsBytes());
     }
-    HGLOBAL dib = DibFromBitmapBits(bitmap, bits);
-    if (!dib) return false;
-    return PictureRun(record, docFont, dib, nullptr);
+    // A bitmap that the display cannot make or convert leaves the picture without data.
+    return PictureRun(record, docFont, DibFromBitmapBits(bitmap, bits), nullptr);
 }
 
 bool NativeReader::LegacyFieldRecord(const Frame& frame) {

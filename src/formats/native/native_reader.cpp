@@ -151,17 +151,23 @@ bool NativeReader::ReadDocument() {
     }
     if (byLines) {
         Frame frame;
+        uint32_t linesShown = 0;
         for (;;) {
-            if (progress_) {
-                progress_->Share(in_.Position(), in_.Size());
-                if (!progress_->Alive()) return false;
-            }
+            if (progress_ && linesRead_ != linesShown) ShowLines(linesShown = linesRead_);
+            // The parent, told of the progress or of a font, may have replaced the document.
+            if (progress_ && !progress_->Alive()) return false;
             if (!ReadFrame(frame)) return false;
             if (frame.tag == NTAG_END) break;
             if (!Record(frame)) return false;
         }
     }
     return Finish();
+}
+
+// Every hundredth of the header's lines; a header that declares too few shows a full bar.
+void NativeReader::ShowLines(uint32_t lines) {
+    const uint32_t total = header_.lineCount;
+    progress_->Count(std::min(lines, total), total, std::max<uint32_t>(1, total / 100));
 }
 
 bool NativeReader::ReadFieldsOnly() {
@@ -879,7 +885,8 @@ void NativeReader::NextNumberingState(LineRef ref) {
     auto line = LockLine(e_, ref);
     if (!line) return;
     const uint8_t k = line->outlineKind;
-    if (!(VersionMajor(version_) != 0 && Before(FirstIndentMarkerSince))) {
+    // A stream without a version is older than the numbering kinds of 2.3.
+    if (version_ >= NumberingKindsSince) {
         if (k == 0) return;
         numberingState_ =
             (k == NumberingEnd || k == NumberingClosed || k == NumberingClosedLast) ? 0 : NumberingContinued;

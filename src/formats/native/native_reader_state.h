@@ -51,6 +51,7 @@ private:
     };
 
     bool Before(uint32_t version) const;
+    void ShowLines(uint32_t lines);
 
     bool ReadFrame(Frame& frame);
     bool ReadPayload(const Frame& frame);

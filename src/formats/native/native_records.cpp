@@ -359,7 +359,9 @@ bool DecodeBitmap(ByteReader& in, StoredBitmap& out) {
         return false;
     // Rows of a device-dependent bitmap are padded to 16 bits.
     const int64_t rowBytes = (int64_t{out.width} * out.bitsPixel + 15) / 16 * 2;
-    return out.planes == 1 && out.widthBytes >= rowBytes && out.widthBytes <= rowBytes + 16;
+    // The bits' size must stay a number that the pictures' 32-bit sizes can hold.
+    return out.planes == 1 && out.widthBytes >= rowBytes && out.widthBytes <= rowBytes + 16 &&
+           int64_t{out.widthBytes} * out.height <= INT32_MAX;
 }
 
 bool DecodeLegacyPictureHead(ByteReader& in, PictureBytesArray& out, uint8_t& fontSlot) {

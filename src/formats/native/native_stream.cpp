@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/native/native_format.h"
 #include "kvvm70/kvvm70.h"
 
 namespace kvrtc {
 NativeStream::~NativeStream() { Close(); }
 
-bool NativeStream::OpenFile(const char* name, unsigned openMode, StreamMode mode, unsigned& openError,
-                            StoreFiles* files, uint32_t minimumBytes) {
+bool NativeStream::OpenHandle(const char* name, unsigned openMode, unsigned& openError, StoreFiles* files) {
     openError = 0;
     files_ = files ? files : &HostStoreFiles();
-    writing_ = mode == StreamMode::Write;
     if (files) {
         file_ = files->Open(name, openMode);
     } else {
@@ -21,19 +20,39 @@ bool NativeStream::OpenFile(const char* name, unsigned openMode, StreamMode mode
         file_ = HostOpenFile(name, &info, openMode);
         if (file_ < 0) openError = info.nErrCode;
     }
-    if (file_ < 0) {
-        file_ = NoFile;
-        return false;
-    }
+    if (file_ >= 0) return true;
+    file_ = NoFile;
+    return false;
+}
+
+bool NativeStream::OpenFile(const char* name, unsigned openMode, StreamMode mode, unsigned& openError,
+                            StoreFiles* files, uint32_t minimumBytes) {
+    writing_ = mode == StreamMode::Write;
+    if (!OpenHandle(name, openMode, openError, files)) return false;
     buffer_.assign(StreamBufferBytes, 0);
     if (!writing_) {
         fill_ = files_->Read(file_, buffer_.data(), StreamBufferBytes);
-        if (fill_ < minimumBytes) {
+        if (fill_ < minimumBytes || !files_->Length(file_, fileLength_)) {
             files_->Close(file_);
             file_ = NoFile;
             return false;
         }
     }
+    return true;
+}
+
+bool NativeStream::OpenAppend(const char* name, unsigned& openError, StoreFiles* files) {
+    if (!OpenHandle(name, OF_READWRITE, openError, files)) return false;
+    uint32_t length = 0;
+    if (!files_->Length(file_, length) || length < NativeFrameBytes ||
+        !files_->Seek(file_, length - NativeFrameBytes)) {
+        files_->Close(file_);
+        file_ = NoFile;
+        return false;
+    }
+    writing_ = true;
+    buffer_.assign(StreamBufferBytes, 0);
+    bufferStart_ = written_ = length - NativeFrameBytes;
     return true;
 }
 
@@ -66,6 +85,7 @@ bool NativeStream::OpenMemoryWrite(HGLOBAL* target) {
 
 uint32_t NativeStream::Size() const {
     if (memory_) return fill_;
+    if (!writing_) return fileLength_;
     return std::max(written_, bufferStart_ + fill_);
 }
 

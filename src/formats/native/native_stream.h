@@ -30,6 +30,10 @@ public:
     // writes fail through it).
     bool OpenFile(const char* name, unsigned openMode, StreamMode mode, unsigned& openError,
                   StoreFiles* files = nullptr, uint32_t minimumBytes = 4);
+    // Appending to a native file: it is opened for reading and writing, and writing starts
+    // over its last record frame, the end record, which the caller writes again. Fails for a
+    // file shorter than one frame.
+    bool OpenAppend(const char* name, unsigned& openError, StoreFiles* files = nullptr);
     // Reading a caller's image, which stays the caller's.
     bool OpenMemoryRead(HGLOBAL image);
     // Writing a new image; Close hands it to `*target`, which owns it from then on.
@@ -44,7 +48,7 @@ public:
     bool Patch(uint32_t position, const void* src, uint32_t count);
     // Absolute position of the next byte read or written.
     uint32_t Position() const { return bufferStart_ + pos_; }
-    // The bytes a memory image holds, or a written stream has produced so far.
+    // The bytes a memory image or a file read holds, or a written stream has produced so far.
     uint32_t Size() const;
     bool Failed() const { return failed_; }
 
@@ -52,6 +56,7 @@ public:
     bool Close();
 
 private:
+    bool OpenHandle(const char* name, unsigned openMode, unsigned& openError, StoreFiles* files);
     bool Fail() {
         failed_ = true;
         return false;
@@ -72,7 +77,8 @@ private:
     uint32_t bufferStart_ = 0;
     uint32_t fill_ = 0;
     uint32_t pos_ = 0;
-    uint32_t written_ = 0;  // end of the data written, file mode
+    uint32_t written_ = 0;     // end of the data written, file mode
+    uint32_t fileLength_ = 0;  // the size of a file read
 
     // Memory mode: the locked image; in write mode its capacity grows geometrically.
     HGLOBAL image_ = nullptr;

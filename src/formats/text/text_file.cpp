@@ -168,14 +168,16 @@ bool ReadText(Engine& e, NativeStream& in) {
     TextLines lines(e);
     ViewProgress progress(e, IDS_PROGRESSLOAD);
     const uint64_t size = in.Size();
-    uint64_t read = 0;
+    uint64_t position = 0;
     std::vector<uint8_t> chunk(StreamBufferBytes);
     while (const uint32_t part = in.ReadSome(chunk.data(), StreamBufferBytes)) {
-        read += part;
-        progress.Share(read, size);
-        if (!progress.Alive()) return false;
-        for (uint32_t i = 0; i < part; ++i) {
+        for (uint32_t i = 0; i < part; ++i, ++position) {
             const uint8_t byte = chunk[i];
+            // The share of the file read shows at line ends, each percentage once.
+            if (byte == CarriageReturn || byte == LineFeed) {
+                progress.Share(position, size);
+                if (!progress.Alive()) return false;
+            }
             // A CR is dropped: before an LF the LF ends the line, alone it ends nothing.
             if (byte == CarriageReturn) continue;
             if (!(byte == LineFeed ? lines.EndOfLine() : lines.Byte(byte))) return false;
@@ -222,6 +224,8 @@ bool WriteFieldText(Engine& e, NativeStream& out, const StyleRun& run) {
         if (!FieldDataText(e, run.type, value)) return true;
         return out.Write(value.data(), static_cast<uint32_t>(value.size()));
     }
+    // An own text shows only in a field that has a size.
+    if (head.head.width == 0) return true;
     return out.Write(lock.Data() + sizeof head, head.nameLen);
 }
 

@@ -93,6 +93,7 @@ public:
         budget_ -= allowed;
         return HostStoreFiles().Write(file, buffer, allowed);
     }
+    bool Length(HFILE file, uint32_t& length) override { return HostStoreFiles().Length(file, length); }
     void Close(HFILE file) override { HostStoreFiles().Close(file); }
 
 private:

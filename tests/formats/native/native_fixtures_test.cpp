@@ -581,3 +581,21 @@ TEST_CASE("a range save writes the lines of the selection, and a numbering start
     }
     CHECK(lineTexts(NWF_NUMBERSTART).empty());
 }
+
+TEST_CASE("a load shows its progress by the lines read against the header's count, not by bytes") {
+    // The first line holds nearly all of the bytes.
+    Fixture fixture;
+    fixture.Record(NTAG_HEADER, U32s({4, EngineNativeVersion, 0}));
+    for (const size_t length : {15000u, 1u, 1u, 1u})
+        fixture.Record(NTAG_LINE, Concat({U16s({0x14}), ByteString(length, 'x')})).Record(NTAG_LINEEND, {});
+    const ByteString stream = fixture.Record(NTAG_END, {}).Bytes();
+    LinkedEngine engine;
+    std::vector<std::string> shown;
+    engine.Parent().OnEvery(VXN_STATUSTEXT, [&shown](HWND sender) {
+        const std::string text = reinterpret_cast<const char*>(SendMessageA(sender, VXM_GETNOTIFYTEXT, 0, 0));
+        if (text.rfind("Load: ", 0) == 0) shown.push_back(text);
+        return LRESULT{0};
+    });
+    REQUIRE(ReadInto(engine, stream) == FMT_OK);
+    CHECK(shown == std::vector<std::string>{"Load: 0%", "Load: 25%", "Load: 50%", "Load: 75%", "Load: 100%"});
+}

@@ -106,3 +106,18 @@ TEST_CASE("a picture record's handle slots read as zero") {
     CHECK(picture[23] == 0xAB);
     CHECK(picture[30] == 0);
 }
+
+TEST_CASE("a device-dependent bitmap whose bits no 32-bit size can hold is refused") {
+    const auto decode = [](int32_t width, int32_t height, int32_t widthBytes, uint16_t bits) {
+        const ByteString bitmap =
+            Concat({U32s({0}), U32s({static_cast<uint32_t>(width)}), U32s({static_cast<uint32_t>(height)}),
+                    U32s({static_cast<uint32_t>(widthBytes)}), U16s({1, bits}), U32s({0})});
+        ByteReader in{bitmap};
+        StoredBitmap out;
+        return DecodeBitmap(in, out);
+    };
+    CHECK(decode(8, 2, 2, 1));
+    CHECK(decode(0x8000, 0x4000, 0x20000, 32) == false);  // 2 GB of bits
+    CHECK(decode(0x8000, 0x8000, 0x20000, 32) == false);  // 4 GB, which a 32-bit count wraps to 0
+    CHECK(decode(0x8000, 0x3FFF, 0x20000, 32));
+}

@@ -13,6 +13,7 @@
 #include "formats/text/text_file.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "objects/field_table.h"
 #include "formats/native/native_docs.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
@@ -172,6 +173,22 @@ TEST_CASE("a large text file loads through the swap file and saves back the same
     DeleteFileA(out.c_str());
 }
 
+TEST_CASE("a text load shows the share of the whole file read, at its line ends") {
+    std::string file;
+    for (int i = 0; i < 2000; ++i) file += std::string(70, 'x') + "\r\n";
+    LinkedEngine engine;
+    std::vector<std::string> shown;
+    engine.Parent().OnEvery(VXN_STATUSTEXT, [&shown](HWND sender) {
+        const std::string text = reinterpret_cast<const char*>(SendMessageA(sender, VXM_GETNOTIFYTEXT, 0, 0));
+        if (text.rfind("Load: ", 0) == 0) shown.push_back(text);
+        return LRESULT{0};
+    });
+    ReadText(engine, file);
+    // Each percentage once, the last line end standing just short of the file's end.
+    REQUIRE(shown.size() == 100);
+    for (size_t i = 0; i < shown.size(); ++i) CHECK(shown[i] == "Load: " + std::to_string(i) + "%");
+}
+
 TEST_CASE("text inserted in the middle of a line leaves the text before the caret a paragraph of its own") {
     LinkedEngine engine;
     Engine e = EngineFor(engine.Handle(), *engine.Record());
@@ -191,18 +208,35 @@ TEST_CASE("text inserted in the middle of a line leaves the text before the care
     DeleteFileA(path.c_str());
 }
 
-TEST_CASE("the export writes the own text of the object kinds between embedded objects and fields") {
-    for (uint16_t type : {uint16_t{8}, uint16_t{9}}) {
-        CAPTURE(type);
+TEST_CASE(
+    "object kinds after the embedded objects export as fields do: own text when sized, else the value") {
+    constexpr uint16_t ShowsData = 0x08;
+    const struct {
+        uint16_t type, width, flags;
+        const char* written;
+    } cases[] = {
+        {8, 40, 0, "aownb\r\n"},      {9, 40, 0, "aownb\r\n"},
+        {8, 0, 0, "ab\r\n"},          {9, 0, 0, "ab\r\n"},
+        {8, 40, ShowsData, "ab\r\n"}, {12, 40, 0, "aownb\r\n"},
+        {12, 0, 0, "ab\r\n"},         {12, 0, ShowsData, "avalue of Fb\r\n"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.type);
+        CAPTURE(c.width);
+        CAPTURE(c.flags);
         LinkedEngine engine;
         Engine e = EngineFor(engine.Handle(), *engine.Record());
         const LineRef ref = AddLine(e, {std::string("a") + FieldByte + "b", {Text(1), Text(1), Text(1)}});
+        REQUIRE(FieldTableSet(e, "F", 1, 12));
+        REQUIRE(FieldTableStoreData(e, 12, "value of F", 10));
         const std::string_view own = "own";
         const PageHandle stored = e.store.Alloc(static_cast<uint32_t>(sizeof(FieldHead) + own.size()));
         {
             const PageLock lock(e.store, stored);
             REQUIRE(lock);
             FieldHead head{};
+            head.head.width = c.width;
+            head.flags = c.flags;
             head.nameLen = static_cast<uint16_t>(own.size());
             std::memcpy(lock.Data(), &head, sizeof head);
             std::memcpy(lock.Data() + sizeof head, own.data(), own.size());
@@ -211,12 +245,12 @@ TEST_CASE("the export writes the own text of the object kinds between embedded o
             const auto line = LockLine(e, ref);
             RunWalker run(e, *line);
             REQUIRE(run.Next());
-            run->type = type;
+            run->type = c.type;
             run->object = stored;
         }
         const std::string path = TempPath("kvrtc_text_objects.txt");
         REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
-        CHECK(FileBytes(path) == "aownb\r\n");
+        CHECK(FileBytes(path) == c.written);
         DeleteFileA(path.c_str());
     }
 }
