@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/selection_commands.h"
 #include "engine/undo_history.h"
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
@@ -317,7 +318,8 @@ bool TextLineFit(Engine& e, BreakParam& bp, LineRef ref, const LineRecord& line)
     return false;
 }
 
-bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, const LineRecord& next) {
+bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, LineRef nextRef,
+                     const LineRecord& next) {
     const int32_t start = StartX(e, bp, line);
     bp.Offset = 0;
     bp.Limit = start + bp.Free;
@@ -331,7 +333,7 @@ bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, const Li
     if (OutlineAllowsPullUp(next.outlineKind)) {
         const TextLock text = LockLineText(e, next);
         if (!text) return false;
-        w = WalkFit(e, next, next.Next(), text.Bytes(), start, bp.Limit, MeasureMode::FitNext);
+        w = WalkFit(e, next, nextRef, text.Bytes(), start, bp.Limit, MeasureMode::FitNext);
     }
     uint32_t offset = w.found ? w.offset : 0;
     bool endedOnObject = w.endedOnObject;
@@ -438,6 +440,7 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
 
     int lineHeight = 0, nextHeight = 0;
     bool headEndsPage = false;
+    bool tailDisplayed = true;
     {
         auto line = LockLine(e, lineRef);
         auto next = LockLine(e, nextRef);
@@ -460,6 +463,7 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         lineHeight = head.Height();
         nextHeight = tail.Height();
         headEndsPage = EndsPage(head);
+        tailDisplayed = HasFlag(tail, LineFlag::Displayed);
     }
     const LineRef headRef = swapped ? nextRef : lineRef;
     const LineRef tailRef = swapped ? LineRef{LastLineRef} : nextRef;
@@ -472,12 +476,14 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         CaretDownOneLine(e, bp, lineHeight, nextHeight);
         ++rec.CaretLine;
     }
+    bool caretOnHiddenLine = false;
     if (caretLine == bp.LineNo && caretColumn > bp.Offset) {
         CaretDownOneLine(e, bp, lineHeight, nextHeight);
         if (headEndsPage) ++rec.CaretPage;
         ++rec.CaretLine;
         rec.CaretColumn = static_cast<uint16_t>(caretColumn - bp.Offset);
         rec.CaretLineRef = tailRef;
+        caretOnHiddenLine = !tailDisplayed;
     } else if (caretLine == bp.LineNo && swapped) {
         rec.CaretLineRef = headRef;
     } else if (caretLine == bp.LineNo + 1 && !newLine) {
@@ -494,6 +500,9 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         }
     }
     UndoAdjustForWordWrap(e, bp.LineNo, bp.Offset, newLine, moveLen);
+    // The caret went down onto a line that is not shown: it is placed there again as a
+    // caret move does, which reads its x and attributes anew and drops a selection.
+    if (caretOnHiddenLine) SelSetRange(e, rec.CaretColumn, rec.CaretLine);
     return true;
 }
 
