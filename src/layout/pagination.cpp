@@ -1,8 +1,10 @@
 #include "layout/pagination.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "base/flags.h"
+#include "base/module_instance.h"
 #include "base/wait_cursor.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"
@@ -12,6 +14,7 @@
 #include "layout/line_height.h"
 #include "layout/status_line.h"
 #include "layout/view_freeze.h"
+#include "resource_ids.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -141,11 +144,18 @@ bool ShouldYield(Engine& e) {
     }
 }
 
-void ReportPage(Engine& e) {
+void ReportPage(Engine& e, bool report) {
     EngineRecord& rec = e.rec;
     if (rec.PgnPage == rec.PgnReportedPage) return;
     rec.PgnReportedPage = rec.PgnPage;
     NotifyParent(e.hwnd, rec, VXN_PAGECOUNT, rec.PgnPage);
+    if (report && !rec.WindowGone && rec.PgnProgressShown) rec.PgnProgressShown->Show();
+}
+
+// Whether an operation that may paginate shows its progress: when pages remain to be
+// found and no display is shown already.
+bool ProgressNeeded(const EngineRecord& rec) {
+    return !rec.PgnProgressShown && !PgnHas(rec, PgnFlag::Complete);
 }
 
 void ShowLineInStatus(Engine& e) {
@@ -178,6 +188,22 @@ void RepaintWhenPassed(Engine& e) {
 
 }  // namespace
 
+PgnProgress::PgnProgress(Engine& e)
+    : e_(e), display_(e, IDS_PROGRESSPAGINATE, false), outer_(e.rec.PgnProgressShown) {
+    LoadStringA(ModuleInstance(), IDS_PROGRESSPAGE, pageText_, sizeof pageText_);
+    e.rec.PgnProgressShown = this;
+    Show();
+}
+
+PgnProgress::~PgnProgress() { e_.rec.PgnProgressShown = outer_; }
+
+void PgnProgress::Show() {
+    if (!e_.rec.States.Has(State::Redraw) || !display_.Alive()) return;
+    char text[sizeof pageText_ + 8];
+    std::snprintf(text, sizeof text, "%s%d", pageText_, int{e_.rec.PgnPage});
+    display_.ShowText(text);
+}
+
 PageStart PgnFindPageStart(Engine& e, PageStart from) {
     LineWalker walk(e, from.line);
     while (walk && !walk.IsFirst()) {
@@ -203,8 +229,8 @@ void PgnStep(Engine& e, bool background, bool report) {
         if (ShouldYield(e) || rec.WindowGone) return;
         ShowLineInStatus(e);
         if (rec.WindowGone) return;
-    } else if (report) {
-        ReportPage(e);
+    } else {
+        ReportPage(e, report);
         if (rec.WindowGone) return;
     }
     if (PgnHas(rec, PgnFlag::RestartAtPage)) {
@@ -253,13 +279,16 @@ void PgnPaginateAll(Engine& e, int32_t headerHeight, int32_t footerHeight) {
     rec.PgnUsedHeight = 0;
     PgnSet(rec, PgnFlag::Complete, false);
     PgnSet(rec, PgnFlag::RestartAtPage, false);
-    // Each step moves the mark one line on or completes; the bound guards a broken ring.
-    for (uint64_t steps = 0; !PgnHas(rec, PgnFlag::Complete) && steps <= uint64_t{rec.LineCount} + 1;
-         ++steps) {
-        PgnStep(e, false, true);
-        if (rec.WindowGone) return;
+    {
+        PgnProgress progress(e);
+        // Each step moves the mark one line on or completes; the bound guards a broken ring.
+        for (uint64_t steps = 0; !PgnHas(rec, PgnFlag::Complete) && steps <= uint64_t{rec.LineCount} + 1;
+             ++steps) {
+            PgnStep(e, false, true);
+            if (rec.WindowGone) return;
+        }
     }
-    if (!rec.States.Has(State::Redraw)) return;
+    if (rec.WindowGone || !rec.States.Has(State::Redraw)) return;
     ViewRepaint(e, false);
     NotifyStateHook(e);
     ViewUpdateStatusLine(e);
@@ -296,7 +325,11 @@ void CaretToLineStart(Engine& e) {
 bool PgnNextPage(Engine& e) {
     EngineRecord& rec = e.rec;
     if (rec.CaretLineRef == LastLineRef) return false;
-    if (!PaginateThrough(e, rec.CaretLine) || rec.PageCount < 2) return false;
+    {
+        std::optional<PgnProgress> progress;
+        if (ProgressNeeded(rec)) progress.emplace(e);
+        if (!PaginateThrough(e, rec.CaretLine) || rec.PageCount < 2) return false;
+    }
     LineRef ref = rec.CaretLineRef;
     uint32_t number = rec.CaretLine;
     while (ref != LastLineRef) {
@@ -341,7 +374,11 @@ void PgnGoToPage(Engine& e, uint16_t page) {
         rec.CaretLine = before.number;
         --rec.CaretPage;
     }
-    while (page > rec.CaretPage + 1 && PgnNextPage(e)) {
+    if (page > rec.CaretPage + 1) {
+        std::optional<PgnProgress> progress;
+        if (ProgressNeeded(rec)) progress.emplace(e);
+        while (page > rec.CaretPage + 1 && PgnNextPage(e)) {
+        }
     }
     if (rec.WindowGone) return;
     CaretToLineStart(e);

@@ -9,10 +9,28 @@
 
 #include <cstdint>
 
+#include "layout/view_progress.h"
 #include "state/engine.h"
 #include "store/line_record.h"
 
 namespace kvrtc {
+
+// The progress of a pagination: "Paginate: " and the page at the mark, drawn in the status
+// window or reported to the parent. While it lasts, every reported page is shown.
+class PgnProgress {
+public:
+    explicit PgnProgress(Engine& e);  // PgnProgressBegin
+    ~PgnProgress();                   // PgnProgressEnd
+    PgnProgress(const PgnProgress&) = delete;
+    PgnProgress& operator=(const PgnProgress&) = delete;
+    void Show();  // PgnProgressShow
+
+private:
+    Engine& e_;
+    ViewProgress display_;
+    PgnProgress* outer_;
+    char pageText_[32] = {};
+};
 
 struct PageStart {
     LineRef line{};

@@ -21,12 +21,12 @@ int Clamped(int length, size_t size) {
 
 }  // namespace
 
-ViewProgress::ViewProgress(Engine& e, UINT prefixId)
+ViewProgress::ViewProgress(Engine& e, UINT prefixId, bool reportZero)
     : hwnd_(e.hwnd), rec_(e.rec), serial_(e.rec.DocumentSerial) {
     const auto* layout = static_cast<const StatusFieldLayout*>(rec_.StatusLayout);
     if (!rec_.StatusWindow || !layout) {
         LoadStringA(ModuleInstance(), prefixId, prefix_, sizeof prefix_);
-        Step(0);
+        if (reportZero) Step(0);
         return;
     }
     char text[TextSize] = {};
@@ -62,15 +62,21 @@ ViewProgress::~ViewProgress() {
 
 void ViewProgress::Step(unsigned percent) {
     shown_ = percent;
-    char text[PrefixSize + 16];
+    char text[TextSize];
+    std::snprintf(text, sizeof text, "%u%%", percent);
+    ShowText(text);
+}
+
+void ViewProgress::ShowText(const char* shown) {
     if (!status_) {
-        const int length = Clamped(std::snprintf(text, sizeof text, "%s%u%%", prefix_, percent), sizeof text);
+        char text[PrefixSize + TextSize];
+        const int length = Clamped(std::snprintf(text, sizeof text, "%s%s", prefix_, shown), sizeof text);
         NotifyParent(hwnd_, rec_, VXN_STATUSTEXT, text, length);
         return;
     }
     if (!dc_) return;
-    const int length = Clamped(std::snprintf(text, TextSize, "%u%%", percent), TextSize);
-    ExtTextOutA(dc_, field_.left, field_.top, ETO_OPAQUE | ETO_CLIPPED, &field_, text,
+    const int length = Clamped(static_cast<int>(std::strlen(shown)), TextSize);
+    ExtTextOutA(dc_, field_.left, field_.top, ETO_OPAQUE | ETO_CLIPPED, &field_, shown,
                 static_cast<UINT>(length), nullptr);
 }
 

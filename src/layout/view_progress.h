@@ -16,8 +16,8 @@ namespace kvrtc {
 class ViewProgress {
 public:
     // ViewProgressBegin: the prefix is the string resource `prefixId`; without a status
-    // window 0 % is reported at once.
-    ViewProgress(Engine& e, UINT prefixId);
+    // window 0 % is reported at once, unless `reportZero` is false.
+    ViewProgress(Engine& e, UINT prefixId, bool reportZero = true);
     // ViewProgressEnd.
     ~ViewProgress();
     ViewProgress(const ViewProgress&) = delete;
@@ -25,6 +25,8 @@ public:
 
     // ViewProgressStep.
     void Step(unsigned percent);
+    // A text of the operation's own in place of the percentage.
+    void ShowText(const char* text);
 
     // Every `step` of `total` items, the share done; a step of 0 updates about a hundred
     // times in all.

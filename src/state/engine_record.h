@@ -25,6 +25,7 @@ class PageLock;
 struct FindContext;
 struct RtfConversion;
 struct PrintState;
+class PgnProgress;
 
 enum class PgnFlag : uint16_t {
     ReportPaginated = 0x0001,  // report VXN_PAGINATED at the end of the step
@@ -94,6 +95,7 @@ struct EngineRecord {
     int32_t PgnBodyHeight = 0;     // printer px of a page's body
     int32_t PgnUsedHeight = 0;     // printer px used on the page at the mark
     uint32_t PgnProgressStep = 1;
+    PgnProgress* PgnProgressShown = nullptr;  // the pagination's progress display while it lasts
     uint16_t ColorCount = 0;
     uint16_t Pt12Height = 0;
 
