@@ -13,6 +13,7 @@
 #include "store/line_access.h"
 #include "store/line_pool.h"
 #include "store/line_text.h"
+#include "store/line_walk.h"
 #include "store/style_runs.h"
 
 namespace kvrtc {
@@ -27,6 +28,11 @@ static_assert(offsetof(LineRecord, usedLen) == RecordLinkBytes);
 
 constexpr uint16_t Bit(LineFlag flag) { return static_cast<uint16_t>(flag); }
 bool HasFlag(const LineRecord& line, LineFlag flag) { return (line.flags & Bit(flag)) != 0; }
+
+// DocHeight sums the lines that are shown; a hidden line's change of height leaves it.
+void AddShownHeight(Engine& e, const LineRecord& line, int change) {
+    if (LineIsShown(e.rec, line)) e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, change);
+}
 void SetFlag(LineRecord& line, LineFlag flag, bool on) {
     line.flags = static_cast<uint16_t>(on ? line.flags | Bit(flag) : line.flags & ~Bit(flag));
 }
@@ -236,8 +242,8 @@ bool MoveText(Engine& e, LineRef destRef, LineRef srcRef, uint16_t destOffset, u
         if (const PageHandle shrunk = TextBufAlloc(e, src->text, src->usedLen); shrunk != NullPageHandle)
             src->text = shrunk;
     }
-    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, CalcLineHeight(e, *src));
-    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, CalcLineHeight(e, *dest));
+    AddShownHeight(e, *src, CalcLineHeight(e, *src));
+    AddShownHeight(e, *dest, CalcLineHeight(e, *dest));
     return true;
 }
 
@@ -454,8 +460,8 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
             }
         }
         SetFlag(*line, LineFlag::LineBreak, !bp.Flags.Has(BreakFlag::Forced) && !nextToObject);
-        rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *line));
-        rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *next));
+        AddShownHeight(e, *line, CalcLineHeight(e, *line));
+        AddShownHeight(e, *next, CalcLineHeight(e, *next));
         if (swapped) SwapContents(*line, *next);
         // The head stays on the upper record: the new one when the last line was split.
         const LineRecord& head = swapped ? *next : *line;
@@ -565,6 +571,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     const int removedHeight = next->Height();
     const uint8_t goneKind = next->outlineKind;
     const uint16_t goneFlags = next->flags;
+    const bool goneShown = LineIsShown(rec, *next);
     LineRef survivor = lineRef;
     LineRef removed = nextRef;
     if (nextRef != LastLineRef) {
@@ -586,7 +593,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     if (goneFlags & Bit(LineFlag::PageBreak)) SetFlag(*line, LineFlag::PageBreak, true);
     if (goneFlags & Bit(LineFlag::SoftPageBreak)) SetFlag(*line, LineFlag::SoftPageBreak, true);
     if (goneKind == 8) line->outlineKind = line->outlineKind == 7 ? 5 : 8;
-    rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *line));
+    AddShownHeight(e, *line, CalcLineHeight(e, *line));
     const bool pageLost = lineEndedPage && nextEndedPage;
     if (pageLost && rec.PageCount > 0) --rec.PageCount;
 
@@ -617,7 +624,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     next.Release();
     bool pageBreak = false;
     const int height = LineRemoveRecord(e.doc, e.store, successor, pageBreak);
-    rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
+    if (goneShown) rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
     if (rec.LineCount > 0) --rec.LineCount;
     nextRef = survivor;
     UndoAdjustForLineJoin(e, nextNo, pulled, oldLength, true);

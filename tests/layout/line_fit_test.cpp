@@ -166,7 +166,7 @@ TEST_CASE("a wrap that takes the caret onto a line not shown places it again and
         bed.MeasureHeights();
         bed.SetWidth(static_cast<int16_t>(bed.PrinterWidth(0, "alpha beta") + 1));
         REQUIRE(FmtReformatCaret(bed.e(), FmtCaretMode::Paragraph) == 1);
-        CHECK_DOC_SOUND(bed.e(), {.heights = true});
+        CHECK_DOC_SOUND(bed.e(), {.heights = shown});
         REQUIRE(bed.doc.rec.CaretLine == 1);
         CHECK(bed.doc.rec.CaretColumn == 3);
         CHECK(bed.doc.Text(bed.doc.rec.CaretLineRef) == "gamma");
