@@ -60,7 +60,8 @@ constexpr MessageRow Rows[] = {
     {VXM_GETENDCHAR, R::Own, G::None, GetRecordField<&Rec::EndMark>},
     {VXM_SETENDCHAR, R::All, G::Document, SetEndChar},
     {VXM_GETMODIFY, R::Own, G::None, GetModify},
-    {VXM_SETMODIFY, R::Pane, G::None, SetModify},
+    // Clearing the flag is the owner's: the document counts as modified while any pane is.
+    {VXM_SETMODIFY, R::PaneUnlessZero, G::None, SetModify},
     {VXM_RESERVED206, R::Pane, G::None, DoNothing},
     {VXM_PING, R::Own, G::None, VXTrueHandler},
 

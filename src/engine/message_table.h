@@ -13,9 +13,10 @@
 namespace kvrtc {
 
 enum class Route : uint8_t {
-    Own,   // handled by the window that receives it
-    Pane,  // sent on to the header or footer pane being edited, when one is
-    All,   // handled here, then sent to both panes of a pane owner
+    Own,             // handled by the window that receives it
+    Pane,            // sent on to the header or footer pane being edited, when one is
+    PaneUnlessZero,  // as Pane, but a zero wParam is handled here (it reaches both panes)
+    All,             // handled here, then sent to both panes of a pane owner
 };
 
 // A refused message changes nothing and answers 0. Every guard but None also refuses

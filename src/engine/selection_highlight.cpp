@@ -10,6 +10,7 @@
 #include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/line_walk.h"
+#include "store/run_objects.h"
 
 namespace kvrtc {
 
@@ -25,8 +26,10 @@ int LineEndX(Engine& e, LineRef ref, const LineRecord& line) {
     const int startX = LayoutColumnToViewX(e, line, ref, 0);
     const int x = LayoutColumnToViewX(e, line, ref, end);
     if (x > startX || used != 0) return x;
-    uint16_t font = 0;
-    if (RunWalker run(e, line); run && !run->IsObject()) font = run->text.font;
+    uint16_t font = 0;  // an object's from its record
+    if (const RunWalker run(e, line); run) {
+        if (ObjectHead head{}; RunAttributes(e.store, *run, head)) font = head.font;
+    }
     const FontRecord* record = FontTableGet(e, font);
     return startX + (record ? record->screen.widths[ParagraphMark] : 0);
 }

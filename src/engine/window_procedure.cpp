@@ -93,7 +93,8 @@ LRESULT Dispatch(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Routing routing = RoutingOf(msg);
     const bool owner = e.rec.Panes.Has(Pane::Owner);
     if (routing.route == Route::All && owner) return Broadcast(e, msg, wParam, lParam, routing.guard);
-    if (routing.route != Route::Own && PaneSelected(e.rec)) {
+    const bool ownsZero = routing.route == Route::PaneUnlessZero && wParam == 0;
+    if (routing.route != Route::Own && !ownsZero && PaneSelected(e.rec)) {
         HWND pane = SelectedPane(e.rec);
         return pane ? SendMessageA(pane, msg, wParam, lParam) : 0;
     }

@@ -5,6 +5,7 @@
 #include "layout/layout_printer.h"
 #include "layout/line_measure.h"
 #include "store/caret_attributes.h"
+#include "store/field_at_line_start.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
 
@@ -265,6 +266,8 @@ void CaretToDocStart(Engine& e, bool readAttributes) {
     rec.PageViewLine = 0;
     const auto line = LockLine(e, first);
     if (!line) return;
+    // A field of no width at the start would cover the caret: it stands after the field.
+    if (FieldIsZeroWidth(e, *line)) rec.CaretColumn = 1;
     rec.CaretX = LayoutColumnToX(e, first, *line, 0);
     if (readAttributes) RunGetCaretAttributes(e, *line, first, true, false);
 }

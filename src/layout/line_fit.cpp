@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/selection_commands.h"
 #include "engine/undo_history.h"
 #include "layout/layout_printer.h"
 #include "layout/line_height.h"
@@ -12,6 +13,7 @@
 #include "store/line_access.h"
 #include "store/line_pool.h"
 #include "store/line_text.h"
+#include "store/line_walk.h"
 #include "store/style_runs.h"
 
 namespace kvrtc {
@@ -26,6 +28,11 @@ static_assert(offsetof(LineRecord, usedLen) == RecordLinkBytes);
 
 constexpr uint16_t Bit(LineFlag flag) { return static_cast<uint16_t>(flag); }
 bool HasFlag(const LineRecord& line, LineFlag flag) { return (line.flags & Bit(flag)) != 0; }
+
+// DocHeight sums the lines that are shown; a hidden line's change of height leaves it.
+void AddShownHeight(Engine& e, const LineRecord& line, int change) {
+    if (LineIsShown(e.rec, line)) e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, change);
+}
 void SetFlag(LineRecord& line, LineFlag flag, bool on) {
     line.flags = static_cast<uint16_t>(on ? line.flags | Bit(flag) : line.flags & ~Bit(flag));
 }
@@ -235,8 +242,8 @@ bool MoveText(Engine& e, LineRef destRef, LineRef srcRef, uint16_t destOffset, u
         if (const PageHandle shrunk = TextBufAlloc(e, src->text, src->usedLen); shrunk != NullPageHandle)
             src->text = shrunk;
     }
-    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, CalcLineHeight(e, *src));
-    e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, CalcLineHeight(e, *dest));
+    AddShownHeight(e, *src, CalcLineHeight(e, *src));
+    AddShownHeight(e, *dest, CalcLineHeight(e, *dest));
     return true;
 }
 
@@ -317,7 +324,8 @@ bool TextLineFit(Engine& e, BreakParam& bp, LineRef ref, const LineRecord& line)
     return false;
 }
 
-bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, const LineRecord& next) {
+bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, LineRef nextRef,
+                     const LineRecord& next) {
     const int32_t start = StartX(e, bp, line);
     bp.Offset = 0;
     bp.Limit = start + bp.Free;
@@ -331,7 +339,7 @@ bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, const Li
     if (OutlineAllowsPullUp(next.outlineKind)) {
         const TextLock text = LockLineText(e, next);
         if (!text) return false;
-        w = WalkFit(e, next, next.Next(), text.Bytes(), start, bp.Limit, MeasureMode::FitNext);
+        w = WalkFit(e, next, nextRef, text.Bytes(), start, bp.Limit, MeasureMode::FitNext);
     }
     uint32_t offset = w.found ? w.offset : 0;
     bool endedOnObject = w.endedOnObject;
@@ -438,6 +446,7 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
 
     int lineHeight = 0, nextHeight = 0;
     bool headEndsPage = false;
+    bool tailDisplayed = true;
     {
         auto line = LockLine(e, lineRef);
         auto next = LockLine(e, nextRef);
@@ -451,8 +460,8 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
             }
         }
         SetFlag(*line, LineFlag::LineBreak, !bp.Flags.Has(BreakFlag::Forced) && !nextToObject);
-        rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *line));
-        rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *next));
+        AddShownHeight(e, *line, CalcLineHeight(e, *line));
+        AddShownHeight(e, *next, CalcLineHeight(e, *next));
         if (swapped) SwapContents(*line, *next);
         // The head stays on the upper record: the new one when the last line was split.
         const LineRecord& head = swapped ? *next : *line;
@@ -460,6 +469,7 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         lineHeight = head.Height();
         nextHeight = tail.Height();
         headEndsPage = EndsPage(head);
+        tailDisplayed = HasFlag(tail, LineFlag::Displayed);
     }
     const LineRef headRef = swapped ? nextRef : lineRef;
     const LineRef tailRef = swapped ? LineRef{LastLineRef} : nextRef;
@@ -472,12 +482,14 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         CaretDownOneLine(e, bp, lineHeight, nextHeight);
         ++rec.CaretLine;
     }
+    bool caretOnHiddenLine = false;
     if (caretLine == bp.LineNo && caretColumn > bp.Offset) {
         CaretDownOneLine(e, bp, lineHeight, nextHeight);
         if (headEndsPage) ++rec.CaretPage;
         ++rec.CaretLine;
         rec.CaretColumn = static_cast<uint16_t>(caretColumn - bp.Offset);
         rec.CaretLineRef = tailRef;
+        caretOnHiddenLine = !tailDisplayed;
     } else if (caretLine == bp.LineNo && swapped) {
         rec.CaretLineRef = headRef;
     } else if (caretLine == bp.LineNo + 1 && !newLine) {
@@ -494,6 +506,9 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         }
     }
     UndoAdjustForWordWrap(e, bp.LineNo, bp.Offset, newLine, moveLen);
+    // The caret went down onto a line that is not shown: it is placed there again as a
+    // caret move does, which reads its x and attributes anew and drops a selection.
+    if (caretOnHiddenLine) SelSetRange(e, rec.CaretColumn, rec.CaretLine);
     return true;
 }
 
@@ -556,6 +571,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     const int removedHeight = next->Height();
     const uint8_t goneKind = next->outlineKind;
     const uint16_t goneFlags = next->flags;
+    const bool goneShown = LineIsShown(rec, *next);
     LineRef survivor = lineRef;
     LineRef removed = nextRef;
     if (nextRef != LastLineRef) {
@@ -577,7 +593,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     if (goneFlags & Bit(LineFlag::PageBreak)) SetFlag(*line, LineFlag::PageBreak, true);
     if (goneFlags & Bit(LineFlag::SoftPageBreak)) SetFlag(*line, LineFlag::SoftPageBreak, true);
     if (goneKind == 8) line->outlineKind = line->outlineKind == 7 ? 5 : 8;
-    rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *line));
+    AddShownHeight(e, *line, CalcLineHeight(e, *line));
     const bool pageLost = lineEndedPage && nextEndedPage;
     if (pageLost && rec.PageCount > 0) --rec.PageCount;
 
@@ -608,7 +624,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     next.Release();
     bool pageBreak = false;
     const int height = LineRemoveRecord(e.doc, e.store, successor, pageBreak);
-    rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
+    if (goneShown) rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
     if (rec.LineCount > 0) --rec.LineCount;
     nextRef = survivor;
     UndoAdjustForLineJoin(e, nextNo, pulled, oldLength, true);

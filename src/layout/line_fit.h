@@ -37,9 +37,10 @@ struct BreakParam {
 
 // True when the line fits (Free set); false when it must break after Offset bytes.
 bool TextLineFit(Engine& e, BreakParam& bp, LineRef ref, const LineRecord& line);
-// True when Offset > 0 bytes of `next` fit in the Free pixels at the end of `line`, or
-// `next` is empty.
-bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, const LineRecord& next);
+// True when Offset > 0 bytes of `next` (at `nextRef`) fit in the Free pixels at the end of
+// `line`, or `next` is empty.
+bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, LineRef nextRef,
+                     const LineRecord& next);
 
 // Moves the bytes of `line` after Offset to the head of `next`. With `swapped` (`line` is
 // the last line and `next` was made before it) the two records then trade contents, so

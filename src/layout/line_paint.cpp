@@ -15,6 +15,7 @@
 #include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/line_walk.h"
+#include "store/run_objects.h"
 
 namespace kvrtc {
 
@@ -182,24 +183,26 @@ int ParaMarkWidth(Engine& e, uint16_t fontIndex) {
     return font ? font->screen.widths[ParagraphMark] : 0;
 }
 
+// Inverts the selected part of the line, for the main range and each further one.
 void PaintInvertSel(PaintContext& p, const LineFrame& f, uint32_t number, uint16_t firstFont, Band band) {
-    const SelectionRange& sel = p.e.sel;
     if (!p.e.rec.States.Has(State::HasSelection)) return;
-    const TextPos& low = sel.Start();
-    const TextPos& high = sel.End();
-    if (number < low.line || number > high.line) return;
     const auto endX = [&] {
         const int x = f.ColumnX(f.EndColumn());
         const int startX = f.ColumnX(0);
         return x <= startX && f.m.line.usedLen == 0 ? startX + ParaMarkWidth(p.e, firstFont) : x;
     };
-    int x1 = number == low.line ? f.ColumnX(low.column) : f.ColumnX(0);
-    int x2 = number == high.line ? f.ColumnX(high.column) : endX();
-    if (x2 <= 0) return;
-    x1 = std::max<int>(x1, p.clip.left);
-    x2 = std::min<int>(x2, p.clip.right);
-    RECT area{x1, band.top, x2, band.bottom};
-    if (x2 > x1) InvertRect(p.dc, &area);
+    for (const SelectionRange* range = &p.e.sel; range; range = range->more.get()) {
+        const TextPos& low = range->Start();
+        const TextPos& high = range->End();
+        if (number < low.line || number > high.line) continue;
+        int x1 = number == low.line ? f.ColumnX(low.column) : f.ColumnX(0);
+        int x2 = number == high.line ? f.ColumnX(high.column) : endX();
+        if (x2 <= 0) continue;
+        x1 = std::max<int>(x1, p.clip.left);
+        x2 = std::min<int>(x2, p.clip.right);
+        RECT area{x1, band.top, x2, band.bottom};
+        if (x2 > x1) InvertRect(p.dc, &area);
+    }
 }
 
 }  // namespace
@@ -239,7 +242,8 @@ void PaintLine(PaintContext& p, LineRef ref, const LineRecord& line, int y, uint
     RunStartAt at{0, f.start.screenX, f.start.printerX};
     for (RunWalker run(e, line); run; run.Next()) {
         const int x = at.screenX + f.shift;
-        const uint16_t font = run->IsObject() ? uint16_t{0} : run->text.font;
+        uint16_t font = 0;  // an object's from its record
+        if (ObjectHead head{}; RunAttributes(e.store, *run, head)) font = head.font;
         if (!anyRun) firstFont = font;
         anyRun = true;
         lastFont = font;

@@ -1,8 +1,10 @@
 #include "layout/pagination.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "base/flags.h"
+#include "base/module_instance.h"
 #include "base/wait_cursor.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"
@@ -13,6 +15,7 @@
 #include "layout/pagination_progress.h"
 #include "layout/status_line.h"
 #include "layout/view_freeze.h"
+#include "resource_ids.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -142,12 +145,18 @@ bool ShouldYield(Engine& e) {
     }
 }
 
-void ReportPage(Engine& e) {
+void ReportPage(Engine& e, bool report) {
     EngineRecord& rec = e.rec;
     if (rec.PgnPage == rec.PgnReportedPage) return;
     rec.PgnReportedPage = rec.PgnPage;
     NotifyParent(e.hwnd, rec, VXN_PAGECOUNT, rec.PgnPage);
-    if (!rec.WindowGone && rec.PgnProgressShown) rec.PgnProgressShown->Show();
+    if (report && !rec.WindowGone && rec.PgnProgressShown) rec.PgnProgressShown->Show();
+}
+
+// Whether an operation that may paginate shows its progress: when pages remain to be
+// found and no display is shown already.
+bool ProgressNeeded(const EngineRecord& rec) {
+    return !rec.PgnProgressShown && !PgnHas(rec, PgnFlag::Complete);
 }
 
 void ShowLineInStatus(Engine& e) {
@@ -205,8 +214,8 @@ void PgnStep(Engine& e, bool background, bool report) {
         if (ShouldYield(e) || rec.WindowGone) return;
         ShowLineInStatus(e);
         if (rec.WindowGone) return;
-    } else if (report) {
-        ReportPage(e);
+    } else {
+        ReportPage(e, report);
         if (rec.WindowGone) return;
     }
     if (PgnHas(rec, PgnFlag::RestartAtPage)) {
@@ -255,13 +264,16 @@ void PgnPaginateAll(Engine& e, int32_t headerHeight, int32_t footerHeight) {
     rec.PgnUsedHeight = 0;
     PgnSet(rec, PgnFlag::Complete, false);
     PgnSet(rec, PgnFlag::RestartAtPage, false);
-    // Each step moves the mark one line on or completes; the bound guards a broken ring.
-    for (uint64_t steps = 0; !PgnHas(rec, PgnFlag::Complete) && steps <= uint64_t{rec.LineCount} + 1;
-         ++steps) {
-        PgnStep(e, false, true);
-        if (rec.WindowGone) return;
+    {
+        PgnProgress progress(e);
+        // Each step moves the mark one line on or completes; the bound guards a broken ring.
+        for (uint64_t steps = 0; !PgnHas(rec, PgnFlag::Complete) && steps <= uint64_t{rec.LineCount} + 1;
+             ++steps) {
+            PgnStep(e, false, true);
+            if (rec.WindowGone) return;
+        }
     }
-    if (!rec.States.Has(State::Redraw)) return;
+    if (rec.WindowGone || !rec.States.Has(State::Redraw)) return;
     ViewRepaint(e, false);
     NotifyStateHook(e);
     ViewUpdateStatusLine(e);
@@ -298,7 +310,11 @@ void CaretToLineStart(Engine& e) {
 bool PgnNextPage(Engine& e) {
     EngineRecord& rec = e.rec;
     if (rec.CaretLineRef == LastLineRef) return false;
-    if (!PaginateThrough(e, rec.CaretLine) || rec.PageCount < 2) return false;
+    {
+        std::optional<PgnProgress> progress;
+        if (ProgressNeeded(rec)) progress.emplace(e);
+        if (!PaginateThrough(e, rec.CaretLine) || rec.PageCount < 2) return false;
+    }
     LineRef ref = rec.CaretLineRef;
     uint32_t number = rec.CaretLine;
     while (ref != LastLineRef) {
@@ -343,7 +359,11 @@ void PgnGoToPage(Engine& e, uint16_t page) {
         rec.CaretLine = before.number;
         --rec.CaretPage;
     }
-    while (page > rec.CaretPage + 1 && PgnNextPage(e)) {
+    if (page > rec.CaretPage + 1) {
+        std::optional<PgnProgress> progress;
+        if (ProgressNeeded(rec)) progress.emplace(e);
+        while (page > rec.CaretPage + 1 && PgnNextPage(e)) {
+        }
     }
     if (rec.WindowGone) return;
     CaretToLineStart(e);

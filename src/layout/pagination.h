@@ -14,6 +14,8 @@
 
 namespace kvrtc {
 
+};
+
 struct PageStart {
     LineRef line{};
     uint32_t number = 0;

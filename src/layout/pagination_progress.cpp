@@ -22,7 +22,7 @@ PgnProgress::~PgnProgress() {
 void PgnProgress::Show() {
     const EngineRecord& rec = e_.rec;
     // The preview switches the engine's drawing off while its pages stand in for the view.
-    if (!rec.States.Has(State::Redraw) && !rec.PreviewWindow) return;
+    if ((!rec.States.Has(State::Redraw) && !rec.PreviewWindow) || !display_.Alive()) return;
     char text[PageTextSize + 8];
     std::snprintf(text, sizeof text, "%s%u", pageText_, static_cast<unsigned>(rec.PgnPage));
     display_.ShowText(text);

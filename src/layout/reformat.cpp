@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "engine/notify.h"
+#include "engine/view_refresh.h"
 #include "store/doc_settings.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/form_window_fit.h"
 #include "layout/line_fit.h"
 #include "layout/line_measure.h"
+#include "layout/scroll.h"
+#include "layout/scroll_bars.h"
+#include "layout/status_line.h"
 #include "layout/view_progress.h"
 #include "resource_ids.h"
 #include "state/caret_clamp.h"
@@ -97,6 +101,8 @@ private:
         current_ = next;
         ++bp_.LineNo;
     }
+    // After a join of the line numbered `joinedNo`: whether that line was emptied and removed.
+    bool JoinRemovedLine(uint32_t joinedNo) const { return bp_.LineNo != joinedNo; }
     Step Break(const LineRecord& line);
     Step Fits(const LineRecord& line);
 
@@ -181,7 +187,7 @@ Pass::Step Pass::Fits(const LineRecord& line) {
             Advance(nRef);
             return Step::Stay;
         }
-        if (!TextLineFitNext(e_, bp_, *next, *after)) {
+        if (!TextLineFitNext(e_, bp_, *next, mRef, *after)) {
             recheck_ = true;
             Advance(nRef);
             Advance(mRef);
@@ -194,7 +200,9 @@ Pass::Step Pass::Fits(const LineRecord& line) {
         LineRef joined = mRef;
         if (!TextLineJoin(e_, bp_, nRef, joined)) return Step::Fail;
         // Go on with the line before the one the join left: N while M keeps text, else L.
-        if (joined == mRef) {
+        // A join that removes a line counts LineNo down; the reference alone cannot tell,
+        // as emptying the last line frees N's record and leaves the reference on (0, 0).
+        if (!JoinRemovedLine(lineNo + 2)) {
             bp_.LineNo = lineNo + 1;
             current_ = nRef;
         } else {
@@ -204,17 +212,13 @@ Pass::Step Pass::Fits(const LineRecord& line) {
     }
     bp_.Free = lineFree;
     const uint32_t lineNo = bp_.LineNo;
-    if (TextLineFitNext(e_, bp_, line, *next)) {
+    if (TextLineFitNext(e_, bp_, line, nRef, *next)) {
         next.Release();
         NoteChange();
         bp_.LineNo = lineNo + 1;
         LineRef joined = nRef;
         if (!TextLineJoin(e_, bp_, current_, joined)) return Step::Fail;
-        if (joined == nRef) {
-            bp_.LineNo = lineNo + 1;
-        } else {
-            bp_.LineNo = lineNo;
-        }
+        bp_.LineNo = JoinRemovedLine(lineNo + 1) ? lineNo : lineNo + 1;
         current_ = joined;
         return Step::Stay;
     }
@@ -266,7 +270,24 @@ void FinishCaret(Engine& e, const SavedCaretAttributes& saved) {
     RunGetCaretAttributes(e, *line, e.rec.CaretLineRef, true, false);
 }
 
-int32_t Finish(Engine& e, const Pass& pass, const SavedCaretAttributes& saved, Driver driver) {
+// The screen brought up to date with the new lines, when redrawing is on.
+void RefreshView(Engine& e, Driver driver, int32_t offsetBefore) {
+    EngineRecord& rec = e.rec;
+    if (!rec.States.Has(State::Redraw) || rec.WindowGone) return;
+    if (rec.HScrollPos != offsetBefore) {
+        const auto change = static_cast<int16_t>(offsetBefore - rec.HScrollPos);
+        NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, change);
+        if (rec.WindowGone) return;
+        ScrollSyncHorz(e);
+    }
+    ViewRepaint(e, false);
+    if (driver != Driver::Caret || rec.WindowGone) return;
+    ViewUpdateStatusLine(e);
+    ScrollSyncVert(e);
+}
+
+int32_t Finish(Engine& e, const Pass& pass, const SavedCaretAttributes& saved, Driver driver,
+               int32_t offsetBefore) {
     FinishCaret(e, saved);
     if (!pass.Changed()) return 0;
     DocMarkModified(e);
@@ -277,8 +298,11 @@ int32_t Finish(Engine& e, const Pass& pass, const SavedCaretAttributes& saved, D
         e.sel.first = e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
         e.sel.more.reset();
     }
+    if (driver == Driver::Caret) FieldEditAutoHeight(e);
     CaretClampX(rec);
     if (pass.HasFirstChange()) LayoutMarkReflow(rec, pass.FirstLine(), pass.FirstPage(), pass.FirstRef());
+    if (driver == Driver::Caret) ViewCalcPageOrigin(e);
+    RefreshView(e, driver, offsetBefore);
     return 1;
 }
 
@@ -343,6 +367,7 @@ void LayoutMarkReflow(EngineRecord& rec, uint32_t lineNo, uint16_t page, LineRef
 
 uint16_t FmtReformatCaret(Engine& e, FmtCaretMode mode) {
     const SavedCaretAttributes saved(e.rec);
+    const int32_t offset = e.rec.HScrollPos;
     Start start = CaretStart(e);
     if (mode == FmtCaretMode::Around) {
         LineRef previous;
@@ -360,13 +385,12 @@ uint16_t FmtReformatCaret(Engine& e, FmtCaretMode mode) {
         saved.Restore(e.rec);
         return FmtFailed;
     }
-    const auto result = static_cast<uint16_t>(Finish(e, pass, saved, Driver::Caret));
-    if (result != 0) FieldEditAutoHeight(e);
-    return result;
+    return static_cast<uint16_t>(Finish(e, pass, saved, Driver::Caret, offset));
 }
 
 int32_t FmtReformatAll(Engine& e) {
     const SavedCaretAttributes saved(e.rec);
+    const int32_t offset = e.rec.HScrollPos;
     auto last = LockLine(e, LastLineRef);
     if (!last) return FmtAllFailed;
     const LineRef first = last->Next();
@@ -378,11 +402,12 @@ int32_t FmtReformatAll(Engine& e) {
         saved.Restore(e.rec);
         return FmtAllFailed;
     }
-    return Finish(e, pass, saved, Driver::All);
+    return Finish(e, pass, saved, Driver::All, offset);
 }
 
 uint16_t FmtReformatRange(Engine& e) {
     const SavedCaretAttributes saved(e.rec);
+    const int32_t offset = e.rec.HScrollPos;
     const uint32_t low = std::min(e.sel.first.line, e.sel.second.line);
     const uint32_t high = std::max(e.sel.first.line, e.sel.second.line);
     Start start = CaretStart(e);
@@ -394,7 +419,7 @@ uint16_t FmtReformatRange(Engine& e) {
         saved.Restore(e.rec);
         return FmtFailed;
     }
-    return static_cast<uint16_t>(Finish(e, pass, saved, Driver::Range));
+    return static_cast<uint16_t>(Finish(e, pass, saved, Driver::Range, offset));
 }
 
 bool DocReformatLayout(Engine& e) {

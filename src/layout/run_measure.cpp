@@ -291,6 +291,15 @@ Widths RunMeasureField(Engine& e, uint32_t ratioX, const StyleRun& run) {
         return {ScreenFromPrinterX(head.head.width, ratioX), head.head.width};
     const FontRecord* font = RunFont(e, head.head.font);
     if (!font) return {};
+    if (e.rec.Options.Has(Option::ShowFieldNames)) {
+        // The screen shows the name, while lines break as the printed data needs.
+        std::string name, data;
+        if (!ObjectFieldNameAndData(e, run, name, data)) return {};
+        Widths w;
+        for (const char c : name) w.screen += font->screen.widths[static_cast<uint8_t>(c)];
+        for (const char c : data) w.printer += font->printer.widths[static_cast<uint8_t>(c)];
+        return w;
+    }
     std::string text;
     if (!ObjectFieldText(e, run, text)) return {};
     const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());

@@ -258,14 +258,32 @@ bool FieldNameText(Engine& e, uint16_t id, std::string& text) {
     return entry && entry->name && ReadString(e, entry->name, text);
 }
 
+namespace {
+
+// The own text after the record's head, as far as the record holds it.
+void ReadOwnText(const PageLock& lock, const FieldHead& head, std::string& text) {
+    const size_t room = lock.Size();
+    const size_t own = std::min<size_t>(head.nameLen, room > sizeof head ? room - sizeof head : 0);
+    text.assign(reinterpret_cast<const char*>(lock.Data() + sizeof head), own);
+}
+
+}  // namespace
+
+bool FieldOwnText(Engine& e, PageHandle record, std::string& text) {
+    const PageLock lock = LockBlock(e.store, record);
+    if (!lock) return false;
+    FieldHead head;
+    std::memcpy(&head, lock.Data(), sizeof head);
+    ReadOwnText(lock, head, text);
+    return true;
+}
+
 bool FieldShownText(Engine& e, uint16_t id, PageHandle record, std::string& text) {
     const PageLock lock = LockBlock(e.store, record);
     if (!lock) return false;
     FieldHead head;
     std::memcpy(&head, lock.Data(), sizeof head);
     const auto flags = Flags<FieldFlag>::FromWord(head.flags);
-    const size_t room = lock.Size();
-    const size_t own = std::min<size_t>(head.nameLen, room > sizeof head ? room - sizeof head : 0);
     if (e.rec.Modes.Has(Mode::FieldAttributes) && !flags.Has(FieldFlag::ShowsData)) {
         text = std::to_string(head.number);
         return true;
@@ -273,7 +291,7 @@ bool FieldShownText(Engine& e, uint16_t id, PageHandle record, std::string& text
     if (flags.Has(FieldFlag::ShowsData) && !e.rec.Options.Has(Option::ShowFieldNames)) {
         if (!FieldDataText(e, id, text)) text.clear();
     } else {
-        text.assign(reinterpret_cast<const char*>(lock.Data() + sizeof head), own);
+        ReadOwnText(lock, head, text);
     }
     if (!flags.Has(FieldFlag::MultiLine)) text.resize(std::min(text.size(), text.find(Cr)));
     return true;

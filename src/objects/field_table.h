@@ -56,6 +56,8 @@ bool FieldSetData(Engine& e, uint16_t id, const char* text, uint16_t length);
 // The text a field shows: the data text of a table-valued field (its name while names are
 // shown), else its own text; up to the first CR unless it is multi-line.
 bool FieldShownText(Engine& e, uint16_t id, PageHandle record, std::string& text);
+// A field's own text (its name), whole; false when its record cannot be read.
+bool FieldOwnText(Engine& e, PageHandle record, std::string& text);
 // The data text of an id, whole; false when it has none.
 bool FieldDataText(Engine& e, uint16_t id, std::string& text);
 // The name of an id; false when it has none.

@@ -20,6 +20,10 @@ void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& li
 // The text a field shows (see FieldShownText); false when its record cannot be read.
 bool ObjectFieldText(Engine& e, const StyleRun& run, std::string& text);
 
+// A field's name (its own text) and the data text of its id, each whole and empty when
+// missing; false when its record cannot be read.
+bool ObjectFieldNameAndData(Engine& e, const StyleRun& run, std::string& name, std::string& data);
+
 // Before the caret is placed: a picture at the caret is framed in place of the caret
 // (outside display-only mode), and a frame whose object the caret left goes.
 void ObjectFrameFollowCaret(Engine& e);

@@ -9,6 +9,7 @@
 #include "kvrtc/field_records.h"
 #include "store/handle_tokens.h"
 #include "store/line_record.h"
+#include "store/page_store.h"
 
 namespace kvrtc {
 
@@ -83,6 +84,9 @@ struct FieldHead {
     uint8_t number;  // shown and edited in numbers mode
 };
 #pragma pack(pop)
+
+// A chain longer than the store can hold blocks is broken; walks stop there rather than loop.
+inline constexpr uint32_t MaxSegmentChain = 0xFFFF * (EngineBlockSize / sizeof(SegmentHead));
 
 static_assert(sizeof(ObjectHead) == 6);
 static_assert(offsetof(PictureObject, dib) == 10);

@@ -5,9 +5,6 @@
 namespace kvrtc {
 namespace {
 
-// A chain longer than the store can hold blocks is broken; stop rather than loop.
-constexpr uint32_t MaxSegments = 0xFFFF * (EngineBlockSize / sizeof(SegmentHead));
-
 void ReleasePictureObject(DocContext& doc, PageStore& store, PageHandle record) {
     if (!doc.Metafiles && !doc.Dibs) return;
     const PageLock lock = LockBlock(store, record);
@@ -36,7 +33,7 @@ void ReleaseObjectValue(DocContext& doc, PageStore& store, PageHandle record) {
 void FreeSegmentChain(PageStore& store, PageHandle record) {
     PageHandle segment = NullPageHandle;
     if (const PageLock lock = LockBlock(store, record)) segment = lock.As<SegmentObjectHead>()->firstSegment;
-    for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegments; ++count) {
+    for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegmentChain; ++count) {
         PageHandle next = NullPageHandle;
         if (const PageLock lock = LockBlock(store, segment)) next = lock.As<SegmentHead>()->next;
         store.Free(segment);

@@ -115,6 +115,18 @@ TEST_CASE("the modified flag of a pane owner covers its panes") {
     engine.body.Send(VXM_SETMODIFY, 0);
     CHECK_FALSE(engine.Header().States.Has(State::Modified));
     CHECK(engine.body.Send(VXM_GETMODIFY) == 0);
+
+    // With the header selected, setting the flag marks the header, and clearing it clears all three.
+    engine.body.Send(VXM_SETSPLITMODE, 1);
+    engine.body.Send(VXM_SETMODIFY, 1);
+    CHECK(engine.Header().States.Has(State::Modified));
+    CHECK_FALSE(engine.Body().States.Has(State::Modified));
+    engine.Body().States.Set(State::Modified);
+    engine.Footer().States.Set(State::Modified);
+    engine.body.Send(VXM_SETMODIFY, 0);
+    for (EngineRecord* rec : {&engine.Body(), &engine.Header(), &engine.Footer()})
+        CHECK_FALSE(rec->States.Has(State::Modified));
+    CHECK(engine.body.Send(VXM_GETMODIFY) == 0);
 }
 
 TEST_CASE("setting the modified flag notifies the first change, with input events on") {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/message_table.h"
+#include "kvrtc/engine_messages.h"
 #include "engine/std_msg_proc.h"
 
 using namespace kvrtc;
@@ -118,7 +119,10 @@ TEST_CASE("every engine message is routed as the protocol lists it") {
         const Route expected = In(Forwarded, row.message)   ? Route::Pane
                                : In(Broadcast, row.message) ? Route::All
                                                             : Route::Own;
-        CHECK(row.route == expected);
+        // Clearing the modified flag is forwarded to no pane: the owner clears all three.
+        const Route route = row.route == Route::PaneUnlessZero ? Route::Pane : row.route;
+        CHECK(route == expected);
+        CHECK((row.route == Route::PaneUnlessZero) == (row.message == VXM_SETMODIFY));
         CHECK(FindMessageRow(row.message) == &row);
     }
     CHECK(FindMessageRow(FirstEngineMessage - 1) == nullptr);

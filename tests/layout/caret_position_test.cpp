@@ -62,6 +62,34 @@ TEST_CASE("column to x and back gives the column, for every alignment") {
     }
 }
 
+TEST_CASE("the document start is column 0, or 1 after an own-text field of no width") {
+    struct Case {
+        uint16_t width;  // of the field that starts the line
+        uint16_t column;
+    };
+    for (const Case c : {Case{0, 1}, Case{300, 0}}) {
+        CAPTURE(c.width);
+        LayoutBed bed;
+        test::RunSpec field = test::Field(12);
+        field.width = c.width;
+        bed.doc.AppendLine(
+            "\x01"
+            "ab",
+            {field, Text(2)});
+        bed.doc.PlaceCaret(0, 2);
+        bed.doc.rec.CaretLine = 5;  // stale values the move replaces
+        CaretToDocStart(bed.e(), false);
+        CHECK(bed.doc.rec.CaretLine == 0);
+        CHECK(bed.doc.rec.CaretLineRef == bed.doc.LineAt(0));
+        CHECK(bed.doc.rec.CaretColumn == c.column);
+    }
+    LayoutBed bed;
+    bed.doc.AppendLine("ab");
+    bed.doc.PlaceCaret(0, 2);
+    CaretToDocStart(bed.e(), false);
+    CHECK(bed.doc.rec.CaretColumn == 0);
+}
+
 TEST_CASE("x far left is column 0, far right the end or, under x, columns past it") {
     Bed b;
     const LineRef ref = b.Line("abc", test::ParagraphEnd);

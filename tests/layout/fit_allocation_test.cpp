@@ -69,7 +69,7 @@ TEST_CASE("fitting lines and finding what the next line lends allocates nothing"
             if (walk.IsLast()) break;
             if (auto next = LockLine(bed.e(), walk->Next())) {
                 bp.Free = 300;
-                TextLineFitNext(bed.e(), bp, *walk, *next);
+                TextLineFitNext(bed.e(), bp, *walk, walk->Next(), *next);
                 ++pulled;
             }
         }

@@ -152,6 +152,46 @@ TEST_CASE("the caret stays on its character when its paragraph is wrapped") {
     }
 }
 
+TEST_CASE("a wrap that takes the caret onto a line not shown places it again and drops the selection") {
+    for (const bool shown : {true, false}) {
+        CAPTURE(shown);
+        LayoutBed bed;
+        bed.doc.AppendLine("alpha beta gamma");
+        const uint16_t hidden = Flag(LineFlag::HardEnd);
+        bed.doc.AppendLine("aside", {}, shown ? ParagraphEnd : hidden);
+        bed.doc.PlaceCaret(0, 14);
+        bed.e().sel.first = {2, 0};
+        bed.e().sel.second = {14, 0};
+        bed.doc.rec.States.Set(State::HasSelection);
+        bed.MeasureHeights();
+        bed.SetWidth(static_cast<int16_t>(bed.PrinterWidth(0, "alpha beta") + 1));
+        REQUIRE(FmtReformatCaret(bed.e(), FmtCaretMode::Paragraph) == 1);
+        CHECK_DOC_SOUND(bed.e(), {.heights = shown});
+        REQUIRE(bed.doc.rec.CaretLine == 1);
+        CHECK(bed.doc.rec.CaretColumn == 3);
+        CHECK(bed.doc.Text(bed.doc.rec.CaretLineRef) == "gamma");
+        CHECK(bed.doc.rec.States.Has(State::HasSelection) == shown);
+    }
+}
+
+TEST_CASE("a line wrapped inside a word takes up all of the last line and the pass goes on") {
+    // "aaa " ends at a word boundary and "bbb" continues into the last line without one,
+    // so the last line is pulled up into "bbb" first; its record then holds the text.
+    LayoutBed bed;
+    const uint16_t shown = Flag(LineFlag::Displayed);
+    bed.doc.AppendLine("aaa ", {}, static_cast<uint16_t>(shown | Flag(LineFlag::LineBreak)));
+    bed.doc.AppendLine("bbb", {}, shown);
+    bed.doc.PlaceCaret(0, 0);
+    bed.MeasureHeights();
+    bed.SetWidth(static_cast<int16_t>(bed.PrinterWidth(0, "aaa bbbbbb")));
+    REQUIRE(FmtReformatAll(bed.e()) == 1);
+    CHECK_DOC_SOUND(bed.e(), {.heights = true});
+    const auto lines = bed.Dump();
+    REQUIRE(lines.size() == 1);
+    CHECK(lines[0].text == "aaa bbb" + std::string(1, static_cast<char>(test::TestEndMark)));
+    CHECK(bed.doc.rec.LineCount == 1);
+}
+
 constexpr size_t BigLine = 12000;
 
 TEST_CASE("a long line entered without wrapping breaks without overfilling a text block") {

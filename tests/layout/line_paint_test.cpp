@@ -1,10 +1,12 @@
 #include <doctest/doctest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "kvrtc/engine_messages.h"
 #include "state/engine_record.h"
+#include "store/line_access.h"
 #include "support/painted_view.h"
 #include "support/test_output.h"
 
@@ -103,4 +105,31 @@ TEST_CASE("the view paints mixed text, marks and the selection") {
     SUBCASE("shown spaces leave the stored text as it was") {
         CHECK(view.Text(view.LineAt(1)) == "Plain, bold and red text");
     }
+}
+
+TEST_CASE("a repaint inverts every range of a selection of several") {
+    PaintedView view(300, 80);
+    const uint16_t body = view.Font("Arial", 12);
+    view.Line("first line", {Text(10, 0, 0, body)});
+    view.Line("second line", {Text(11, 0, 0, body)});
+    view.Show();
+    const WindowImage plain = view.FullRepaint();
+    EngineRecord& rec = view.Rec();
+    rec.Selection.first = {0, 0};
+    rec.Selection.second = {5, 0};
+    rec.Selection.more = std::make_unique<SelectionRange>();
+    rec.Selection.more->first = {0, 1};
+    rec.Selection.more->second = {6, 1};
+    rec.States.Set(State::HasSelection);
+    const WindowImage selected = view.FullRepaint();
+    Screenshot(view, "selection_ranges.bmp");
+    const int firstHeight = LockLine(view.E(), view.LineAt(0))->Height();
+    // The top row of each line's band is background, inverted where selected.
+    for (const int y : {0, firstHeight}) {
+        CAPTURE(y);
+        CHECK(plain.At(2, y) == RGB(255, 255, 255));
+        CHECK(selected.At(2, y) == RGB(0, 0, 0));
+    }
+    rec.States.Clear(State::HasSelection);
+    rec.Selection.more.reset();
 }

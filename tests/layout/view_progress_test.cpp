@@ -71,3 +71,26 @@ TEST_CASE("loading and saving a text file report \"Load: \" and \"Save: \" from 
         for (auto text = begin; text != end; ++text) CHECK(text->rfind(c.prefix, 0) == 0);
     }
 }
+
+TEST_CASE("paginating shows \"Paginate: Page \" with each page found and reports each new page") {
+    RecordingParent parent;
+    Editor editor(parent);
+    REQUIRE(editor.Alive());
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line\r\n";
+    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    std::vector<std::string> texts;
+    parent.OnEvery(VXN_STATUSTEXT, [&texts](HWND sender) {
+        texts.emplace_back(reinterpret_cast<const char*>(SendMessageA(sender, VXM_GETNOTIFYTEXT, 0, 0)));
+        return LRESULT{0};
+    });
+    parent.Clear();
+    editor.Send(VXM_PAGINATE);
+    REQUIRE(texts.size() >= 3);
+    CHECK(texts.back().empty());
+    texts.pop_back();
+    for (size_t page = 0; page < texts.size(); ++page)
+        CHECK(texts[page] == "Paginate: Page " + std::to_string(page));
+    const std::vector<WORD> codes = parent.Codes();
+    CHECK(size_t(std::count(codes.begin(), codes.end(), WORD{VXN_PAGECOUNT})) == texts.size() - 1);
+}

@@ -14,6 +14,9 @@
 #include "objects/field_operations.h"
 #include "objects/field_table.h"
 #include "objects/object_frame.h"
+#include "layout/run_measure.h"
+#include "store/font_table.h"
+#include "store/style_runs.h"
 #include "store/line_access.h"
 #include "store/page_store.h"
 #include "support/painted_view.h"
@@ -297,6 +300,30 @@ TEST_CASE("fields show their data, their names or their numbers, and an input fi
     // A field as wide as its data has no frame.
     f.view.PlaceCaret(0, 1);
     CHECK_FALSE(FrameCompute(f.view.E()));
+}
+
+TEST_CASE("with names shown a field is as wide as its name on screen and as its data on the printer") {
+    FieldView f;
+    const uint16_t font = f.view.Font("Arial", 12);
+    f.Rec().CaretFont = static_cast<int16_t>(font);
+    REQUIRE(f.Insert(11, "CUSTOMER") == 1);
+    REQUIRE(f.Send(VXM_IFSETDATA, 11, reinterpret_cast<LPARAM>("Hugo")) == 1);
+    f.Send(VXM_SETSHOWFIELDNAMES, 1);
+    auto line = LockLine(f.view.E(), f.view.LineAt(0));
+    REQUIRE(line);
+    RunWalker run(f.view.E(), *line);
+    while (run && run->type < RUN_FIELD) run.Next();
+    REQUIRE(run);
+    const FontRecord* record = FontTableGet(f.view.E(), font);
+    REQUIRE(record);
+    const auto sum = [](const auto& widths, std::string_view text) {
+        int32_t total = 0;
+        for (const char c : text) total += widths[static_cast<uint8_t>(c)];
+        return total;
+    };
+    const Widths w = RunMeasureField(f.view.E(), 6250, *run);
+    CHECK(w.screen == sum(record->screen.widths, "CUSTOMER"));
+    CHECK(w.printer == sum(record->printer.widths, "Hugo"));
 }
 
 TEST_CASE("names, new names and the data shared by the body's fields, with word wrap on") {

@@ -20,6 +20,7 @@
 #include "store/line_walk.h"
 #include "support/doc_checker.h"
 #include "support/linked_engine.h"
+#include "support/painted_view.h"
 #include "support/test_printers.h"
 
 using namespace kvrtc;
@@ -145,6 +146,32 @@ TEST_CASE("VXM_INSERTTAB drops the selection, moves the caret past the TAB and w
         CHECK_DOC_SOUND(w.e(), {.heights = true});
         CHECK(w.LinesAfterReformatAll() == lines);
     }
+}
+
+TEST_CASE("a TAB or an indent that breaks the lines again shows them as a full repaint does") {
+    PaintedView view(300, 160);
+    const std::string_view text = "one two three four five six seven eight nine ten eleven twelve";
+    view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, view.Font("Arial", 12))});
+    view.Show();
+    view.Send(VXM_SETWORDWRAP, 1);
+    view.Rec().TextWidthPx = 1200;
+    view.Send(VXM_REFORMATALL);
+    view.PlaceCaret(0, 0);
+    view.FullRepaint();
+    const auto firstLine = [&] {
+        auto last = LockLine(view.E(), LastLineRef);
+        return view.Text(last->Next());
+    };
+    const std::string before = firstLine();
+    REQUIRE(view.Send(VXM_INSERTTAB) == 1);
+    CHECK(firstLine() != before);
+    CHECK((CaptureClient(view.Handle()) == view.FullRepaint()));
+
+    const std::string tabbed = firstLine();
+    IndentTable table;
+    REQUIRE(view.Send(VXM_SETTABLIST, 0, reinterpret_cast<LPARAM>(&table)) == 1);
+    CHECK(firstLine() != tabbed);
+    CHECK((CaptureClient(view.Handle()) == view.FullRepaint()));
 }
 
 TEST_CASE("a larger size over the lines above the caret moves the caret's row down with them") {
