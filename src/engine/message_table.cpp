@@ -197,6 +197,7 @@ constexpr MessageRow Rows[] = {
     {VXM_PAGINATESTEP, R::Own, G::Editable, PgnStepMessage},
     // Refused while the field editor is open: its commit writes to the field at the caret.
     {VXM_GOTOPAGE, R::Own, G::Editable, PgnGoToPageMessage},
+    {VXM_CALCPAGEMETRICS, R::Own, G::None, PgnCalcPageMetricsMessage},
     {VXM_VIEWSNAPSHOT, R::Pane, G::None, ViewFreezeMessage},
     {VXM_SETHSCROLLPOS, R::Pane, G::Document, ScrollSetHorzPosMessage},
     {VXM_SETPAGEVIEW, R::All, G::Document, ViewSetPageModeMessage},
