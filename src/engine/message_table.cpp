@@ -19,6 +19,7 @@
 #include "store/tab_insert.h"
 #include "store/tab_operations.h"
 #include "layout/layout_messages.h"
+#include "layout/line_paint.h"
 #include "layout/caret_chars.h"
 #include "layout/char_attributes.h"
 #include "layout/pagination.h"
@@ -183,6 +184,10 @@ constexpr MessageRow Rows[] = {
     {VXM_GETTYPEREPLACES, R::Own, G::None, GetPane<Pane::TypingReplaces>},
     {VXM_SETAUTOWIDTH, R::Pane, G::NoEditorNoObject, SetAutoWidth},
     {VXM_SETAUTOGROW, R::Pane, G::NoEditorNoObject, SetAutoGrow},
+
+    // What the view shows besides the text: a background bitmap, a drag's drop marker.
+    {VXM_SETBKBITMAP, R::Pane, G::None, SetBackBitmap},
+    {VXM_DRAWDROPMARK, R::Pane, G::None, PaintDropMarkerMessage},
 
     // Windows around the engine.
     {VXM_ISFIELDEDITING, R::Own, G::None, GetState<State::FieldEditorOpen>},

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/gdi_objects.h"
+#include "objects/dib.h"
 #include "objects/field_table.h"
 #include "objects/picture_object.h"
 #include "state/view_brushes.h"
@@ -18,9 +19,8 @@ namespace {
 constexpr char Cr = '\r';
 constexpr char Lf = '\n';
 
-void Fill(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
-    const RECT r{left, top, right, bottom};
-    if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, brush);
+void Erase(Engine& e, HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
+    PaintEraseBkgnd(dc, RECT{left, top, right, bottom}, e.rec, brush);
 }
 
 void PaintPicture(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,
@@ -30,8 +30,8 @@ void PaintPicture(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line
         std::memcpy(&picture, lock.Data(), sizeof picture);
     const int top = band.top + std::max(0, int{line.ascent} - int{picture.ascent});
     const RECT box{x, top, x + width, top + picture.ascent + picture.descent};
-    Fill(dc, x, band.top, x + width, box.top, background);
-    Fill(dc, x, box.bottom, x + width, band.bottom, background);
+    Erase(e, dc, x, band.top, x + width, box.top, background);
+    Erase(e, dc, x, box.bottom, x + width, band.bottom, background);
     PictDraw(e, dc, box, run.object, background);
 }
 
@@ -41,9 +41,13 @@ void PaintField(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, 
     if (const PageLock lock = LockBlock(e.store, run.object)) std::memcpy(&head, lock.Data(), sizeof head);
     std::string text;
     ObjectFieldText(e, run, text);
-    const ViewBrush edit = PaintGetEditBrush(e.hwnd, dc, e.rec);
     const RECT box{x, band.top, x + width, band.bottom};
-    FillRect(dc, &box, edit.brush ? edit.brush : background);
+    // Fields shown in their own colour cover the view's background.
+    const ViewBrush edit = PaintGetEditBrush(e.hwnd, dc, e.rec);
+    if (e.rec.Options.Has(Option::ShowFields) && edit.brush)
+        FillRect(dc, &box, edit.brush);
+    else
+        PaintEraseBkgnd(dc, box, e.rec, background);
     const FontRecord* font = FontTableGet(e, head.head.font);
     if (!font || text.empty()) return;
     const UniqueFont made(CreateFontIndirectA(&font->screen.font));
@@ -72,10 +76,18 @@ void PaintField(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, 
 
 }  // namespace
 
+void PaintEraseBkgnd(HDC dc, const RECT& area, const EngineRecord& rec, HBRUSH brush) {
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (rec.BackBitmap)
+        PictBlitBitmapInRect(dc, area, rec.HScrollPos, rec.ViewTopY, rec.BackBitmap, brush);
+    else
+        FillRect(dc, &area, brush);
+}
+
 void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,
                     int width, HBRUSH background) {
     if (run.object == NullPageHandle || width <= 0) {
-        Fill(dc, x, band.top, x + std::max(width, 0), band.bottom, background);
+        Erase(e, dc, x, band.top, x + std::max(width, 0), band.bottom, background);
         return;
     }
     if (run.type == RUN_PICTURE)
@@ -83,7 +95,7 @@ void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& li
     else if (run.type >= RUN_FIELD)
         PaintField(e, dc, run, line, band, x, width, background);
     else
-        Fill(dc, x, band.top, x + width, band.bottom, background);
+        Erase(e, dc, x, band.top, x + width, band.bottom, background);
 }
 
 bool ObjectFieldText(Engine& e, const StyleRun& run, std::string& text) {
