@@ -17,6 +17,7 @@
 #include "layout/layout_printer.h"
 #include "layout/scroll.h"
 #include "layout/scroll_bars.h"
+#include "layout/status_line.h"
 #include "objects/field_editor.h"
 #include "state/caret_clamp.h"
 #include "state/state_hooks.h"
@@ -550,6 +551,22 @@ bool OutlineAllowsSelecting(Engine& e, bool backward) {
     return true;
 }
 
+// The caret at the start of the document, or of its first line shown when the first is
+// hidden or collapsed; the page view's top follows it there.
+void CaretToFirstShownLine(Engine& e) {
+    EngineRecord& rec = e.rec;
+    CaretToDocStart(e, true);
+    auto first = LockLine(e, rec.CaretLineRef);
+    if (!first || LineIsShown(rec, *first)) return;
+    first.Release();
+    int32_t row = 0;
+    if (!StepToStop(e, true, row)) return;
+    rec.PageViewLineRef = rec.CaretLineRef;
+    rec.PageViewLine = rec.CaretLine;
+    CaretUpdateX(e);
+    CaretReadAttributes(e, true);
+}
+
 void FinishDocumentMove(Engine& e, const CaretSnapshot& before, bool shift) {
     EngineRecord& rec = e.rec;
     if (shift) {
@@ -582,17 +599,7 @@ void CaretDocHome(Engine& e, CaretSnapshot& before) {
             return;
         }
     }
-    CaretToDocStart(e, true);
-    if (auto first = LockLine(e, rec.CaretLineRef); first && !LineIsShown(rec, *first)) {
-        first.Release();
-        int32_t row = 0;
-        if (StepToStop(e, true, row)) {
-            rec.PageViewLineRef = rec.CaretLineRef;
-            rec.PageViewLine = rec.CaretLine;
-            CaretUpdateX(e);
-            CaretReadAttributes(e, true);
-        }
-    }
+    CaretToFirstShownLine(e);
     FinishDocumentMove(e, before, shift);
 }
 
@@ -606,35 +613,43 @@ void CaretDocEnd(Engine& e, CaretSnapshot& before) {
             return;
         }
     }
-    const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
-    const int height = LineHeightOf(e, LastLineRef);
-    rec.CaretLineRef = LastLineRef;
-    rec.CaretPage = rec.PageCount > 0 ? static_cast<uint16_t>(rec.PageCount - 1) : 0;
-    rec.HScrollPos = 0;
-    rec.CaretLine = rec.LineCount > 0 ? rec.LineCount - 1 : 0;
-    rec.ViewTopY = WrappingAdd(rec.DocHeight, -int64_t{visible});
-    if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
-    if (rec.Modes.Has(Mode::PageView)) {
-        rec.CaretY = 0;
-        rec.PageViewTopOffset = 0;
-        rec.CaretDocY = Pos64{};
-        rec.PageViewLineRef = rec.CaretLineRef;
-        rec.PageViewLine = rec.CaretLine;
-    } else if (rec.States.Has(State::Redraw)) {
-        int32_t row = 0;
-        if (height <= visible) {
-            // A document shorter than the view leaves its last line at its own place.
-            LineStep step;
-            PosStepLines(e, LastLineRef, -(visible - height), step, false);
-            row = visible - height + std::min(step.remainder, 0);
-        }
-        rec.CaretDocY = WrappingAdd(rec.CaretDocY, int64_t{rec.CaretY} - row);
-        rec.CaretY = static_cast<int16_t>(row);
-    }
-    rec.CaretColumn = CaretLineLength(e).endColumn;
-    CaretReadAttributes(e, true);
-    CaretUpdateX(e);
+    CaretToDocEnd(e);
     FinishDocumentMove(e, before, shift);
+}
+
+void CaretToDocEdge(Engine& e, DocEdge edge) {
+    EngineRecord& rec = e.rec;
+    ViewDropSelection(e);
+    if (WindowGone(e)) return;
+    if (rec.States.Has(State::FieldEditorOpen) || rec.Modes.Has(Mode::EditingObject)) return;
+    const int32_t oldOffset = rec.HScrollPos;
+    if (edge == DocEdge::Start)
+        CaretToFirstShownLine(e);
+    else
+        CaretToDocEnd(e);
+    CaretClampX(rec);
+    ViewRepaint(e, false);
+    if (WindowGone(e) || !rec.States.Has(State::Redraw)) return;
+    if (rec.HScrollPos != oldOffset) {
+        NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, oldOffset - rec.HScrollPos);
+        if (WindowGone(e)) return;
+    }
+    ViewUpdateStatusLine(e);
+    if (WindowGone(e)) return;
+    NotifyStateHook(e);
+    if (WindowGone(e)) return;
+    ScrollSyncHorz(e);
+    ScrollSyncVert(e);
+}
+
+LRESULT CaretToDocEndMessage(Engine& e, WPARAM, LPARAM) {
+    CaretToDocEdge(e, DocEdge::End);
+    return 0;
+}
+
+LRESULT CaretToDocStartMessage(Engine& e, WPARAM, LPARAM) {
+    CaretToDocEdge(e, DocEdge::Start);
+    return 0;
 }
 
 }  // namespace kvrtc

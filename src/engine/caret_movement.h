@@ -4,6 +4,8 @@
 // cleared. Every move keeps the caret in view.
 #pragma once
 
+#include <windows.h>
+
 #include "engine/caret_snapshot.h"
 #include "state/engine.h"
 
@@ -28,5 +30,13 @@ void CaretHome(Engine& e, CaretSnapshot& before);
 void CaretEnd(Engine& e, CaretSnapshot& before);
 void CaretDocHome(Engine& e, CaretSnapshot& before);
 void CaretDocEnd(Engine& e, CaretSnapshot& before);
+
+// The caret to the document's start or end as a command: a selection is dropped first,
+// and nothing more happens while the field editor is open or an object is edited.
+enum class DocEdge { Start, End };
+void CaretToDocEdge(Engine& e, DocEdge edge);
+
+LRESULT CaretToDocEndMessage(Engine& e, WPARAM, LPARAM);    // VXM_CARETTODOCEND
+LRESULT CaretToDocStartMessage(Engine& e, WPARAM, LPARAM);  // VXM_CARETTODOCSTART
 
 }  // namespace kvrtc

@@ -18,6 +18,7 @@
 #include "layout/caret_update.h"
 #include "layout/line_paint.h"
 #include "objects/object_frame.h"
+#include "objects/object_paint.h"
 #include "layout/status_line.h"
 
 namespace kvrtc {
@@ -235,7 +236,7 @@ LRESULT OnEraseBackground(Engine& e, UINT, WPARAM wParam, LPARAM) {
     RECT client{};
     GetClientRect(e.hwnd, &client);
     DPtoLP(dc, reinterpret_cast<POINT*>(&client), 2);
-    FillRect(dc, &client, background.brush);
+    PaintEraseBkgnd(dc, client, e.rec, background.brush);
     return 1;
 }
 

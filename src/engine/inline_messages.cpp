@@ -16,6 +16,7 @@
 #include "layout/caret_update.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "objects/dib.h"
 #include "objects/field_editor.h"
 
 namespace kvrtc {
@@ -175,6 +176,17 @@ LRESULT SetStatusWindow(Engine& e, WPARAM window, LPARAM layout) {
     e.rec.StatusWindow = reinterpret_cast<HWND>(window);
     e.rec.StatusLayout = reinterpret_cast<const void*>(layout);
     ViewUpdateStatusLine(e);
+    return 0;
+}
+
+// The window keeps a copy: the caller's bitmap stays the caller's. A null or unreadable
+// bitmap removes the background.
+LRESULT SetBackBitmap(Engine& e, WPARAM bitmap, LPARAM) {
+    EngineRecord& rec = e.rec;
+    HBITMAP copy = PictCopyBitmap(e, reinterpret_cast<HBITMAP>(bitmap));
+    if (rec.BackBitmap) DeleteObject(rec.BackBitmap);
+    rec.BackBitmap = copy;
+    ViewRepaint(e, true);
     return 0;
 }
 

@@ -97,6 +97,7 @@ LRESULT SetEndChar(Engine& e, WPARAM character, LPARAM);
 LRESULT SetExtHScroll(Engine& e, WPARAM on, LPARAM);
 LRESULT SetExtVScroll(Engine& e, WPARAM on, LPARAM);
 LRESULT SetStatusWindow(Engine& e, WPARAM window, LPARAM layout);
+LRESULT SetBackBitmap(Engine& e, WPARAM bitmap, LPARAM);
 
 LRESULT CanCopy(Engine& e, WPARAM, LPARAM);
 LRESULT CanPaste(Engine& e, WPARAM, LPARAM);

@@ -20,6 +20,7 @@
 #include "store/tab_insert.h"
 #include "store/tab_operations.h"
 #include "layout/layout_messages.h"
+#include "layout/line_paint.h"
 #include "layout/caret_chars.h"
 #include "layout/char_attributes.h"
 #include "layout/pagination.h"
@@ -186,6 +187,10 @@ constexpr MessageRow Rows[] = {
     {VXM_SETAUTOWIDTH, R::Pane, G::NoEditorNoObject, SetAutoWidth},
     {VXM_SETAUTOGROW, R::Pane, G::NoEditorNoObject, SetAutoGrow},
 
+    // What the view shows besides the text: a background bitmap, a drag's drop marker.
+    {VXM_SETBKBITMAP, R::Pane, G::None, SetBackBitmap},
+    {VXM_DRAWDROPMARK, R::Pane, G::None, PaintDropMarkerMessage},
+
     // Windows around the engine.
     {VXM_ISFIELDEDITING, R::Own, G::None, GetState<State::FieldEditorOpen>},
     {VXM_ISPREVIEW, R::Own, G::None, IsPreview},
@@ -199,6 +204,7 @@ constexpr MessageRow Rows[] = {
     {VXM_PAGINATESTEP, R::Own, G::Editable, PgnStepMessage},
     // Refused while the field editor is open: its commit writes to the field at the caret.
     {VXM_GOTOPAGE, R::Own, G::Editable, PgnGoToPageMessage},
+    {VXM_CALCPAGEMETRICS, R::Own, G::None, PgnCalcPageMetricsMessage},
     {VXM_VIEWSNAPSHOT, R::Pane, G::None, ViewFreezeMessage},
     {VXM_SETHSCROLLPOS, R::Pane, G::Document, ScrollSetHorzPosMessage},
     {VXM_SETPAGEVIEW, R::All, G::Document, ViewSetPageModeMessage},

@@ -2,6 +2,7 @@
 // message table, with the handlers that only unpack a message's arguments.
 #include <span>
 
+#include "engine/caret_movement.h"
 #include "engine/keyboard.h"
 #include "engine/message_table.h"
 #include "engine/mouse.h"
@@ -68,6 +69,8 @@ using R = Route;
 using G = Guard;
 
 constexpr MessageRow Rows[] = {
+    {VXM_CARETTODOCEND, R::Pane, G::Document, CaretToDocEndMessage},
+    {VXM_CARETTODOCSTART, R::Pane, G::Document, CaretToDocStartMessage},
     {VXM_GETSELSPAN, R::Pane, G::Document, GetSelSpan},
     {VXM_REPLACESEL, R::Pane, G::Document, ReplaceSel},
     {VXM_SELECTALL, R::Pane, G::Document, SelectAll},

@@ -8,6 +8,7 @@
 #include "store/field_at_line_start.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
+#include "store/line_walk.h"
 
 namespace kvrtc {
 namespace {
@@ -253,7 +254,6 @@ void CaretToDocStart(Engine& e, bool readAttributes) {
     last.Release();
     rec.CaretLineRef = first;
     rec.PageViewLineRef = first;
-    rec.CaretColumn = 0;
     rec.ViewTopY = Pos64{};
     if (rec.States.Has(State::Redraw) || rec.Modes.Has(Mode::PageView)) {
         rec.CaretDocY = Pos64{};
@@ -265,11 +265,52 @@ void CaretToDocStart(Engine& e, bool readAttributes) {
     rec.CaretLine = 0;
     rec.PageViewLine = 0;
     const auto line = LockLine(e, first);
-    if (!line) return;
-    // A field of no width at the start would cover the caret: it stands after the field.
-    if (FieldIsZeroWidth(e, *line)) rec.CaretColumn = 1;
+    if (!line) {
+        rec.CaretColumn = 0;
+        return;
+    }
+    rec.CaretColumn = FieldIsZeroWidth(e, *line) ? 1 : 0;
     rec.CaretX = LayoutColumnToX(e, first, *line, 0);
     if (readAttributes) RunGetCaretAttributes(e, *line, first, true, false);
+}
+
+void CaretToDocEnd(Engine& e) {
+    EngineRecord& rec = e.rec;
+    const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
+    int32_t height = 0;
+    uint16_t endColumn = 0;
+    if (auto last = LockLine(e, LastLineRef)) {
+        height = last->Height();
+        endColumn = last->usedLen > 0 ? static_cast<uint16_t>(last->usedLen - 1) : 0;
+    }
+    rec.CaretLineRef = LastLineRef;
+    rec.CaretPage = rec.PageCount > 0 ? static_cast<uint16_t>(rec.PageCount - 1) : 0;
+    rec.HScrollPos = 0;
+    rec.CaretLine = rec.LineCount > 0 ? rec.LineCount - 1 : 0;
+    rec.ViewTopY = WrappingAdd(rec.DocHeight, -int64_t{visible});
+    if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
+    if (rec.Modes.Has(Mode::PageView)) {
+        rec.CaretY = 0;
+        rec.PageViewTopOffset = 0;
+        rec.CaretDocY = Pos64{};
+        rec.PageViewLineRef = rec.CaretLineRef;
+        rec.PageViewLine = rec.CaretLine;
+    } else if (rec.States.Has(State::Redraw)) {
+        int32_t row = 0;
+        if (height <= visible) {
+            // A document shorter than the view leaves its last line at its own place.
+            LineStep step;
+            PosStepLines(e, LastLineRef, -(visible - height), step, false);
+            row = visible - height + std::min(step.remainder, 0);
+        }
+        rec.CaretDocY = WrappingAdd(rec.CaretDocY, int64_t{rec.CaretY} - row);
+        rec.CaretY = static_cast<int16_t>(row);
+    }
+    rec.CaretColumn = endColumn;
+    const auto line = LockLine(e, LastLineRef);
+    if (!line) return;
+    RunGetCaretAttributes(e, *line, LastLineRef, true, false);
+    rec.CaretX = LayoutColumnToX(e, LastLineRef, *line, endColumn);
 }
 
 }  // namespace kvrtc

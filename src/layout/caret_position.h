@@ -36,7 +36,12 @@ struct ColumnHit {
 uint16_t LayoutXToColumn(Engine& e, LineRef ref, const LineRecord& line, int32_t x, bool underX,
                          ColumnHit* hit = nullptr);
 
-// Puts the caret at the first column of the first line and the view at the top.
+// Puts the caret at the first column of the first line and the view at the top. The
+// first column is 1 when the line starts with a field that takes no room.
 void CaretToDocStart(Engine& e, bool readAttributes);
+
+// Puts the caret before the end mark, the view's bottom at the document's end, and reads
+// the caret attributes.
+void CaretToDocEnd(Engine& e);
 
 }  // namespace kvrtc

@@ -12,6 +12,7 @@
 #include "layout/run_measure.h"
 #include "state/engine_record.h"
 #include "store/color_table.h"
+#include "store/font_devices.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/line_walk.h"
@@ -36,10 +37,26 @@ constexpr COLORREF White = 0xFFFFFF;
 bool Has(const LineRecord& line, LineFlag flag) { return Flags<LineFlag>::FromWord(line.flags).Has(flag); }
 
 void Erase(const PaintContext& p, int left, int top, int right, int bottom) {
-    RECT area{std::max(left, static_cast<int>(p.clip.left)), top,
-              std::min(right, static_cast<int>(p.clip.right)), bottom};
-    if (area.right > area.left && area.bottom > area.top) FillRect(p.dc, &area, p.background.brush);
+    const RECT area{std::max(left, static_cast<int>(p.clip.left)), top,
+                    std::min(right, static_cast<int>(p.clip.right)), bottom};
+    PaintEraseBkgnd(p.dc, area, p.e.rec, p.background.brush);
 }
+
+// Over a background bitmap text is drawn without a background of its own, the bitmap
+// having been drawn first.
+class TransparentText {
+public:
+    TransparentText(HDC dc, bool on) : dc_(dc), old_(on ? SetBkMode(dc, TRANSPARENT) : 0) {}
+    ~TransparentText() {
+        if (old_) SetBkMode(dc_, old_);
+    }
+    TransparentText(const TransparentText&) = delete;
+    TransparentText& operator=(const TransparentText&) = delete;
+
+private:
+    HDC dc_;
+    int old_;
+};
 
 // A monochrome mark drawn over the background: its black pixels darken the view.
 void DrawMark(HDC dc, HBITMAP mark, int x, int y, int sourceX, int width, int height) {
@@ -133,8 +150,12 @@ void PaintTextRun(PaintContext& p, const LineFrame& f, const StyleRun& run, RunS
         std::replace(bytes.begin(), bytes.end(), ' ', static_cast<char>(SpaceMark));
     std::vector<INT> advances(f.widths.begin(), f.widths.begin() + static_cast<ptrdiff_t>(count));
     RECT area{std::max(x, static_cast<int>(p.clip.left)), band.top, right, band.bottom};
-    ExtTextOutA(p.dc, x, TextTop(f.m.line, font->screen.metrics, run.text.style, y), ETO_OPAQUE | ETO_CLIPPED,
-                &area, bytes.data(), static_cast<UINT>(count), advances.data());
+    const bool overBitmap = p.e.rec.BackBitmap != nullptr;
+    if (overBitmap) PaintEraseBkgnd(p.dc, area, p.e.rec, p.background.brush);
+    const TransparentText transparent(p.dc, overBitmap);
+    ExtTextOutA(p.dc, x, TextTop(f.m.line, font->screen.metrics, run.text.style, y),
+                overBitmap ? ETO_CLIPPED : ETO_OPAQUE | ETO_CLIPPED, &area, bytes.data(),
+                static_cast<UINT>(count), advances.data());
 }
 
 void PaintTabRun(PaintContext& p, const LineFrame& f, RunStartAt at, int width, int x, int right, Band band) {
@@ -164,6 +185,7 @@ void PaintParagraphMark(PaintContext& p, const LineRecord& line, uint16_t fontIn
     SetBkColor(p.dc, p.background.color);
     const char mark = static_cast<char>(ParagraphMark);
     RECT area{p.clip.left, band.top, p.clip.right, band.bottom};
+    const TransparentText transparent(p.dc, p.e.rec.BackBitmap != nullptr);
     ExtTextOutA(p.dc, x, TextTop(line, font->screen.metrics, 0, y), ETO_CLIPPED, &area, &mark, 1, nullptr);
 }
 
@@ -296,6 +318,28 @@ void PaintLineWalk(PaintContext& p, LineRef first, uint32_t number, int y) {
         walk.Next();
         ++number;
     }
+}
+
+void PaintInvertBlock(HDC dc, const DropMarkBlock& block) {
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    PatBlt(dc, block.left, block.top, block.right - block.left + 1, block.height, PATINVERT);
+    if (old) SelectObject(dc, old);
+}
+
+void PaintDropMarker(Engine& e, const DropMarkBlock* block) {
+    EngineRecord& rec = e.rec;
+    const ScreenDC dc(e);
+    if (!dc) return;
+    if (rec.Modes.Has(Mode::DropMarker)) PaintInvertBlock(dc.get(), rec.DropMark);
+    rec.Modes.Set(Mode::DropMarker, block != nullptr);
+    if (!block) return;
+    rec.DropMark = *block;
+    PaintInvertBlock(dc.get(), rec.DropMark);
+}
+
+LRESULT PaintDropMarkerMessage(Engine& e, WPARAM, LPARAM block) {
+    PaintDropMarker(e, reinterpret_cast<const DropMarkBlock*>(block));
+    return 0;
 }
 
 ViewTop ViewTopLine(Engine& e) {

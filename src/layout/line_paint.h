@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/gdi_objects.h"
+#include "kvrtc/drop_mark.h"
 #include "state/engine.h"
 #include "state/view_brushes.h"
 #include "store/line_record.h"
@@ -54,6 +55,13 @@ void PaintLine(PaintContext& p, LineRef ref, const LineRecord& line, int y, uint
 // The lines from `first` (number `number`, top at y) down to the clip's bottom; below
 // the document's last line the view is erased.
 void PaintLineWalk(PaintContext& p, LineRef first, uint32_t number, int y);
+
+// Inverts the block from its left to its right column inclusive over its height; a second
+// inversion restores the screen.
+void PaintInvertBlock(HDC dc, const DropMarkBlock& block);
+// Moves the drop marker to `block`, erasing it where it was; null only erases it.
+void PaintDropMarker(Engine& e, const DropMarkBlock* block);
+LRESULT PaintDropMarkerMessage(Engine& e, WPARAM, LPARAM block);  // VXM_DRAWDROPMARK
 
 // The view's top line and the y of its top: stepped back from the caret by its row.
 struct ViewTop {

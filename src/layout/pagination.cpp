@@ -207,6 +207,11 @@ void PgnCalcPageMetrics(Engine& e, int32_t headerHeight, int32_t footerHeight) {
     rec.PgnProgressStep = rec.LineCount / 100 > 0 ? rec.LineCount / 100 : 1;
 }
 
+LRESULT PgnCalcPageMetricsMessage(Engine& e, WPARAM, LPARAM heights) {
+    PgnCalcPageMetrics(e, LOWORD(heights), HIWORD(heights));
+    return 0;
+}
+
 void PgnStep(Engine& e, bool background, bool report) {
     EngineRecord& rec = e.rec;
     if (PgnHas(rec, PgnFlag::Complete)) return;

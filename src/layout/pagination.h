@@ -12,9 +12,7 @@
 #include "state/engine.h"
 #include "store/line_record.h"
 
-namespace kvrtc {
-
-};
+namespace kvrtc {};
 
 struct PageStart {
     LineRef line{};
@@ -39,8 +37,10 @@ bool PgnNextPage(Engine& e);
 // The caret to the start of page k (1-based): the last page for a k beyond it.
 void PgnGoToPage(Engine& e, uint16_t page);
 
-LRESULT PgnGoToPageMessage(Engine& e, WPARAM page, LPARAM);   // VXM_GOTOPAGE
-LRESULT PgnPaginateMessage(Engine& e, WPARAM, LPARAM panes);  // VXM_PAGINATE
-LRESULT PgnStepMessage(Engine& e, WPARAM, LPARAM);            // VXM_PAGINATESTEP
+// The header's height in the low word of lParam, the footer's in the high word.
+LRESULT PgnCalcPageMetricsMessage(Engine& e, WPARAM, LPARAM heights);  // VXM_CALCPAGEMETRICS
+LRESULT PgnGoToPageMessage(Engine& e, WPARAM page, LPARAM);            // VXM_GOTOPAGE
+LRESULT PgnPaginateMessage(Engine& e, WPARAM, LPARAM panes);           // VXM_PAGINATE
+LRESULT PgnStepMessage(Engine& e, WPARAM, LPARAM);                     // VXM_PAGINATESTEP
 
 }  // namespace kvrtc

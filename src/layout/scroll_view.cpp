@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/line_paint.h"
+#include "objects/object_paint.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
 #include "state/view_brushes.h"
@@ -77,7 +78,7 @@ void ScrollView(Engine& e, const RECT* clip, LineRef ref, int y, int x, uint32_t
     PaintContext rest{e, dc.get(), area, first.background, fonts};
     if (last) {
         RECT below{area.left, std::max<LONG>(bottom, area.top), area.right, area.bottom};
-        if (below.bottom > below.top) FillRect(dc.get(), &below, rest.background.brush);
+        PaintEraseBkgnd(dc.get(), below, rec, rest.background.brush);
     } else if (bottom < area.bottom) {
         PaintLineWalk(rest, next, number + 1, bottom);
     }

@@ -7,6 +7,7 @@
 #include "base/gdi_objects.h"
 #include "engine/gray_output.h"
 #include "layout/layout_printer.h"
+#include "objects/dib.h"
 #include "objects/field_table.h"
 #include "objects/picture_object.h"
 #include "state/view_brushes.h"
@@ -26,9 +27,8 @@ constexpr uint8_t LoweredStyle = 0x10;
 constexpr uint16_t FieldAlignRight = 1;
 constexpr COLORREF Black = 0x000000;
 
-void Fill(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
-    const RECT r{left, top, right, bottom};
-    if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, brush);
+void Erase(Engine& e, HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
+    PaintEraseBkgnd(dc, RECT{left, top, right, bottom}, e.rec, brush);
 }
 
 void PaintPicture(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,
@@ -38,8 +38,8 @@ void PaintPicture(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line
         std::memcpy(&picture, lock.Data(), sizeof picture);
     const int top = band.top + std::max(0, int{line.ascent} - int{picture.ascent});
     const RECT box{x, top, x + width, top + picture.ascent + picture.descent};
-    Fill(dc, x, band.top, x + width, box.top, background);
-    Fill(dc, x, box.bottom, x + width, band.bottom, background);
+    Erase(e, dc, x, band.top, x + width, box.top, background);
+    Erase(e, dc, x, box.bottom, x + width, band.bottom, background);
     PictDraw(e, dc, box, run.object, background);
 }
 
@@ -144,7 +144,7 @@ void PaintField(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, 
     if (IsRectEmpty(&box)) return;
     const bool plain = flags.Has(FieldFlag::Enabled);
     if (!plain && !rec.Options.Has(Option::FieldsAllEnabled)) {
-        FillRect(dc, &box, background);
+        PaintEraseBkgnd(dc, box, rec, background);
         return;
     }
     const FontRecord* font = FontTableGet(e, head.head.font);
@@ -153,9 +153,10 @@ void PaintField(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, 
     const ViewBrush fill = plain ? PaintGetEditBrush(e.hwnd, dc, rec) : ViewBrush{background, GetBkColor(dc)};
     if (!plain) {
         // A field that takes no input is framed with dots.
+        PaintEraseBkgnd(dc, box, rec, background);
         const UniquePen dots(CreatePen(PS_DOT, 1, Black));
         const SelectedObject pen(dc, dots.get());
-        const SelectedObject brush(dc, background);
+        const SelectedObject brush(dc, GetStockObject(HOLLOW_BRUSH));
         Rectangle(dc, box.left, box.top, box.right, box.bottom);
     }
     if (!font) return;
@@ -216,7 +217,7 @@ bool ReadSegment(Engine& e, PageHandle handle, Segment& segment) {
 // A line-segment object: its chain of segments drawn with the black pen in its box.
 void PaintSegments(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,
                    int width, HBRUSH background) {
-    Fill(dc, x, band.top, band.right > x + width ? band.right : x + width, band.bottom, background);
+    Erase(e, dc, x, band.top, band.right > x + width ? band.right : x + width, band.bottom, background);
     SegmentObjectHead head{};
     {
         const PageLock lock = LockBlock(e.store, run.object);
@@ -244,10 +245,18 @@ void PaintSegments(Engine& e, HDC dc, const StyleRun& run, const LineRecord& lin
 
 }  // namespace
 
+void PaintEraseBkgnd(HDC dc, const RECT& area, const EngineRecord& rec, HBRUSH brush) {
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (rec.BackBitmap)
+        PictBlitBitmapInRect(dc, area, rec.HScrollPos, rec.ViewTopY, rec.BackBitmap, brush);
+    else
+        FillRect(dc, &area, brush);
+}
+
 void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,
                     int width, HBRUSH background) {
     if (run.object == NullPageHandle || width <= 0) {
-        Fill(dc, x, band.top, x + std::max(width, 0), band.bottom, background);
+        Erase(e, dc, x, band.top, x + std::max(width, 0), band.bottom, background);
         return;
     }
     if (run.type == RUN_PICTURE)
@@ -257,7 +266,7 @@ void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& li
     else if (run.type >= RUN_FIELD)
         PaintField(e, dc, run, line, band, x, width, background);
     else
-        Fill(dc, x, band.top, x + width, band.bottom, background);
+        Erase(e, dc, x, band.top, x + width, band.bottom, background);
 }
 
 bool ObjectFieldText(Engine& e, const StyleRun& run, std::string& text) {

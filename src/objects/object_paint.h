@@ -12,6 +12,10 @@
 
 namespace kvrtc {
 
+// Erases an area of the view: the background bitmap where it reaches, lying once at the
+// document's top left and moving with the scroll offsets, and the brush elsewhere.
+void PaintEraseBkgnd(HDC dc, const RECT& area, const EngineRecord& rec, HBRUSH brush);
+
 // Draws an object run whose box starts at x and is `width` wide, filling what it leaves
 // of the band with the background.
 void ObjectPaintRun(Engine& e, HDC dc, const StyleRun& run, const LineRecord& line, const RECT& band, int x,

@@ -11,6 +11,7 @@
 
 #include "base/gdi_objects.h"
 #include "base/pos64.h"
+#include "kvrtc/drop_mark.h"
 #include "state/doc_context.h"
 #include "state/engine_flags.h"
 #include "state/notify_slots.h"
@@ -155,6 +156,8 @@ struct EngineRecord {
     uint8_t TabMarkWidth = 0, TabMarkHeight = 0;
     uint8_t BreakMarkWidth = 0, BreakMarkHeight = 0;
     std::vector<HandedOutFont> HandedOutFonts;
+    // The drop marker on the screen while Mode::DropMarker is set.
+    DropMarkBlock DropMark{};
     // The screen under the scroll tip while the tip is shown, and where it lies.
     UniqueBitmap ScrollTipBits;
     RECT ScrollTipRect{};

@@ -313,3 +313,68 @@ TEST_CASE("a character move commits an open field edit first, and stops when the
     CHECK(CaretCharRight(view.E(), before));
     CHECK_FALSE(view.Rec().States.Has(State::FieldEditorOpen));
 }
+
+TEST_CASE("the document's ends by message drop the selection and bring the view along") {
+    TextView t{
+        {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"},
+        300,
+        60};
+    EngineRecord& rec = t.Rec();
+    RecordingParent& parent = t.view.Parent();
+    rec.HScrollRange = 400;
+    t.view.Send(VXM_SETCARETPOS, 1, 2);
+    t.view.Send(VXM_EXTENDSEL, 2, 1);
+    REQUIRE(t.Selected());
+    t.view.Send(VXM_SETHSCROLLPOS, 0, 30);
+    parent.Clear();
+
+    CHECK(t.view.Send(VXM_CARETTODOCEND) == 0);
+    CHECK_FALSE(t.Selected());
+    CHECK(t.Caret() == TextPos{0, 12});
+    CHECK(rec.HScrollPos == 0);
+    CHECK(parent.Received(VXN_HSCROLLED));
+    // The last line sits at the view's bottom, and the window shows that view.
+    CHECK(rec.CaretY == 60 - LockLine(t.view.E(), LastLineRef)->Height());
+    const WindowImage atEnd = CaptureClient(t.view.Handle());
+    CHECK(atEnd == t.view.FullRepaint());
+
+    t.view.Send(VXM_SETCARETPOS, 2, 8);
+    t.view.Send(VXM_EXTENDSEL, 1, 0);
+    REQUIRE(t.Selected());
+    CHECK(t.view.Send(VXM_CARETTODOCSTART) == 0);
+    CHECK_FALSE(t.Selected());
+    CHECK(t.Caret() == TextPos{0, 0});
+    CHECK(rec.CaretY == 0);
+    CHECK(rec.ViewTopY.value == 0);
+    const WindowImage atStart = CaptureClient(t.view.Handle());
+    CHECK(atStart == t.view.FullRepaint());
+    CHECK_FALSE(atStart == atEnd);
+}
+
+TEST_CASE(
+    "the start by message passes a first field that takes no room; an open field edit holds the caret") {
+    PaintedView view(400, 200);
+    const uint16_t font = view.Font("Arial", 12);
+    const LineRef first = view.Line("\1ab", {Field(10), Text(2, 0, 0, font)});
+    view.Line("second", {Text(6, 0, 0, font)});
+    view.Show();
+    GiveFieldRecord(view, first, 0, 0, 0);
+    view.Send(VXM_SETCARETPOS, 3, 1);
+    CHECK(view.Send(VXM_CARETTODOCSTART) == 0);
+    CHECK(view.Rec().CaretLine == 0);
+    CHECK(view.Rec().CaretColumn == 1);
+
+    view.PlaceCaret(1, 2);
+    const FieldInsertRecord record{11, IFF_INPUT | IFF_ENABLED, "NAME"};
+    REQUIRE(view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record)) == 1);
+    view.PlaceCaret(1, 2);
+    REQUIRE(FieldEditBegin(view.E(), ' '));
+    for (const UINT message : {VXM_CARETTODOCEND, VXM_CARETTODOCSTART}) {
+        CAPTURE(message);
+        CHECK(view.Send(message) == 0);
+        CHECK(view.Rec().CaretLine == 1);
+        CHECK(view.Rec().CaretColumn == 2);
+        CHECK(view.Rec().States.Has(State::FieldEditorOpen));
+    }
+    FieldEditEnd(view.E(), false);
+}

@@ -44,3 +44,16 @@ TEST_CASE("going to a page puts the caret at its first line") {
         rec.States.Clear(State::FieldEditorOpen);
     }
 }
+
+TEST_CASE("VXM_CALCPAGEMETRICS takes the header's height from the low word, the footer's from the high") {
+    PaintedView view(300, 120);
+    const uint16_t font = view.Font("Arial", 12);
+    for (int i = 0; i < 250; ++i) view.Line("line", {Text(4, 0, 0, font)});
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    rec.TextHeightPx = 3000;
+    CHECK(view.Send(VXM_CALCPAGEMETRICS, 0, MAKELPARAM(120, 340)) == 0);
+    CHECK(rec.PgnBodyHeight == 3000 - 120 - 340);
+    // A progress step per hundredth of the lines.
+    CHECK(rec.PgnProgressStep == 2);
+}

@@ -1,0 +1,35 @@
+// The control's field commands over a real engine: locating the first and the last field
+// starts from the document's ends, wherever the caret stood.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <kvrtc/engine_messages.h>
+
+#include <string>
+
+#include "control/hosted_control.h"
+
+using namespace kvrtc::test;
+
+TEST_CASE("the first and last field commands find the outermost fields from anywhere") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    HostObject* object = script.Object(control.Handle());
+    // " x first x middle x last y", each field one marker byte.
+    for (const char* name : {"first", "middle", "last"}) {
+        script.Call("rtcReplaceText", object, {ScriptArg::Text(" x ")});
+        REQUIRE(script.Call("rtcInputFieldInsert", object, {ScriptArg::Text(name)}).value.value == 1);
+    }
+    script.Call("rtcReplaceText", object, {ScriptArg::Text(" y")});
+
+    // Positions of the locate command: 0 the first field, 1 the last.
+    const auto locateFrom = [&](int position) {
+        // After the middle field: a search from here would find a neighbour.
+        SendMessageA(control.Engine(), VXM_SETCARETPOS, 8, 0);
+        return script.Call("rtcInputFieldLocate", object, {ScriptArg::Int(position)}).Text();
+    };
+    CHECK(locateFrom(0) == "first");
+    CHECK(locateFrom(1) == "last");
+}
