@@ -12,7 +12,7 @@
 #include "state/engine.h"
 #include "store/line_record.h"
 
-namespace kvrtc {};
+namespace kvrtc {
 
 struct PageStart {
     LineRef line{};
