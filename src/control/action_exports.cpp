@@ -1,11 +1,11 @@
 // The script's action exports, rtc<Action>: each runs the export frame around one
 // command helper.
-#include <cctype>
 #include <cstring>
 #include <iterator>
 
 #include "control/command_helpers.h"
 #include "control/export_frame.h"
+#include "control/insert_file.h"
 #include "control/row_binding.h"
 #include "kvvm70/kvvm70.h"
 
@@ -111,13 +111,11 @@ int IndentKind(int script) {
     }
 }
 
-// "rtf", any other extension and none give RTF; "txt" gives text.
+// "txt" gives text; "rtf", any other extension and none give RTF.
 int TypeFromName(const char* file) {
-    const char* dot = std::strrchr(file, '.');
-    if (!dot) return TypeRtf;
-    char extension[4] = {};
-    for (int i = 0; i < 3 && dot[1 + i]; ++i)
-        extension[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[1 + i])));
+    char extension[4];
+    RTC_GetExtension(file, extension);
+    CharLowerA(extension);
     return std::strcmp(extension, "txt") == 0 ? TypeText : TypeRtf;
 }
 

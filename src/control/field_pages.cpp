@@ -55,11 +55,10 @@ void InitSharedControls(HWND page, PropSheetData& d) {
 
 void ShowDataValue(HWND page, PropSheetData& d) {
     std::string value;
-    if (HGLOBAL text = reinterpret_cast<HGLOBAL>(SendMessageA(d.engine, VXM_IFLOCKSTRING, d.fieldId, 0))) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(text))) {
-            value.assign(chars, strnlen(chars, DataValueLimit));
-            GlobalUnlock(text);
-        }
+    // The engine hands out its own text, locked until the unlock.
+    if (const auto* text =
+            reinterpret_cast<const char*>(SendMessageA(d.engine, VXM_IFLOCKSTRING, d.fieldId, 0))) {
+        value.assign(text, strnlen(text, DataValueLimit));
         SendMessageA(d.engine, VXM_IFUNLOCKSTRING, d.fieldId, 0);
     }
     d.fieldData = SheetStrDup(d, value.c_str());

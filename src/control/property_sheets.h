@@ -115,8 +115,9 @@ int RTC_ComputePropSheet(HWND control, uint32_t fieldId);
 int RTC_SelectedTextPropSheet(HWND control);
 int RTC_BitmapPropSheet(HWND control);
 
-// The host Font page's data block over the caret's format.
-void RTC_FontPageInit(PropSheetData& d, FontPageData& font, CharFormat& format);
+// The host Font page's data block over the caret's format. The page edits shown, an
+// aligned copy of the format's font (the format itself is packed).
+void RTC_FontPageInit(PropSheetData& d, FontPageData& font, LOGFONTA& shown);
 
 // Values of the General sheet's pages, read when the sheet is built.
 void ReadGeneralValues(ControlState& s, PropSheetData& d);
