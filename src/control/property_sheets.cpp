@@ -101,6 +101,14 @@ char* SheetStrDup(const PropSheetData& d, const char* text) {
     return d.heap ? HostStrDup(d.heap, text ? text : "", d.owner) : nullptr;
 }
 
+void AddListStrings(const PropSheetData& d, HWND list, std::initializer_list<UINT> stringIds) {
+    for (UINT id : stringIds) {
+        char text[PageTitleSize];
+        LoadSheetString(d, id, text, sizeof text);
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+}
+
 int LoadSheetString(const PropSheetData& d, UINT id, char* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = '\0';

@@ -11,6 +11,7 @@
 #include <kvrtc/host_records.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "control/control_state.h"
 
@@ -93,6 +94,12 @@ struct PageSpec {
 INT_PTR RunPage(const PageSpec& spec, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Helpers for the pages.
+inline void SetChecked(HWND page, int id, bool on) {
+    CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+inline bool IsChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+// Adds the module's strings to a drop-down list, in order.
+void AddListStrings(const PropSheetData& d, HWND list, std::initializer_list<UINT> stringIds);
 char* SheetStrDup(const PropSheetData& d, const char* text);
 int LoadSheetString(const PropSheetData& d, UINT id, char* buffer, int size);
 ControlState* SheetState(const PropSheetData& d);
