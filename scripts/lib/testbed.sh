@@ -97,11 +97,16 @@ wine_exec() {
 # Converts a Linux path to the prefix's Z: drive.
 winpath() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
 
-# Makes the prefix once: both widths, the print processor, font replacements and
-# two PostScript printers (600 dpi, the default, and 300 dpi) whose ports are files.
+# The prefix's make-up; a prefix made to an older one is made again.
+PREFIX_VERSION=2
+
+# Makes the prefix once: both widths, the print processor, font replacements, windows
+# left to Wine rather than a window manager (Xvfb has none: a managed window takes two
+# seconds to go), and two PostScript printers (600 dpi, the default, and 300 dpi) whose
+# ports are files.
 ensure_prefix() {
     wine_env
-    [ -f "$KVRTC_PREFIX/.kvrtc-ready" ] && return 0
+    [ -f "$KVRTC_PREFIX/.kvrtc-ready-$PREFIX_VERSION" ] && return 0
     local testbed64 testbed32
     testbed64="$(bin_dir x64)/kvtestbed.exe"
     testbed32="$(bin_dir x86)/kvtestbed.exe"
@@ -135,6 +140,9 @@ REGEDIT4
 "Times New Roman"="Liberation Serif"
 "Courier New"="Liberation Mono"
 "Courier"="Liberation Mono"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 REG
     "$WINE_DIR/wine64" regedit /S "$(winpath "$reg")" >/dev/null 2>&1
 
@@ -146,7 +154,7 @@ REG
     wine_exec x86 "$testbed32" printer "KV PostScript 600" "$ppd600" 'C:\kv600.ps' default || return 1
     wine_exec x86 "$testbed32" printer "KV PostScript 300" "$ppd300" 'C:\kv300.ps' || return 1
     "$WINESERVER" -w
-    touch "$KVRTC_PREFIX/.kvrtc-ready"
+    touch "$KVRTC_PREFIX/.kvrtc-ready-$PREFIX_VERSION"
 }
 
 # --- Display ----------------------------------------------------------------------
