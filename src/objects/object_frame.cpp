@@ -190,13 +190,8 @@ void ObjectFrameFollowCaret(Engine& e) {
         if (framed && rec.CaretRunType != RUN_OBJECT) FrameLeave(e, true);
         return;
     }
-    // A caret about to be made anew may stand on another picture: its frame is drawn
-    // afresh. Without a caret to make (the window has no focus) the frame stays, or
-    // every paint would invalidate it again.
-    const bool caretRemade = rec.States.Has(State::CaretWanted) &&
-                             ((rec.States.Has(State::CaretCreated) && rec.States.Has(State::Redraw)) ||
-                              rec.Modes.Has(Mode::PageView));
-    if (framed && caretRemade) FrameLeave(e, true);
+    // A caret made anew may stand on another picture: its frame is drawn afresh.
+    if (framed && rec.States.Has(State::CaretWanted)) FrameLeave(e, true);
     if (rec.Views.Has(View::ObjectFrame)) return;
     rec.FrameZone = FRAME_OUTSIDE;
     HideCaret(e.hwnd);

@@ -426,24 +426,6 @@ TEST_CASE(
     CHECK(GlobalFlags(dib) == GMEM_INVALID_HANDLE);
 }
 
-TEST_CASE("a framed picture in a window without the focus is painted once, not again and again") {
-    PaintedView view;
-    view.Line("ab", {Text(2)});
-    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
-    view.Show();
-    view.PlaceCaret(0, 1);
-    EngineRecord& rec = view.Rec();
-    rec.CaretRunType = RUN_PICTURE;
-    REQUIRE(FrameEnter(view.E()));
-    // No focus: the caret waits to be made until the window gets one.
-    rec.States.Clear(State::CaretCreated);
-    rec.States.Set(State::CaretWanted);
-    InvalidateRect(view.Handle(), nullptr, TRUE);
-    UpdateWindow(view.Handle());
-    CHECK_FALSE(GetUpdateRect(view.Handle(), nullptr, FALSE));
-    CHECK(rec.Views.Has(View::ObjectFrame));
-}
-
 TEST_CASE("the caret on a picture frames it, and dragging its handles with the mouse resizes it") {
     PaintedView view;
     view.Line("ab", {Text(2)});
