@@ -1,6 +1,7 @@
 // The sample host: one window holding a KVRTC70 control with its bars. Every menu
 // command is a script call of the control's exports through the host's call frame,
-// so this file is also the example of embedding the control.
+// so this file is also the example of embedding the control. The sample letter is a
+// form letter: its fields are filled from a few rows of sample data, row by row.
 //   kvdemo [--screenshot OUT.bmp] [FILE | --sample FILE]
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
 
 namespace {
@@ -38,6 +40,8 @@ enum MenuId : WORD {
     IdRuler,
     IdTabBar,
     IdToolBar,
+    IdNextRow = 500,
+    IdPriorRow,
 };
 
 constexpr int ControlId = 1;
@@ -48,9 +52,11 @@ struct Arg {
     bool text;
     LONG value;
     const char* string;
+    HostObject* object;
 };
-Arg Int(LONG v) { return {false, v, nullptr}; }
-Arg Text(const char* s) { return {true, 0, s}; }
+Arg Int(LONG v) { return {false, v, nullptr, nullptr}; }
+Arg Text(const char* s) { return {true, 0, s, nullptr}; }
+Arg Object(HostObject* o) { return {false, 0, nullptr, o}; }
 
 struct Host {
     HMODULE library = nullptr;
@@ -60,6 +66,7 @@ struct Host {
     HWND control = nullptr;
     std::string file;
     std::string lastEvent = "ready";
+    LONG row = 0;  // the data row the letter shows, 0 without data
 };
 Host g_host;
 
@@ -70,7 +77,9 @@ LONG Call(const char* name, std::initializer_list<Arg> args = {}) {
     if (!function) return -1;
     HostScriptCallBegin(g_host.session, g_host.object, 0);
     for (const Arg& arg : args) {
-        if (arg.text)
+        if (arg.object)
+            HostScriptArgObject(g_host.session, arg.object, 0);
+        else if (arg.text)
             HostScriptArgString(g_host.session, arg.string, arg.string ? 0 : 1);
         else
             HostScriptArgInt(g_host.session, arg.value, 0);
@@ -143,7 +152,59 @@ bool Ask(const char* title, std::string& answer) {
 void ShowTitle() {
     const std::string name =
         g_host.file.empty() ? "untitled" : g_host.file.substr(g_host.file.find_last_of("\\/") + 1);
-    SetWindowTextA(g_host.frame, (name + " - sample host - " + g_host.lastEvent).c_str());
+    std::string title = name + " - sample host - " + g_host.lastEvent;
+    if (g_host.row > 0) title += " - row " + std::to_string(g_host.row);
+    SetWindowTextA(g_host.frame, title.c_str());
+}
+
+// ---- The sample data: a rowpanel of the stand-in report engine -----------------
+
+struct Customer {
+    const char* name;
+    const char* city;
+    const char* order;
+};
+constexpr Customer Customers[] = {
+    {"Ms Okafor", "Port Ellis", "two dozen rye loaves"},
+    {"Mr Brandt", "Kessel Bay", "forty seed rolls"},
+    {"Dr Ruiz", "Alder Point", "six spelt loaves and a plum cake"},
+};
+
+// The report engine answers the report protocol for the rows it holds.
+LRESULT CALLBACK RowpanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == RTCM_RPT_GETROWCOUNT) return HostRpWndProc(window, message, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Fills the stand-in's table and lets the control share it: the letter's fields
+// {NAME}, {CITY} and {ORDER} show the first row.
+void ShareSampleData(HINSTANCE instance) {
+    RpReset();
+    const int name = RpAddColumn("name", 1);
+    const int city = RpAddColumn("city", 1);
+    const int order = RpAddColumn("order", 1);
+    for (const Customer& customer : Customers) {
+        const int row = RpAddRow();
+        RpSetText(row, name, customer.name);
+        RpSetText(row, city, customer.city);
+        RpSetText(row, order, customer.order);
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RowpanelProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "KvDemoRowpanel";
+    RegisterClassA(&wc);
+    HWND rowpanel = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    // A script's rowpanel object, with the rowpanel's window behind it.
+    HostObject* data = HostScriptObjectCreate(g_host.session, rowpanel);
+    HostScriptObjectSetInner(data, rowpanel);
+    if (Call("rtcrpShareData", {Object(data)}) == 1) g_host.row = 1;
+}
+
+void MoveRow(const char* action) {
+    const LONG row = Call(action);
+    if (row > 0) g_host.row = row;
+    ShowTitle();
 }
 
 void Toggle(const char* getter, const char* setter) { Call(setter, {Int(Call(getter) ? 0 : 1)}); }
@@ -210,6 +271,12 @@ void Command(WORD id) {
         case IdToolBar:
             Toggle("rtc_attrToolBarGet", "rtc_attrToolBarSet");
             break;
+        case IdNextRow:
+            MoveRow("rtcScrollNextRow");
+            break;
+        case IdPriorRow:
+            MoveRow("rtcScrollPriorRow");
+            break;
         default:
             break;
     }
@@ -267,6 +334,9 @@ HMENU BuildMenu() {
                                                   {IdTabBar, "&Tab Bar"},
                                                   {IdToolBar, "Tool &Bar"}})),
                 "&View");
+    AppendMenuA(bar, MF_POPUP,
+                reinterpret_cast<UINT_PTR>(popup({{IdNextRow, "&Next Row"}, {IdPriorRow, "&Prior Row"}})),
+                "&Data");
     return bar;
 }
 
@@ -400,6 +470,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     const std::string document = file ? file : "";
     if (document.empty() || Call("rtcInsertDocument", {Text(document.c_str()), Int(1)}) == 1) {
         g_host.file = document;
+        if (sample) ShareSampleData(instance);
     } else if (!sample) {
         std::fprintf(stderr, "kvdemo: %s cannot be read as a document\n", document.c_str());
         return ExitLoadFailed;

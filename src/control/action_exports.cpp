@@ -1,11 +1,11 @@
 // The script's action exports, rtc<Action>: each runs the export frame around one
 // command helper.
-#include <cctype>
 #include <cstring>
 #include <iterator>
 
 #include "control/command_helpers.h"
 #include "control/export_frame.h"
+#include "control/insert_file.h"
 #include "control/row_binding.h"
 #include "kvvm70/kvvm70.h"
 
@@ -18,6 +18,8 @@ constexpr ResultValue IntFail{ResultKind::Int, -1};
 constexpr ResultValue BoolZero{ResultKind::Boolean, 0};
 constexpr ResultValue IntZero{ResultKind::Int, 0};
 constexpr ResultValue LongZero{ResultKind::Long, 0};
+constexpr ResultValue SpacingZero{ResultKind::Spacing, 0};
+constexpr ResultValue AlignmentZero{ResultKind::Alignment, 0};
 constexpr int TypeText = 1;
 constexpr int TypeRtf = 3;
 constexpr int FormatAnsi = 1;
@@ -111,13 +113,11 @@ int IndentKind(int script) {
     }
 }
 
-// "rtf", any other extension and none give RTF; "txt" gives text.
+// "txt" gives text; "rtf", any other extension and none give RTF.
 int TypeFromName(const char* file) {
-    const char* dot = std::strrchr(file, '.');
-    if (!dot) return TypeRtf;
-    char extension[4] = {};
-    for (int i = 0; i < 3 && dot[1 + i]; ++i)
-        extension[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[1 + i])));
+    char extension[4];
+    RTC_GetExtension(file, extension);
+    CharLowerA(extension);
     return std::strcmp(extension, "txt") == 0 ? TypeText : TypeRtf;
 }
 
@@ -126,82 +126,51 @@ void SelectionFill(HWND window, char* buffer, int size) { RTC_SelectedText(windo
 void LineFill(HWND window, char* buffer, int size) { RTC_GetLineText(window, buffer, size); }
 void FieldNameFill(HWND window, char* buffer, int size) { RTC_CurrentFieldName(window, buffer, size); }
 
+// Commands of the simple exports that need their answer converted.
+int GetTextColorCommand(HWND w) { return static_cast<int>(RTC_GetTextColor(w)); }
+int UndoCommand(HWND w) { return RTC_Undo(w, 0); }  // the newest record
+int GetAlignmentCommand(HWND w) { return ScriptAlignment(RTC_GetAlignment(w)); }
+
 }  // namespace
 
 extern "C" {
 
-int WINAPI rtcCut(HostCallContext* c, int n) { return Simple(c, n, ResultKind::Long, BoolZero, RTC_Cut); }
-int WINAPI rtcCopy(HostCallContext* c, int n) { return Simple(c, n, ResultKind::Long, BoolZero, RTC_Copy); }
-int WINAPI rtcClear(HostCallContext* c, int n) { return Simple(c, n, ResultKind::Long, BoolZero, RTC_Clear); }
-int WINAPI rtcPaste(HostCallContext* c, int n) { return Simple(c, n, ResultKind::Int, IntFail, RTC_Paste); }
-int WINAPI rtcCanUndo(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Boolean, BoolZero, RTC_CanUndo);
-}
-int WINAPI rtcFindNext(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, BoolZero, RTC_FindNext);
-}
-int WINAPI rtcSelectTextLine(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_SelectLine);
-}
-int WINAPI rtcSelectTextWord(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_SelectWord);
-}
-int WINAPI rtcSelectedLength(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_SelectedLength);
-}
-int WINAPI rtcSelectedStart(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_SelectedStart);
-}
-int WINAPI rtcSelectedColumn(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_SelectedColumn);
-}
-int WINAPI rtcSelectedLine(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_SelectedLine);
-}
-int WINAPI rtcSelectedPage(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_SelectedPage);
-}
-int WINAPI rtcLineCount(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_LineCount);
-}
-int WINAPI rtcLineLength(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_LineLength);
-}
-int WINAPI rtcPageCount(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_PageCount);
-}
-int WINAPI rtcGetSpacing(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Spacing, {ResultKind::Spacing, 0}, RTC_GetSpacing);
-}
-int WINAPI rtcGetTextColor(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail,
-                  [](HWND w) { return static_cast<int>(RTC_GetTextColor(w)); });
-}
-int WINAPI rtcInputFieldDeleteCurrent(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, RTC_DeleteCurrentField);
-}
-int WINAPI rtcIsPreview(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Boolean, BoolZero, RTC_IsPreview);
-}
-int WINAPI rtcScrollNextPage(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_ScrollNextPage);
-}
-int WINAPI rtcScrollPriorPage(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_ScrollPriorPage);
-}
-int WINAPI rtcScrollNextRow(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_ScrollNextRow);
-}
-int WINAPI rtcScrollPriorRow(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Long, LongFail, RTC_ScrollPriorRow);
-}
-int WINAPI rtcUndo(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Int, IntFail, [](HWND w) { return RTC_Undo(w, 0); });
-}
-int WINAPI rtcGetAlignment(HostCallContext* c, int n) {
-    return Simple(c, n, ResultKind::Alignment, {ResultKind::Alignment, 0},
-                  [](HWND w) { return ScriptAlignment(RTC_GetAlignment(w)); });
-}
+// The exports without arguments around one command: name, result kind, answer
+// without a control, command.
+#define KVRTC_SIMPLE_ACTIONS(X)                                      \
+    X(Cut, Long, BoolZero, RTC_Cut)                                  \
+    X(Copy, Long, BoolZero, RTC_Copy)                                \
+    X(Clear, Long, BoolZero, RTC_Clear)                              \
+    X(Paste, Int, IntFail, RTC_Paste)                                \
+    X(CanUndo, Boolean, BoolZero, RTC_CanUndo)                       \
+    X(FindNext, Int, BoolZero, RTC_FindNext)                         \
+    X(SelectTextLine, Int, IntFail, RTC_SelectLine)                  \
+    X(SelectTextWord, Int, IntFail, RTC_SelectWord)                  \
+    X(SelectedLength, Long, LongFail, RTC_SelectedLength)            \
+    X(SelectedStart, Int, IntFail, RTC_SelectedStart)                \
+    X(SelectedColumn, Long, LongFail, RTC_SelectedColumn)            \
+    X(SelectedLine, Long, LongFail, RTC_SelectedLine)                \
+    X(SelectedPage, Long, LongFail, RTC_SelectedPage)                \
+    X(LineCount, Int, IntFail, RTC_LineCount)                        \
+    X(LineLength, Int, IntFail, RTC_LineLength)                      \
+    X(PageCount, Int, IntFail, RTC_PageCount)                        \
+    X(GetSpacing, Spacing, SpacingZero, RTC_GetSpacing)              \
+    X(GetTextColor, Long, LongFail, GetTextColorCommand)             \
+    X(InputFieldDeleteCurrent, Int, IntFail, RTC_DeleteCurrentField) \
+    X(IsPreview, Boolean, BoolZero, RTC_IsPreview)                   \
+    X(ScrollNextPage, Long, LongFail, RTC_ScrollNextPage)            \
+    X(ScrollPriorPage, Long, LongFail, RTC_ScrollPriorPage)          \
+    X(ScrollNextRow, Long, LongFail, RTC_ScrollNextRow)              \
+    X(ScrollPriorRow, Long, LongFail, RTC_ScrollPriorRow)            \
+    X(Undo, Int, IntFail, UndoCommand)                               \
+    X(GetAlignment, Alignment, AlignmentZero, GetAlignmentCommand)
+
+#define KVRTC_SIMPLE_ACTION(Name, Kind, NoControl, Command)        \
+    int WINAPI rtc##Name(HostCallContext* c, int n) {              \
+        return Simple(c, n, ResultKind::Kind, NoControl, Command); \
+    }
+KVRTC_SIMPLE_ACTIONS(KVRTC_SIMPLE_ACTION)
+#undef KVRTC_SIMPLE_ACTION
 
 int WINAPI rtcSelectedText(HostCallContext* c, int n) {
     return TextExport(c, n, SelectionLength, SelectionFill);

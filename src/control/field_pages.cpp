@@ -36,30 +36,34 @@ void ShowWidthControls(HWND page, PropSheetData& d, bool show) {
     EnableWindow(GetDlgItem(page, IDC_RTC_FIELDWIDTH), TRUE);
     HWND alignment = GetDlgItem(page, IDC_RTC_ALIGNMENT);
     EnableWindow(alignment, TRUE);
-    if (SendMessageA(alignment, CB_GETCOUNT, 0, 0) == 0) {
-        for (UINT text : {IDS_RTC_RIGHT, IDS_RTC_LEFT}) {
-            char name[32];
-            LoadSheetString(d, text, name, sizeof name);
-            SendMessageA(alignment, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        }
-    }
+    if (SendMessageA(alignment, CB_GETCOUNT, 0, 0) == 0)
+        AddListStrings(d, alignment, {IDS_RTC_RIGHT, IDS_RTC_LEFT});
     SendMessageA(alignment, CB_SETCURSEL, (d.fieldFlags & FieldRightAligned) ? 0 : 1, 0);
+}
+
+// The check boxes that stand for a bit of the field's flags.
+struct FlagBox {
+    int box;
+    uint16_t flag;
+};
+constexpr FlagBox FlagBoxes[] = {{IDC_RTC_FIXEDSIZE, FieldFixedSize}, {IDC_RTC_MULTILINE, FieldMultiLine}};
+
+uint16_t WithFlag(uint16_t flags, uint16_t flag, bool on) {
+    return static_cast<uint16_t>(on ? flags | flag : flags & ~flag);
 }
 
 void InitSharedControls(HWND page, PropSheetData& d) {
     SetDlgItemTextA(page, IDC_RTC_FIELDNAME, d.fieldBareName ? d.fieldBareName : "");
-    CheckDlgButton(page, IDC_RTC_FIXEDSIZE, (d.fieldFlags & FieldFixedSize) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_RTC_MULTILINE, (d.fieldFlags & FieldMultiLine) ? BST_CHECKED : BST_UNCHECKED);
+    for (const FlagBox& box : FlagBoxes) SetChecked(page, box.box, (d.fieldFlags & box.flag) != 0);
     ShowWidthControls(page, d, (d.fieldFlags & FieldFixedSize) != 0);
 }
 
 void ShowDataValue(HWND page, PropSheetData& d) {
     std::string value;
-    if (HGLOBAL text = reinterpret_cast<HGLOBAL>(SendMessageA(d.engine, VXM_IFLOCKSTRING, d.fieldId, 0))) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(text))) {
-            value.assign(chars, strnlen(chars, DataValueLimit));
-            GlobalUnlock(text);
-        }
+    // The engine hands out its own text, locked until the unlock.
+    if (const auto* text =
+            reinterpret_cast<const char*>(SendMessageA(d.engine, VXM_IFLOCKSTRING, d.fieldId, 0))) {
+        value.assign(text, strnlen(text, DataValueLimit));
         SendMessageA(d.engine, VXM_IFUNLOCKSTRING, d.fieldId, 0);
     }
     d.fieldData = SheetStrDup(d, value.c_str());
@@ -80,21 +84,16 @@ void InitInputField(HWND page, PropSheetData& d) {
 
 void FieldCommand(HWND page, PropSheetData& d, WORD id, WORD code) {
     if (id != IDC_RTC_FIXEDSIZE || code != BN_CLICKED) return;
-    const bool fixed = IsDlgButtonChecked(page, IDC_RTC_FIXEDSIZE) == BST_CHECKED;
-    d.fieldFlags =
-        static_cast<uint16_t>(fixed ? (d.fieldFlags | FieldFixedSize) : (d.fieldFlags & ~FieldFixedSize));
+    const bool fixed = IsChecked(page, IDC_RTC_FIXEDSIZE);
+    d.fieldFlags = WithFlag(d.fieldFlags, FieldFixedSize, fixed);
     ShowWidthControls(page, d, fixed);
 }
 
 void ApplyFlags(HWND page, PropSheetData& d) {
     uint16_t flags = d.fieldFlags;
-    flags = static_cast<uint16_t>(IsDlgButtonChecked(page, IDC_RTC_MULTILINE) == BST_CHECKED
-                                      ? flags | FieldMultiLine
-                                      : flags & ~FieldMultiLine);
+    for (const FlagBox& box : FlagBoxes) flags = WithFlag(flags, box.flag, IsChecked(page, box.box));
     const LRESULT alignment = SendDlgItemMessageA(page, IDC_RTC_ALIGNMENT, CB_GETCURSEL, 0, 0);
-    if (alignment != CB_ERR)
-        flags =
-            static_cast<uint16_t>(alignment == 0 ? flags | FieldRightAligned : flags & ~FieldRightAligned);
+    if (alignment != CB_ERR) flags = WithFlag(flags, FieldRightAligned, alignment == 0);
     d.fieldFlags = flags;
     if (flags & FieldFixedSize)
         d.fieldWidth = static_cast<uint16_t>(RTC_GetDlgItemThousandths(page, IDC_RTC_FIELDWIDTH));

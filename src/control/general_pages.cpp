@@ -43,6 +43,42 @@ constexpr GeneralBox GeneralBoxes[] = {
     {RTCP_RULERBAR, IDC_RTC_RULERBAR, &PropSheetData::rulerBar},
 };
 
+// The order in which an update sends the properties. The field colour turns the fields
+// visible, so their visibility follows it.
+constexpr UINT UpdateOrder[] = {
+    RTCP_WORDWRAP,
+    RTCP_POPMENU,
+    RTCP_DISPLAYONLY,
+    RTCP_PICTUREFRAME,
+    RTCP_HEADERFOOTER,
+    RTCP_INPUTFIELDNAMESVISIBLE,
+    RTCP_TABSVISIBLE,
+    RTCP_SPACESVISIBLE,
+    RTCP_RETURNSVISIBLE,
+    RTCP_UNIT,
+    RTCP_BACKCOLOR,
+    RTCP_INPUTFIELDBACKCOLOR,
+    RTCP_INPUTFIELDSVISIBLE,
+    RTCP_RULERBAR,
+    RTCP_TABBAR,
+    RTCP_TOOLBAR,
+};
+
+LPARAM GeneralValue(const PropSheetData& d, UINT property) {
+    switch (property) {
+        case RTCP_UNIT:
+            return static_cast<int16_t>(d.unit);
+        case RTCP_BACKCOLOR:
+            return static_cast<LPARAM>(d.backColor);
+        case RTCP_INPUTFIELDBACKCOLOR:
+            return static_cast<LPARAM>(d.fieldBackColor);
+        default:
+            for (const GeneralBox& box : GeneralBoxes)
+                if (box.property == property) return d.*box.field;
+            return 0;
+    }
+}
+
 LRESULT GetProperty(const PropSheetData& d, UINT property) {
     return SendMessageA(d.control, RTCM_GETPROPERTY, property, 0);
 }
@@ -53,10 +89,10 @@ void SetProperty(const PropSheetData& d, UINT property, LPARAM value) {
 
 void InitGeneral(HWND page, PropSheetData& d) {
     for (const GeneralBox& box : GeneralBoxes)
-        if (box.box) CheckDlgButton(page, box.box, d.*box.field ? BST_CHECKED : BST_UNCHECKED);
+        if (box.box) SetChecked(page, box.box, d.*box.field);
     // Header and footer are chosen in the painter only.
     if (d.runTime) EnableWindow(GetDlgItem(page, IDC_RTC_HEADERFOOTER), FALSE);
-    CheckDlgButton(page, d.unit == RTC_UNIT_INCH ? IDC_RTC_UNITINCH : IDC_RTC_UNITCM, BST_CHECKED);
+    SetChecked(page, d.unit == RTC_UNIT_INCH ? IDC_RTC_UNITINCH : IDC_RTC_UNITCM, true);
     HostColorComboInit(d.helpContext, GetDlgItem(page, IDC_RTC_FIELDBACKCOLOR), d.fieldBackColor, 0);
     HostColorComboInit(d.helpContext, GetDlgItem(page, IDC_RTC_BACKCOLOR), d.backColor, 0);
 }
@@ -70,8 +106,8 @@ COLORREF SelectedColor(HWND page, int id, COLORREF fallback) {
 
 bool ApplyGeneral(HWND page, PropSheetData& d) {
     for (const GeneralBox& box : GeneralBoxes)
-        if (box.box) d.*box.field = IsDlgButtonChecked(page, box.box) == BST_CHECKED;
-    d.unit = IsDlgButtonChecked(page, IDC_RTC_UNITINCH) == BST_CHECKED ? RTC_UNIT_INCH : RTC_UNIT_MM;
+        if (box.box) d.*box.field = IsChecked(page, box.box);
+    d.unit = IsChecked(page, IDC_RTC_UNITINCH) ? RTC_UNIT_INCH : RTC_UNIT_MM;
     d.backColor = SelectedColor(page, IDC_RTC_BACKCOLOR, d.backColor);
     d.fieldBackColor = SelectedColor(page, IDC_RTC_FIELDBACKCOLOR, d.fieldBackColor);
     SheetNeedsSave(d);
@@ -113,46 +149,62 @@ Item* NewItem(const PropSheetData& d, const char* name, uint16_t id) {
     return item;
 }
 
-template <class Item>
-HostList* NewPaperList(const PropSheetData& d) {
-    HostList* list = HostListCreate(d.heap, d.owner);
-    char name[PaperSizeNameSize];
-    LoadSheetString(d, IDS_RTC_DEFAULT, name, sizeof name);
-    if (list)
-        if (Item* item = NewItem<Item>(d, name, 0)) HostListAppend(list, item);
-    return list;
-}
-
 struct DefaultPrinter {
     char buffer[HostPrinterNamesSize] = {};
     char* driver = nullptr;
     char* device = nullptr;
     char* port = nullptr;
     bool found = false;
+
+    DefaultPrinter() { found = HostGetDefaultPrinter(&driver, &device, &port, buffer) != 0; }
+    // The driver's count of what it asks for (paper ids or bins); 0 without a printer.
+    int Count(WORD capability) const {
+        return found ? DeviceCapabilitiesA(device, port, capability, nullptr, nullptr) : 0;
+    }
 };
 
-void ReadDefaultPrinter(DefaultPrinter& printer) {
-    printer.found =
-        HostGetDefaultPrinter(&printer.driver, &printer.device, &printer.port, printer.buffer) != 0;
-}
+// A paper list being filled: the host list kept for the apply and the drop-down that
+// shows it, with the entry of the current id selected.
+template <class Item>
+class PaperList {
+public:
+    PaperList(const PropSheetData& d, HWND combo, uint16_t current)
+        : d_(d), combo_(combo), current_(current), list_(HostListCreate(d.heap, d.owner)) {
+        char name[PaperSizeNameSize];
+        LoadSheetString(d, IDS_RTC_DEFAULT, name, sizeof name);
+        Add(name, 0);
+        // "Default" stands selected until the current id is met.
+        SendMessageA(combo_, CB_SETCURSEL, 0, 0);
+    }
+
+    void Add(const char* name, uint16_t id) {
+        if (list_)
+            if (Item* item = NewItem<Item>(d_, name, id)) HostListAppend(list_, item);
+        const LRESULT index = SendMessageA(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        SendMessageA(combo_, CB_SETITEMDATA, static_cast<WPARAM>(index), id);
+        if (id && id == current_) SendMessageA(combo_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+
+    HostList* List() const { return list_; }
+
+private:
+    const PropSheetData& d_;
+    HWND combo_;
+    uint16_t current_;
+    HostList* list_;
+};
 
 HostList* FillPaperSizes(const PropSheetData& d, HWND combo, uint16_t current) {
-    HostList* list = NewPaperList<PaperSizeItem>(d);
-    std::vector<PaperSizeItem> items;
-    DefaultPrinter printer;
-    ReadDefaultPrinter(printer);
-    char name[PaperSizeNameSize];
-    LoadSheetString(d, IDS_RTC_DEFAULT, name, sizeof name);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    const int count =
-        printer.found ? DeviceCapabilitiesA(printer.device, printer.port, DC_PAPERS, nullptr, nullptr) : 0;
-    if (count <= 0) return list;
+    PaperList<PaperSizeItem> papers(d, combo, current);
+    const DefaultPrinter printer;
+    const int count = printer.Count(DC_PAPERS);
+    if (count <= 0) return papers.List();
     std::vector<WORD> ids(static_cast<size_t>(count) + 1, 0);
     DeviceCapabilitiesA(printer.device, printer.port, DC_PAPERS, reinterpret_cast<char*>(ids.data()),
                         nullptr);
     for (int i = 0; i < count; ++i) {
         const WORD id = ids[static_cast<size_t>(i)];
+        char name[PaperSizeNameSize];
         if (id >= 1 && id <= KnownPaperLast) {
             LoadSheetString(d, IDS_RTC_PAPERBASE + id, name, sizeof name);
         } else {
@@ -160,26 +212,16 @@ HostList* FillPaperSizes(const PropSheetData& d, HWND combo, uint16_t current) {
             LoadSheetString(d, IDS_RTC_PAPERUNKNOWN, format, sizeof format);
             std::snprintf(name, sizeof name, format, id);
         }
-        if (list)
-            if (auto* item = NewItem<PaperSizeItem>(d, name, id)) HostListAppend(list, item);
-        const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), id);
-        if (id == current) SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        papers.Add(name, id);
     }
-    return list;
+    return papers.List();
 }
 
 HostList* FillPaperSources(const PropSheetData& d, HWND combo, uint16_t current) {
-    HostList* list = NewPaperList<PaperSourceItem>(d);
-    DefaultPrinter printer;
-    ReadDefaultPrinter(printer);
-    char name[PaperSizeNameSize];
-    LoadSheetString(d, IDS_RTC_DEFAULT, name, sizeof name);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    const int count =
-        printer.found ? DeviceCapabilitiesA(printer.device, printer.port, DC_BINS, nullptr, nullptr) : 0;
-    if (count <= 0) return list;
+    PaperList<PaperSourceItem> bins(d, combo, current);
+    const DefaultPrinter printer;
+    const int count = printer.Count(DC_BINS);
+    if (count <= 0) return bins.List();
     std::vector<WORD> ids(static_cast<size_t>(count) + 1, 0);
     std::vector<char> names(static_cast<size_t>(count) * PaperSourceNameSize + 1, '\0');
     DeviceCapabilitiesA(printer.device, printer.port, DC_BINS, reinterpret_cast<char*>(ids.data()), nullptr);
@@ -188,14 +230,9 @@ HostList* FillPaperSources(const PropSheetData& d, HWND combo, uint16_t current)
         // A driver's bin name may fill all 24 bytes without a terminator.
         char bin[PaperSourceNameSize + 1] = {};
         std::memcpy(bin, names.data() + static_cast<size_t>(i) * PaperSourceNameSize, PaperSourceNameSize);
-        const WORD id = ids[static_cast<size_t>(i)];
-        if (list)
-            if (auto* item = NewItem<PaperSourceItem>(d, bin, id)) HostListAppend(list, item);
-        const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(bin));
-        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), id);
-        if (id == current) SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        bins.Add(bin, ids[static_cast<size_t>(i)]);
     }
-    return list;
+    return bins.List();
 }
 
 void InitPrintSpec(HWND page, PropSheetData& d) {
@@ -204,14 +241,10 @@ void InitPrintSpec(HWND page, PropSheetData& d) {
         for (int id : PaperControls) ShowWindow(GetDlgItem(page, id), SW_HIDE);
     } else {
         HWND orientation = GetDlgItem(page, IDC_RTC_ORIENTATION);
-        for (UINT text : {IDS_RTC_DEFAULT, IDS_RTC_PORTRAIT, IDS_RTC_LANDSCAPE}) {
-            char name[32];
-            LoadSheetString(d, text, name, sizeof name);
-            SendMessageA(orientation, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        }
+        AddListStrings(d, orientation, {IDS_RTC_DEFAULT, IDS_RTC_PORTRAIT, IDS_RTC_LANDSCAPE});
         for (size_t i = 0; i < std::size(Orientations); ++i)
             if (Orientations[i] == d.orientation) SendMessageA(orientation, CB_SETCURSEL, i, 0);
-        CheckDlgButton(page, IDC_RTC_PROMPT, d.prompt || d.orientation == OrientationPromptToo);
+        SetChecked(page, IDC_RTC_PROMPT, d.prompt || d.orientation == OrientationPromptToo);
         d.paperSizes = FillPaperSizes(d, GetDlgItem(page, IDC_RTC_PAPERSIZE), d.paperSize);
         d.paperSources = FillPaperSources(d, GetDlgItem(page, IDC_RTC_PAPERSOURCE), d.paperSource);
     }
@@ -236,7 +269,7 @@ bool ApplyPrintSpec(HWND page, PropSheetData& d) {
     if (d.paperShown) {
         const LRESULT orientation = SendDlgItemMessageA(page, IDC_RTC_ORIENTATION, CB_GETCURSEL, 0, 0);
         d.orientation = orientation >= 0 && orientation < 3 ? Orientations[orientation] : 0;
-        d.prompt = IsDlgButtonChecked(page, IDC_RTC_PROMPT) == BST_CHECKED;
+        d.prompt = IsChecked(page, IDC_RTC_PROMPT);
         d.paperSize = SelectedId(page, IDC_RTC_PAPERSIZE);
         d.paperSource = SelectedId(page, IDC_RTC_PAPERSOURCE);
     }
@@ -344,23 +377,7 @@ extern "C" int WINAPI RTC_GeneralUpdate(void* sheet) {
                    d.toolBar, d.displayOnly, d.unit, d.fieldBackColor, d.backColor);
         return 1;
     }
-    SetProperty(d, RTCP_WORDWRAP, d.wordWrap);
-    SetProperty(d, RTCP_POPMENU, d.popMenu);
-    SetProperty(d, RTCP_DISPLAYONLY, d.displayOnly);
-    SetProperty(d, RTCP_PICTUREFRAME, d.pictureFrame);
-    SetProperty(d, RTCP_HEADERFOOTER, d.headerFooter);
-    SetProperty(d, RTCP_INPUTFIELDNAMESVISIBLE, d.fieldNamesVisible);
-    SetProperty(d, RTCP_TABSVISIBLE, d.tabsVisible);
-    SetProperty(d, RTCP_SPACESVISIBLE, d.spacesVisible);
-    SetProperty(d, RTCP_RETURNSVISIBLE, d.returnsVisible);
-    SetProperty(d, RTCP_UNIT, static_cast<int16_t>(d.unit));
-    SetProperty(d, RTCP_BACKCOLOR, static_cast<LPARAM>(d.backColor));
-    SetProperty(d, RTCP_INPUTFIELDBACKCOLOR, static_cast<LPARAM>(d.fieldBackColor));
-    // After the field colour, which turns the fields visible.
-    SetProperty(d, RTCP_INPUTFIELDSVISIBLE, d.fieldsVisible);
-    SetProperty(d, RTCP_RULERBAR, d.rulerBar);
-    SetProperty(d, RTCP_TABBAR, d.tabBar);
-    SetProperty(d, RTCP_TOOLBAR, d.toolBar);
+    for (UINT property : UpdateOrder) SetProperty(d, property, GeneralValue(d, property));
     return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "base/global_block.h"
 #include "control/command_helpers.h"
@@ -277,28 +278,45 @@ int RTC_PropPointer(HWND window, char* value, int set) {
     return 0;
 }
 
+namespace {
+
+// Where each side's margin lives in the print specification, by side number.
+constexpr size_t NoSide = 0;
+constexpr size_t MarginOffsets[] = {
+    NoSide, offsetof(ControlPrintSpec, marginRight), offsetof(ControlPrintSpec, marginLeft),
+    offsetof(ControlPrintSpec, marginTop), offsetof(ControlPrintSpec, marginBottom)};
+
+struct PropertyById {
+    UINT id;
+    PropHelper helper;
+};
+constexpr PropertyById PropertiesById[] = {
+    {RTCP_WORDWRAP, RTC_PropWordWrap},
+    {RTCP_RETURNSVISIBLE, RTC_PropReturnsVisible},
+    {RTCP_SPACESVISIBLE, RTC_PropSpacesVisible},
+    {RTCP_TABSVISIBLE, RTC_PropTabsVisible},
+    {RTCP_HEADERFOOTER, RTC_PropHeaderFooter},
+    {RTCP_INPUTFIELDSVISIBLE, RTC_PropInputFieldsVisible},
+    {RTCP_PICTUREFRAME, RTC_PropPictureFrame},
+    {RTCP_INPUTFIELDNAMESVISIBLE, RTC_PropInputFieldNamesVisible},
+    {RTCP_POPMENU, RTC_PropPopMenu},
+    {RTCP_UNIT, RTC_PropUnit},
+    {RTCP_BACKCOLOR, RTC_PropBackColor},
+    {RTCP_INPUTFIELDBACKCOLOR, RTC_PropInputFieldBackColor},
+    {RTCP_TABBAR, RTC_PropTabBar},
+    {RTCP_RULERBAR, RTC_PropRulerBar},
+    {RTCP_TOOLBAR, RTC_PropToolBar},
+    {RTCP_DISPLAYONLY, RTC_PropDisplayOnly},
+};
+
+}  // namespace
+
 int RTC_PropMargin(HWND window, LONG* value, int16_t side, int set) {
     ControlState* s = RTC_GetState(window);
     if (!s) return NoControl;
-    size_t offset = 0;
-    switch (side) {
-        case 1:
-            offset = offsetof(ControlPrintSpec, marginRight);
-            break;
-        case 2:
-            offset = offsetof(ControlPrintSpec, marginLeft);
-            break;
-        case 3:
-            offset = offsetof(ControlPrintSpec, marginTop);
-            break;
-        case 4:
-            offset = offsetof(ControlPrintSpec, marginBottom);
-            break;
-        default:
-            return 0;
-    }
+    if (side < 1 || side >= static_cast<int16_t>(std::size(MarginOffsets))) return 0;
     // The print specification is packed: its fields are copied, never pointed at.
-    auto* field = reinterpret_cast<unsigned char*>(&s->printSpec) + offset;
+    auto* field = reinterpret_cast<unsigned char*>(&s->printSpec) + MarginOffsets[side];
     int32_t margin = 0;
     if (set) {
         margin = *value;
@@ -311,42 +329,9 @@ int RTC_PropMargin(HWND window, LONG* value, int16_t side, int set) {
 }
 
 PropHelper PropHelperById(UINT id) {
-    switch (id) {
-        case RTCP_WORDWRAP:
-            return RTC_PropWordWrap;
-        case RTCP_RETURNSVISIBLE:
-            return RTC_PropReturnsVisible;
-        case RTCP_SPACESVISIBLE:
-            return RTC_PropSpacesVisible;
-        case RTCP_TABSVISIBLE:
-            return RTC_PropTabsVisible;
-        case RTCP_HEADERFOOTER:
-            return RTC_PropHeaderFooter;
-        case RTCP_INPUTFIELDSVISIBLE:
-            return RTC_PropInputFieldsVisible;
-        case RTCP_PICTUREFRAME:
-            return RTC_PropPictureFrame;
-        case RTCP_INPUTFIELDNAMESVISIBLE:
-            return RTC_PropInputFieldNamesVisible;
-        case RTCP_POPMENU:
-            return RTC_PropPopMenu;
-        case RTCP_UNIT:
-            return RTC_PropUnit;
-        case RTCP_BACKCOLOR:
-            return RTC_PropBackColor;
-        case RTCP_INPUTFIELDBACKCOLOR:
-            return RTC_PropInputFieldBackColor;
-        case RTCP_TABBAR:
-            return RTC_PropTabBar;
-        case RTCP_RULERBAR:
-            return RTC_PropRulerBar;
-        case RTCP_TOOLBAR:
-            return RTC_PropToolBar;
-        case RTCP_DISPLAYONLY:
-            return RTC_PropDisplayOnly;
-        default:
-            return nullptr;
-    }
+    for (const PropertyById& property : PropertiesById)
+        if (property.id == id) return property.helper;
+    return nullptr;
 }
 
 }  // namespace kvrtc::control

@@ -6,6 +6,7 @@
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/painter.h>
 
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -100,6 +101,14 @@ char* SheetStrDup(const PropSheetData& d, const char* text) {
     return d.heap ? HostStrDup(d.heap, text ? text : "", d.owner) : nullptr;
 }
 
+void AddListStrings(const PropSheetData& d, HWND list, std::initializer_list<UINT> stringIds) {
+    for (UINT id : stringIds) {
+        char text[PageTitleSize];
+        LoadSheetString(d, id, text, sizeof text);
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+}
+
 int LoadSheetString(const PropSheetData& d, UINT id, char* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = '\0';
@@ -118,15 +127,17 @@ void SheetMessage(HWND page, const PropSheetData& d, UINT stringId) {
     MessageBoxA(GetParent(page), text, d.painterTitle ? d.painterTitle : "", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void RTC_FontPageInit(PropSheetData& d, FontPageData& font, CharFormat& format) {
+void RTC_FontPageInit(PropSheetData& d, FontPageData& font, LOGFONTA& shown) {
     font = FontPageData{};
-    format = CharFormat{};
+    CharFormat format{};
     SendMessageA(d.engine, VXM_GETSCREENCHARFORMAT, CaretFontIndex, reinterpret_cast<LPARAM>(&format));
     d.fontBefore = format;
     d.styleBefore = SendMessageA(d.engine, VXM_GETCHARSTYLE, 0, 0);
     font.text = format.color;
-    format.font.lfHeight = format.size / QuarterPoints;
-    font.font = &format.font;
+    std::memcpy(&shown, reinterpret_cast<const unsigned char*>(&format) + offsetof(CharFormat, font),
+                sizeof shown);
+    shown.lfHeight = format.size / QuarterPoints;
+    font.font = &shown;
     const UINT property = d.templateId == IDD_RTC_TEXTPAGE ? RTCP_BACKCOLOR : RTCP_INPUTFIELDBACKCOLOR;
     font.background = static_cast<COLORREF>(SendMessageA(d.control, RTCM_GETPROPERTY, property, 0));
     font.kind = HostFontPageKind;
@@ -137,19 +148,39 @@ void RTC_FontPageInit(PropSheetData& d, FontPageData& font, CharFormat& format) 
 
 namespace {
 
-// One sheet under construction: its record, its pages and the titles they point at.
+// What tells one sheet from another: its caption, its first page and that page's
+// update callback.
+struct SheetKind {
+    UINT caption;
+    uint32_t templateId;
+    DLGPROC procedure;
+    HostPageUpdate PropSheetData::*update;
+    HostPageUpdate callback;
+};
+
+constexpr SheetKind GeneralSheet{IDS_RTC_GENERALSHEET, IDD_RTC_GENERALPAGE, RTC_DlgGeneralProc,
+                                 &PropSheetData::generalUpdate, RTC_GeneralUpdate};
+constexpr SheetKind InputFieldSheet{IDS_RTC_FIELDSHEET, IDD_RTC_FIELDPAGE, RTC_DlgIFProc,
+                                    &PropSheetData::inputFieldUpdate, RTC_IFUpdate};
+constexpr SheetKind ComputeSheet{IDS_RTC_COMPUTESHEET, IDD_RTC_COMPUTEPAGE, RTC_DlgComputeProc,
+                                 &PropSheetData::computeUpdate, RTC_ComputeUpdate};
+constexpr SheetKind SelectedTextSheet{IDS_RTC_TEXTSHEET, IDD_RTC_TEXTPAGE, RTC_DlgSelectedTextProc,
+                                      &PropSheetData::selectedTextUpdate, RTC_SelectedTextUpdate};
+constexpr SheetKind BitmapSheet{IDS_RTC_BITMAPSHEET, IDD_RTC_BITMAPPAGE, RTC_DlgBitmapProc,
+                                &PropSheetData::bitmapUpdate, RTC_BitmapUpdate};
+
+// One sheet under construction: its record, its pages and the blocks they point at.
+// The sheet's own first page is added once its values have been read.
 class SheetBuilder {
 public:
-    SheetBuilder(ControlState& s, uint32_t templateId, HostPageUpdate PropSheetData::*update,
-                 HostPageUpdate callback)
-        : s_(s) {
+    SheetBuilder(ControlState& s, const SheetKind& kind) : s_(s), kind_(kind) {
         d.engine = s.engine;
         d.control = s.self;
         d.heap = s.heap;
         d.owner = s.owner;
         d.instance = s.moduleInstance;
-        d.templateId = templateId;
-        d.*update = callback;
+        d.templateId = kind.templateId;
+        d.*kind.update = kind.callback;
         if (InPainterMode(s)) {
             const auto* painter = static_cast<const PainterObject*>(s.painterObject);
             d.painter = painter->handle;
@@ -160,6 +191,8 @@ public:
             d.runTime = TRUE;
         }
     }
+
+    void AddFirstPage() { AddPage(kind_.templateId, kind_.procedure); }
 
     void AddPage(uint32_t templateId, DLGPROC procedure) {
         PROPSHEETPAGEA_V1& page = pages_[count_++];
@@ -184,6 +217,12 @@ public:
         page.lParam = reinterpret_cast<LPARAM>(block);
     }
 
+    // The host's Font page over the caret's format.
+    void AddFontPage() {
+        RTC_FontPageInit(d, font_, fontShown_);
+        AddHostPage(HostFontPageTemplate, HostFontPageProc, IDS_RTC_FONTPAGE, &font_);
+    }
+
     // A page the painter fills for a field (Format or Validation); none when it gives none.
     void AddPainterPage(PainterFn fn, const char* name, int format) {
         auto entry = SheetPainterEntry<PainterPageEntry>(d, fn);
@@ -192,13 +231,13 @@ public:
         if (entry(d.painter, name, &page, format)) pages_[count_++] = page;
     }
 
-    int Run(UINT captionId) {
+    int Run() {
         PROPSHEETHEADERA header{};
         header.dwSize = PROPSHEETHEADERA_V1_SIZE;
         header.dwFlags = PSH_PROPSHEETPAGE;
         header.hwndParent = s_.self;
         header.hInstance = s_.moduleInstance;
-        header.pszCaption = MAKEINTRESOURCEA(captionId);
+        header.pszCaption = MAKEINTRESOURCEA(kind_.caption);
         header.nPages = static_cast<UINT>(count_);
         header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(pages_);
         const INT_PTR answer = HostPropertySheet(&header);
@@ -209,10 +248,13 @@ public:
 
 private:
     ControlState& s_;
+    const SheetKind& kind_;
     DWORD pageFlags_ = 0;
     PROPSHEETPAGEA_V1 pages_[MaxPages]{};
     char titles_[MaxPages][PageTitleSize]{};
     int count_ = 0;
+    FontPageData font_{};
+    LOGFONTA fontShown_{};
 };
 
 }  // namespace
@@ -220,7 +262,7 @@ private:
 int RTC_GeneralPropSheet(HWND control) {
     ControlState* s = RTC_GetState(control);
     if (!s) return 0;
-    SheetBuilder sheet(*s, IDD_RTC_GENERALPAGE, &PropSheetData::generalUpdate, RTC_GeneralUpdate);
+    SheetBuilder sheet(*s, GeneralSheet);
     sheet.d.printSpecUpdate = RTC_PrintSpecUpdate;
     sheet.d.embedded = s->embedded;
     sheet.d.rowpanelWindow = s->dataSource;
@@ -228,28 +270,25 @@ int RTC_GeneralPropSheet(HWND control) {
     ReadPrintSpecValues(*s, sheet.d);
     PointerPageData pointer{};
     ReadPointerName(*s, sheet.d, pointer);
-    sheet.AddPage(IDD_RTC_GENERALPAGE, RTC_DlgGeneralProc);
+    sheet.AddFirstPage();
     sheet.AddHostPage(HostPointerPageTemplate, HostPointerPageProc, IDS_RTC_POINTERPAGE, &pointer);
     sheet.AddPage(IDD_RTC_PRINTSPECPAGE, RTC_DlgPrintSpecProc);
-    return sheet.Run(IDS_RTC_GENERALSHEET);
+    return sheet.Run();
 }
 
 int RTC_InputFieldPropSheet(HWND control, uint32_t fieldId) {
     ControlState* s = RTC_GetState(control);
     if (!s) return 0;
-    SheetBuilder sheet(*s, IDD_RTC_FIELDPAGE, &PropSheetData::inputFieldUpdate, RTC_IFUpdate);
+    SheetBuilder sheet(*s, InputFieldSheet);
     sheet.d.fieldId = fieldId;
     ReadFieldValues(*s, sheet.d, false);
-    FontPageData font{};
-    CharFormat format{};
-    RTC_FontPageInit(sheet.d, font, format);
-    sheet.AddPage(IDD_RTC_FIELDPAGE, RTC_DlgIFProc);
-    sheet.AddHostPage(HostFontPageTemplate, HostFontPageProc, IDS_RTC_FONTPAGE, &font);
+    sheet.AddFirstPage();
+    sheet.AddFontPage();
     sheet.AddPainterPage(PainterFn::FormatPropSheet, sheet.d.fieldBareName, 1);
     const auto* painter = static_cast<const PainterObject*>(s->painterObject);
     if (painter && !(painter->flags & PainterNoValidation))
         sheet.AddPainterPage(PainterFn::ValidationPropSheet, sheet.d.fieldBareName, 0);
-    const int answer = sheet.Run(IDS_RTC_FIELDSHEET);
+    const int answer = sheet.Run();
     if (answer) SheetNeedsSave(sheet.d);
     return answer;
 }
@@ -259,35 +298,29 @@ int RTC_ComputePropSheet(HWND control, uint32_t fieldId) {
     if (!s) return 0;
     // At run time only an existing computed field has a sheet.
     if (!InPainterMode(*s) && !RTC_FieldGetRecord(*s, fieldId)) return 0;
-    SheetBuilder sheet(*s, IDD_RTC_COMPUTEPAGE, &PropSheetData::computeUpdate, RTC_ComputeUpdate);
+    SheetBuilder sheet(*s, ComputeSheet);
     sheet.d.fieldId = fieldId;
     ReadFieldValues(*s, sheet.d, true);
-    FontPageData font{};
-    CharFormat format{};
-    RTC_FontPageInit(sheet.d, font, format);
-    sheet.AddPage(IDD_RTC_COMPUTEPAGE, RTC_DlgComputeProc);
-    sheet.AddHostPage(HostFontPageTemplate, HostFontPageProc, IDS_RTC_FONTPAGE, &font);
+    sheet.AddFirstPage();
+    sheet.AddFontPage();
     sheet.AddPainterPage(PainterFn::FormatPropSheet, sheet.d.fieldBareName, 1);
-    return sheet.Run(IDS_RTC_COMPUTESHEET);
+    return sheet.Run();
 }
 
 int RTC_SelectedTextPropSheet(HWND control) {
     ControlState* s = RTC_GetState(control);
     if (!s) return 0;
-    SheetBuilder sheet(*s, IDD_RTC_TEXTPAGE, &PropSheetData::selectedTextUpdate, RTC_SelectedTextUpdate);
+    SheetBuilder sheet(*s, SelectedTextSheet);
     sheet.d.alignment = static_cast<uint16_t>(ToEngine(*s, VXM_GETALIGNMENT));
-    FontPageData font{};
-    CharFormat format{};
-    RTC_FontPageInit(sheet.d, font, format);
-    sheet.AddPage(IDD_RTC_TEXTPAGE, RTC_DlgSelectedTextProc);
-    sheet.AddHostPage(HostFontPageTemplate, HostFontPageProc, IDS_RTC_FONTPAGE, &font);
-    return sheet.Run(IDS_RTC_TEXTSHEET);
+    sheet.AddFirstPage();
+    sheet.AddFontPage();
+    return sheet.Run();
 }
 
 int RTC_BitmapPropSheet(HWND control) {
     ControlState* s = RTC_GetState(control);
     if (!s) return 0;
-    SheetBuilder sheet(*s, IDD_RTC_BITMAPPAGE, &PropSheetData::bitmapUpdate, RTC_BitmapUpdate);
+    SheetBuilder sheet(*s, BitmapSheet);
     sheet.d.pictureOption = static_cast<uint16_t>(ToEngine(*s, VXM_GETPICTOPTION));
     const LRESULT size = ToEngine(*s, VXM_GETPICTSIZE);
     const LRESULT offset = ToEngine(*s, VXM_GETPICTOFFSET);
@@ -295,8 +328,8 @@ int RTC_BitmapPropSheet(HWND control) {
     sheet.d.pictureHeight = HIWORD(size);
     sheet.d.pictureX = LOWORD(offset);
     sheet.d.pictureY = HIWORD(offset);
-    sheet.AddPage(IDD_RTC_BITMAPPAGE, RTC_DlgBitmapProc);
-    return sheet.Run(IDS_RTC_BITMAPSHEET);
+    sheet.AddFirstPage();
+    return sheet.Run();
 }
 
 }  // namespace kvrtc::control
@@ -307,7 +340,8 @@ extern "C" int WINAPI RTC_UtilPropFontUpdate(void* block) {
     auto* font = static_cast<FontPageData*>(block);
     auto* d = static_cast<PropSheetData*>(font->sheet);
     CharFormat format = d->fontBefore;
-    format.font = *font->font;
+    std::memcpy(reinterpret_cast<unsigned char*>(&format) + offsetof(CharFormat, font), font->font,
+                sizeof(LOGFONTA));
     const LONG points = font->font->lfHeight < 0 ? -font->font->lfHeight : font->font->lfHeight;
     // An unchanged height keeps the exact size, quarter points included.
     if (points != d->fontBefore.size / QuarterPoints)

@@ -11,6 +11,7 @@
 #include <kvrtc/host_records.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "control/control_state.h"
 
@@ -93,6 +94,12 @@ struct PageSpec {
 INT_PTR RunPage(const PageSpec& spec, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Helpers for the pages.
+inline void SetChecked(HWND page, int id, bool on) {
+    CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+inline bool IsChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+// Adds the module's strings to a drop-down list, in order.
+void AddListStrings(const PropSheetData& d, HWND list, std::initializer_list<UINT> stringIds);
 char* SheetStrDup(const PropSheetData& d, const char* text);
 int LoadSheetString(const PropSheetData& d, UINT id, char* buffer, int size);
 ControlState* SheetState(const PropSheetData& d);
@@ -115,8 +122,9 @@ int RTC_ComputePropSheet(HWND control, uint32_t fieldId);
 int RTC_SelectedTextPropSheet(HWND control);
 int RTC_BitmapPropSheet(HWND control);
 
-// The host Font page's data block over the caret's format.
-void RTC_FontPageInit(PropSheetData& d, FontPageData& font, CharFormat& format);
+// The host Font page's data block over the caret's format. The page edits shown, an
+// aligned copy of the format's font (the format itself is packed).
+void RTC_FontPageInit(PropSheetData& d, FontPageData& font, LOGFONTA& shown);
 
 // Values of the General sheet's pages, read when the sheet is built.
 void ReadGeneralValues(ControlState& s, PropSheetData& d);

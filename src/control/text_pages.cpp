@@ -39,8 +39,26 @@ bool ApplySelectedText(HWND page, PropSheetData& d) {
     return true;
 }
 
-constexpr int PictureOriginal = 0, PictureResizable = 1, PictureKeepRatio = 2;
-constexpr int PictureNumbers[] = {IDC_RTC_PICTWIDTH, IDC_RTC_PICTHEIGHT, IDC_RTC_PICTX, IDC_RTC_PICTY};
+constexpr uint16_t PictureOriginal = 0, PictureResizable = 1, PictureKeepRatio = 2;
+
+// The size option buttons, with the option each stands for.
+struct OptionButton {
+    int button;
+    uint16_t option;
+};
+constexpr OptionButton OptionButtons[] = {{IDC_RTC_ORIGINALSIZE, PictureOriginal},
+                                          {IDC_RTC_RESIZABLE, PictureResizable},
+                                          {IDC_RTC_KEEPRATIO, PictureKeepRatio}};
+
+// The number fields, with the record field each shows.
+struct PictureNumber {
+    int box;
+    uint16_t PropSheetData::*field;
+};
+constexpr PictureNumber PictureNumbers[] = {{IDC_RTC_PICTWIDTH, &PropSheetData::pictureWidth},
+                                            {IDC_RTC_PICTHEIGHT, &PropSheetData::pictureHeight},
+                                            {IDC_RTC_PICTX, &PropSheetData::pictureX},
+                                            {IDC_RTC_PICTY, &PropSheetData::pictureY}};
 
 void EnableForOption(HWND page, bool original) {
     EnableWindow(GetDlgItem(page, IDC_RTC_PICTWIDTH), !original);
@@ -50,14 +68,10 @@ void EnableForOption(HWND page, bool original) {
 }
 
 void InitBitmap(HWND page, PropSheetData& d) {
-    const uint16_t values[] = {d.pictureWidth, d.pictureHeight, d.pictureX, d.pictureY};
-    for (size_t i = 0; i < std::size(PictureNumbers); ++i)
-        SetDlgItemInt(page, PictureNumbers[i], values[i], FALSE);
-    const int button = d.pictureOption == PictureOriginal    ? IDC_RTC_ORIGINALSIZE
-                       : d.pictureOption == PictureResizable ? IDC_RTC_RESIZABLE
-                       : d.pictureOption == PictureKeepRatio ? IDC_RTC_KEEPRATIO
-                                                             : 0;
-    if (button) CheckDlgButton(page, button, BST_CHECKED);
+    for (const PictureNumber& number : PictureNumbers)
+        SetDlgItemInt(page, number.box, d.*number.field, FALSE);
+    for (const OptionButton& button : OptionButtons)
+        if (button.option == d.pictureOption) SetChecked(page, button.button, true);
 }
 
 void BitmapCommand(HWND page, PropSheetData&, WORD id, WORD code) {
@@ -67,12 +81,15 @@ void BitmapCommand(HWND page, PropSheetData&, WORD id, WORD code) {
 }
 
 bool ApplyBitmap(HWND page, PropSheetData& d) {
-    uint16_t* fields[] = {&d.pictureWidth, &d.pictureHeight, &d.pictureX, &d.pictureY};
-    for (size_t i = 0; i < std::size(PictureNumbers); ++i)
-        *fields[i] = static_cast<uint16_t>(GetDlgItemInt(page, PictureNumbers[i], nullptr, FALSE));
-    d.pictureOption = IsDlgButtonChecked(page, IDC_RTC_ORIGINALSIZE) ? PictureOriginal
-                      : IsDlgButtonChecked(page, IDC_RTC_RESIZABLE)  ? PictureResizable
-                                                                     : PictureKeepRatio;
+    for (const PictureNumber& number : PictureNumbers)
+        d.*number.field = static_cast<uint16_t>(GetDlgItemInt(page, number.box, nullptr, FALSE));
+    // With no button checked the picture keeps its ratio.
+    d.pictureOption = PictureKeepRatio;
+    for (const OptionButton& button : OptionButtons)
+        if (IsChecked(page, button.button)) {
+            d.pictureOption = button.option;
+            break;
+        }
     return true;
 }
 

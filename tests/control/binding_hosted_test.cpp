@@ -94,3 +94,43 @@ TEST_CASE("a script shares a rowpanel's rows with a standalone control") {
     CHECK(control.Send(RTCM_GETROW) == 2);
     DestroyWindow(rowpanel);
 }
+
+TEST_CASE("a letter's fields show the shared rows one by one, as the sample host's form letter does") {
+    RpReset();
+    const int name = RpAddColumn("name", 1);
+    const int city = RpAddColumn("city", 1);
+    const int first = RpAddRow(), second = RpAddRow();
+    RpSetText(first, name, "Ms Okafor");
+    RpSetText(first, city, "Port Ellis");
+    RpSetText(second, name, "Mr Brandt");
+    RpSetText(second, city, "Kessel Bay");
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    HostObject* self = script.Object(control.Handle());
+    REQUIRE(script
+                .Call("rtcPasteRTF", self,
+                      {ScriptArg::Text("{\\rtf1 Dear {\\field{\\*\\fldinst NAME}{\\fldrslt you}} of "
+                                       "{\\field{\\*\\fldinst CITY}{\\fldrslt here}}.}")})
+                .Raw() > 0);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RowpanelProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KVLetterRowpanel";
+    RegisterClassA(&wc);
+    HWND rowpanel =
+        CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ScriptArg panel{ScriptArg::Kind::Object};
+    panel.object = script.Object(rowpanel);
+    HostScriptObjectSetInner(panel.object, rowpanel);
+    REQUIRE(static_cast<int16_t>(script.Call("rtcrpShareData", self, {panel}).Raw()) == 1);
+    auto data = [&](const char* field) {
+        return script.Call("rtcInputFieldGetData", self, {ScriptArg::Text(field)}).Text();
+    };
+    CHECK(data("name") == "Ms Okafor");
+    CHECK(data("city") == "Port Ellis");
+    CHECK(script.Call("rtcScrollNextRow", self).Raw() == 2);
+    CHECK(data("name") == "Mr Brandt");
+    CHECK(data("city") == "Kessel Bay");
+    DestroyWindow(rowpanel);
+}

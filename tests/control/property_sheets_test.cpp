@@ -7,7 +7,9 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <kvrtc/char_format.h>
 #include <kvrtc/control.h>
+#include <kvrtc/engine_messages.h>
 #include <kvrtc/painter.h>
 
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "control/hosted_control.h"
 #include "kvrpp70/kvrpp70.h"
+#include "kvvm70/page_ids.h"
 #include "property_page_ids.h"
 #include "support/screenshot.h"
 
@@ -28,21 +31,34 @@ struct SheetScript {
     std::function<void(HWND sheet)> drive;
     bool ran = false;
 };
-SheetScript* script = nullptr;
+SheetScript* activeScript = nullptr;
+
+// Ticks of the driving timer before a sheet that never shows up under its caption
+// (another sheet opened) is cancelled, so that the test fails instead of waiting.
+constexpr int TicksBeforeGivingUp = 40;
+int ticks = 0;
 
 void CALLBACK DriveSheet(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND sheet = FindWindowA("#32770", script->caption);
-    if (!sheet || !IsWindowVisible(sheet)) return;
+    HWND sheet = FindWindowA("#32770", activeScript->caption);
+    if (!sheet || !IsWindowVisible(sheet)) {
+        if (++ticks < TicksBeforeGivingUp) return;
+        KillTimer(nullptr, timer);
+        if (HWND other = FindWindowA("#32770", nullptr))
+            SendMessageA(other, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return;
+    }
     KillTimer(nullptr, timer);
-    script->ran = true;
-    script->drive(sheet);
+    activeScript->ran = true;
+    activeScript->drive(sheet);
 }
 
 LRESULT RunSheet(HostedControl& control, UINT message, SheetScript& s) {
-    script = &s;
-    SetTimer(nullptr, 0, 50, DriveSheet);
+    activeScript = &s;
+    ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, DriveSheet);
     const LRESULT answer = control.Send(message);
-    script = nullptr;
+    KillTimer(nullptr, timer);
+    activeScript = nullptr;
     return answer;
 }
 
@@ -58,6 +74,29 @@ bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHE
 
 // Clicks a check box as the mouse would, so that the page hears of it.
 void Click(HWND page, int id) { SendDlgItemMessageA(page, id, BM_CLICK, 0, 0); }
+
+std::string ItemText(HWND page, int id) {
+    char text[64] = {};
+    GetDlgItemTextA(page, id, text, sizeof text);
+    return text;
+}
+
+bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+bool Shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
+
+// Types over the whole text of an edit box, key by key.
+void Type(HWND page, int id, const char* text) {
+    HWND edit = GetDlgItem(page, id);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* c = text; *c; ++c) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 0);
+}
+
+// Picks a drop-down entry as the user would, with the notification that follows.
+void Choose(HWND page, int id, int index) {
+    HWND list = GetDlgItem(page, id);
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
 
 void SaveEachPage(HWND sheet, const std::string& prefix, int pages) {
     for (int i = 0; i < pages; ++i) {
@@ -157,4 +196,226 @@ TEST_CASE("in the painter, the General sheet reads and writes the painter's desi
     CHECK(helpButton);
     CHECK(design.wordWrap);
     CHECK(design.returnsVisible);
+}
+
+namespace {
+
+constexpr const char* TextSheet = "Rich Text - Selected Text Object";
+constexpr const char* FieldSheet = "Rich Text - Input Field Object";
+constexpr const char* ComputeSheet = "Rich Text - Input Field Computed Column Object";
+
+// A control holding one paragraph, all of it selected.
+void SelectParagraph(HostedControl& control, const char* text) {
+    SendMessageA(control.Engine(), VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(control.Engine(), VXM_SELECTALL, 0, 0);
+}
+
+CharFormat CaretFormat(const HostedControl& control) {
+    CharFormat format{};
+    SendMessageA(control.Engine(), VXM_GETSCREENCHARFORMAT, 0xFFFF, reinterpret_cast<LPARAM>(&format));
+    return format;
+}
+
+LRESULT CaretStyle(const HostedControl& control) {
+    return SendMessageA(control.Engine(), VXM_GETCHARSTYLE, 0, 0);
+}
+
+}  // namespace
+
+TEST_CASE("the Selected Text sheet opens on the paragraph's alignment and sets the one chosen") {
+    HostedControl control;
+    REQUIRE(control);
+    SelectParagraph(control, "Dear reader");
+    SendMessageA(control.Engine(), VXM_SETALIGNMENT, 3, 0);  // justified
+
+    std::string shown;
+    SheetScript change{TextSheet, [&](HWND sheet) {
+                           SaveEachPage(sheet, "selected_text_sheet_", 2);
+                           HWND page = CurrentPage(sheet);
+                           shown = ItemText(page, IDC_RTC_ALIGNMENT);
+                           Choose(page, IDC_RTC_ALIGNMENT, 2);  // "Left"
+                           Press(sheet, PSBTN_OK);
+                       }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, change) == 1);
+    REQUIRE(change.ran);
+    CHECK(shown == "Justify");
+    CHECK(SendMessageA(control.Engine(), VXM_GETALIGNMENT, 0, 0) == 0);
+
+    const CharFormat before = CaretFormat(control);
+    SheetScript confirm{TextSheet, [](HWND sheet) { Press(sheet, PSBTN_OK); }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, confirm) == 1);  // OK, though nothing changed
+    REQUIRE(confirm.ran);
+    CHECK(SendMessageA(control.Engine(), VXM_GETALIGNMENT, 0, 0) == 0);
+    CHECK(CaretFormat(control).size == before.size);
+}
+
+TEST_CASE("the Font page shows the selection's format and applies only what the user changed") {
+    HostedControl control;
+    REQUIRE(control);
+    SelectParagraph(control, "Dear reader");
+    CharFormat half{};
+    half.size = 42;  // 10.5 points
+    half.font.lfHeight = 42;
+    SendMessageA(control.Engine(), VXM_SETCHARFORMAT, VXCF_SIZE | VXCF_UNIT_POINTS,
+                 reinterpret_cast<LPARAM>(&half));
+    SendMessageA(control.Engine(), VXM_SETCHARATTR, 32, -1);  // raised
+    const CharFormat before = CaretFormat(control);
+    REQUIRE(before.size == 42);
+
+    std::string face, size;
+    bool bold = true;
+    SheetScript bolder{TextSheet, [&](HWND sheet) {
+                           ShowPage(sheet, 1);
+                           HWND page = CurrentPage(sheet);
+                           face = ItemText(page, IDC_HOST_FACE);
+                           size = ItemText(page, IDC_HOST_SIZE);
+                           bold = Checked(page, IDC_HOST_BOLD);
+                           Click(page, IDC_HOST_BOLD);
+                           Press(sheet, PSBTN_OK);
+                       }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, bolder) == 1);
+    REQUIRE(bolder.ran);
+    CHECK(face == before.font.lfFaceName);
+    CHECK(size == "10");
+    CHECK_FALSE(bold);
+    CHECK(CaretStyle(control) == (1 | 32));  // bold added, still raised
+    CHECK(CaretFormat(control).size == 42);  // the half point stays
+
+    SheetScript larger{TextSheet, [](HWND sheet) {
+                           ShowPage(sheet, 1);
+                           HWND page = CurrentPage(sheet);
+                           HWND size = GetDlgItem(page, IDC_HOST_SIZE);
+                           SetWindowTextA(size, "14");
+                           SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_HOST_SIZE, CBN_EDITCHANGE),
+                                        reinterpret_cast<LPARAM>(size));
+                           Press(sheet, PSBTN_OK);
+                       }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, larger) == 1);
+    CHECK(CaretFormat(control).size == 56);
+    CHECK(std::string(CaretFormat(control).font.lfFaceName) == before.font.lfFaceName);
+}
+
+// TODO: a Bitmap sheet test. While a sheet has the focus, a framed picture at the caret
+// repaints itself without end (the frame is left and entered again on every paint as long
+// as the caret waits to be made), which starves the sheet's timers.
+
+namespace {
+
+// A control with one input field, its data set, the caret on it.
+void FieldAtCaret(HostedControl& control, Script& script, const char* name, const char* data) {
+    HostObject* object = script.Object(control.Handle());
+    REQUIRE(script.Call("rtcInputFieldInsert", object, {ScriptArg::Text(name)}).Raw() == 1);
+    script.Call("rtcInputFieldChangeData", object, {ScriptArg::Text(name), ScriptArg::Text(data)});
+    script.Call("rtcSelectText", object,
+                {ScriptArg::Int(1), ScriptArg::Int(1), ScriptArg::Int(0), ScriptArg::Int(0)});
+    REQUIRE(SendMessageA(control.Engine(), VXM_GETCARETRUNTYPE, 0, 0) >= 10);
+}
+
+std::string FieldData(HostedControl& control, Script& script, const char* name) {
+    return script.Call("rtcInputFieldGetData", script.Object(control.Handle()), {ScriptArg::Text(name)})
+        .Text();
+}
+
+}  // namespace
+
+TEST_CASE("the Input Field sheet shows the field and applies data, fixed size, width and alignment") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    FieldAtCaret(control, script, "name", "Ada");
+    const LRESULT flags = SendMessageA(control.Engine(), VXM_IFGETFLAGS, 0, 0);
+    REQUIRE((flags & 0x80) == 0);
+
+    std::string name, data, widthOnTick;
+    bool nameEnabled = true, dataEnabled = false, widthHidden = false, widthShown = false;
+    SheetScript change{FieldSheet, [&](HWND sheet) {
+                           SaveEachPage(sheet, "field_sheet_", 2);
+                           HWND page = CurrentPage(sheet);
+                           name = ItemText(page, IDC_RTC_FIELDNAME);
+                           data = ItemText(page, IDC_RTC_FIELDDATA);
+                           nameEnabled = Enabled(page, IDC_RTC_FIELDNAME);
+                           dataEnabled = Enabled(page, IDC_RTC_FIELDDATA);
+                           widthHidden = !Shown(page, IDC_RTC_FIELDWIDTH);
+                           Click(page, IDC_RTC_FIXEDSIZE);
+                           widthShown = Shown(page, IDC_RTC_FIELDWIDTH) && Enabled(page, IDC_RTC_FIELDWIDTH);
+                           widthOnTick = ItemText(page, IDC_RTC_FIELDWIDTH);
+                           SaveScreenshot(sheet, "field_sheet_fixed.bmp");
+                           Type(page, IDC_RTC_FIELDWIDTH, "1.5");
+                           Choose(page, IDC_RTC_ALIGNMENT, 0);  // "Right"
+                           Type(page, IDC_RTC_FIELDDATA, "Grace");
+                           Press(sheet, PSBTN_OK);
+                       }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, change) == 1);
+    REQUIRE(change.ran);
+    CHECK(name == "name");
+    CHECK(data == "Ada");
+    CHECK_FALSE(nameEnabled);
+    CHECK(dataEnabled);
+    CHECK(widthHidden);
+    CHECK(widthShown);
+    CHECK(widthOnTick == "0.000");
+    const LRESULT applied = SendMessageA(control.Engine(), VXM_IFGETFLAGS, 0, 0);
+    CHECK((applied & (0x80 | 0x01)) == (0x80 | 0x01));
+    CHECK(SendMessageA(control.Engine(), VXM_IFGETSIZE, 0, 0) == 1500);
+    CHECK(FieldData(control, script, "name") == "Grace");
+}
+
+TEST_CASE("an Input Field sheet applied without a typed value leaves the field's data alone") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    FieldAtCaret(control, script, "name", "Ada");
+    SheetScript multiLine{FieldSheet, [](HWND sheet) {
+                              Click(CurrentPage(sheet), IDC_RTC_MULTILINE);
+                              Press(sheet, PSBTN_OK);
+                          }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, multiLine) == 1);
+    REQUIRE(multiLine.ran);
+    CHECK((SendMessageA(control.Engine(), VXM_IFGETFLAGS, 0, 0) & 0x100) != 0);
+    CHECK(FieldData(control, script, "name") == "Ada");
+
+    const LRESULT flags = SendMessageA(control.Engine(), VXM_IFGETFLAGS, 0, 0);
+    SheetScript confirm{FieldSheet, [](HWND sheet) { Press(sheet, PSBTN_OK); }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, confirm) == 1);
+    REQUIRE(confirm.ran);
+    CHECK(SendMessageA(control.Engine(), VXM_IFGETFLAGS, 0, 0) == flags);
+    CHECK(FieldData(control, script, "name") == "Ada");
+}
+
+TEST_CASE("the Compute sheet shows a computed field's expression, which run time cannot change") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    FieldAtCaret(control, script, "total", "42");
+    FieldAddRequest request{};
+    request.name = "total";
+    request.expression = "price * 2";
+    control.Send(RTCM_ADDFIELD, 0, reinterpret_cast<LPARAM>(&request));
+
+    std::string expression, name;
+    bool expressionEnabled = true, nameEnabled = true, dataEnabled = true;
+    SheetScript change{ComputeSheet, [&](HWND sheet) {
+                           SaveEachPage(sheet, "compute_sheet_", 2);
+                           HWND page = CurrentPage(sheet);
+                           expression = ItemText(page, IDC_RTC_EXPRESSION);
+                           name = ItemText(page, IDC_RTC_FIELDNAME);
+                           expressionEnabled = Enabled(page, IDC_RTC_EXPRESSION);
+                           nameEnabled = Enabled(page, IDC_RTC_FIELDNAME);
+                           dataEnabled = Enabled(page, IDC_RTC_FIELDDATA);
+                           Click(page, IDC_RTC_MULTILINE);
+                           Press(sheet, PSBTN_OK);
+                       }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, change) == 1);
+    REQUIRE(change.ran);
+    CHECK(expression == "price * 2");
+    CHECK(name == "total");
+    CHECK_FALSE(expressionEnabled);
+    CHECK_FALSE(nameEnabled);
+    CHECK_FALSE(dataEnabled);
+    CHECK((SendMessageA(control.Engine(), VXM_IFGETFLAGS, 0, 0) & 0x100) != 0);
+
+    // At run time there is no new computed field to describe.
+    SheetScript none{ComputeSheet, [](HWND sheet) { Press(sheet, PSBTN_CANCEL); }};
+    CHECK(RunSheet(control, RTCM_COMPUTEPROPERTIES, none) == 0);
+    CHECK_FALSE(none.ran);
 }

@@ -7,12 +7,14 @@
 #include <kvrtc/control.h>
 #include <kvrtc/host_records.h>
 
+#include <fstream>
 #include <string>
 
 #include "control/hosted_control.h"
 #include "control/property_helpers.h"
 #include "kvvm70/kvvm70.h"
 #include "support/library.h"
+#include "support/test_output.h"
 
 using namespace kvrtc::test;
 
@@ -197,6 +199,34 @@ TEST_CASE("file exports refuse to run in a session that forbids file access") {
         CHECK(result.results == 0);
         CHECK(script.LastError() == HostErrorFileAccess);
         CHECK(script.ArgsFetched() == 0);
+    }
+}
+
+TEST_CASE("without a type, the insert export reads TXT files as text and every other name as RTF") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    HostObject* object = script.Object(control.Handle());
+    CreateDirectoryA(OutputPath("old.txt").c_str(), nullptr);
+    struct Case {
+        const char* name;
+        const char* text;  // what the document then holds
+    };
+    const Case cases[] = {
+        {"plain.TXT", "{\\rtf1 x}"},
+        {"letter.doc", "x"},
+        {"readme", "x"},
+        {"old.txt\\letter", "x"},  // a dot in a folder's name does not count
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        const std::string path = OutputPath(c.name);
+        std::ofstream(path, std::ios::binary) << "{\\rtf1 x}";
+        const ScriptResult result =
+            script.Call("rtcInsertDocument", object, {ScriptArg::Text(path.c_str()), ScriptArg::Int(1)});
+        CHECK(result.Raw() == 1);
+        script.Call("rtcSelectTextAll", object);
+        CHECK(script.Call("rtcSelectedText", object).Text() == c.text);
     }
 }
 
