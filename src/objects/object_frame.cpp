@@ -208,8 +208,13 @@ void ObjectFrameFollowCaret(Engine& e) {
         if (framed && rec.CaretRunType != RUN_OBJECT) FrameLeave(e, true);
         return;
     }
-    // A caret made anew may stand on another picture: its frame is drawn afresh.
-    if (framed && rec.States.Has(State::CaretWanted)) FrameLeave(e, true);
+    // A caret made anew may stand on another picture: its frame is drawn afresh. Only when
+    // the caret is made now: one that waits (no focus) would leave and enter the frame at
+    // every paint, and each would ask for the next.
+    const bool caretMadeNow = rec.States.Has(State::CaretWanted) &&
+                              ((rec.States.Has(State::CaretCreated) && rec.States.Has(State::Redraw)) ||
+                               rec.Modes.Has(Mode::PageView));
+    if (framed && caretMadeNow) FrameLeave(e, true);
     if (rec.Views.Has(View::ObjectFrame)) return;
     rec.FrameZone = FRAME_OUTSIDE;
     HideCaret(e.hwnd);

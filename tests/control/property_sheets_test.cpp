@@ -203,6 +203,7 @@ namespace {
 constexpr const char* TextSheet = "Rich Text - Selected Text Object";
 constexpr const char* FieldSheet = "Rich Text - Input Field Object";
 constexpr const char* ComputeSheet = "Rich Text - Input Field Computed Column Object";
+constexpr const char* BitmapSheet = "Rich Text - Bitmap Object";
 
 // A control holding one paragraph, all of it selected.
 void SelectParagraph(HostedControl& control, const char* text) {
@@ -295,9 +296,53 @@ TEST_CASE("the Font page shows the selection's format and applies only what the 
     CHECK(std::string(CaretFormat(control).font.lfFaceName) == before.font.lfFaceName);
 }
 
-// TODO: a Bitmap sheet test. While a sheet has the focus, a framed picture at the caret
-// repaints itself without end (the frame is left and entered again on every paint as long
-// as the caret waits to be made), which starves the sheet's timers.
+TEST_CASE("the Bitmap sheet shows the picture's size option and applies size and offset") {
+    HostedControl control;
+    REQUIRE(control);
+    HBITMAP bitmap = CreateBitmap(40, 30, 1, 32, nullptr);
+    REQUIRE(SendMessageA(control.Engine(), VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap), 0) == 1);
+    DeleteObject(bitmap);
+    SendMessageA(control.Engine(), VXM_SETPICTOPTION, 0, 0);                  // original size
+    REQUIRE(SendMessageA(control.Engine(), VXM_GETCARETRUNTYPE, 0, 0) == 6);  // on the picture
+    const LRESULT size = SendMessageA(control.Engine(), VXM_GETPICTSIZE, 0, 0);
+
+    bool original = false, resizable = true, widthOnOriginal = true, xOnOriginal = false;
+    bool widthOnResizable = false, xOnResizable = true;
+    std::string width;
+    SheetScript change{BitmapSheet, [&](HWND sheet) {
+                           SaveScreenshot(sheet, "bitmap_sheet_0.bmp");
+                           HWND page = CurrentPage(sheet);
+                           original = Checked(page, IDC_RTC_ORIGINALSIZE);
+                           resizable = Checked(page, IDC_RTC_RESIZABLE);
+                           width = ItemText(page, IDC_RTC_PICTWIDTH);
+                           Click(page, IDC_RTC_ORIGINALSIZE);
+                           widthOnOriginal = Enabled(page, IDC_RTC_PICTWIDTH);
+                           xOnOriginal = Enabled(page, IDC_RTC_PICTX);
+                           Click(page, IDC_RTC_RESIZABLE);
+                           widthOnResizable = Enabled(page, IDC_RTC_PICTWIDTH);
+                           xOnResizable = Enabled(page, IDC_RTC_PICTX);
+                           Type(page, IDC_RTC_PICTWIDTH, "500");
+                           Type(page, IDC_RTC_PICTHEIGHT, "250");
+                           Press(sheet, PSBTN_OK);
+                       }};
+    CHECK(RunSheet(control, RTCM_FIELDPROPERTIES, change) == 1);
+    REQUIRE(change.ran);
+    CHECK(original);
+    CHECK_FALSE(resizable);
+    CHECK(width == std::to_string(LOWORD(size)));
+    CHECK_FALSE(widthOnOriginal);
+    CHECK(xOnOriginal);
+    CHECK(widthOnResizable);
+    CHECK_FALSE(xOnResizable);
+    CHECK(SendMessageA(control.Engine(), VXM_GETPICTOPTION, 0, 0) == 1);
+    CHECK(SendMessageA(control.Engine(), VXM_GETPICTSIZE, 0, 0) == MAKELONG(500, 250));
+
+    SheetScript confirm{BitmapSheet, [](HWND sheet) { Press(sheet, PSBTN_OK); }};
+    RunSheet(control, RTCM_FIELDPROPERTIES, confirm);
+    REQUIRE(confirm.ran);
+    CHECK(SendMessageA(control.Engine(), VXM_GETPICTOPTION, 0, 0) == 1);
+    CHECK(SendMessageA(control.Engine(), VXM_GETPICTSIZE, 0, 0) == MAKELONG(500, 250));
+}
 
 namespace {
 

@@ -132,6 +132,7 @@ TEST_CASE("pictures draw scaled, kept to their ratio and cropped, each in its bo
         p.cropX = -16;
         std::memcpy(lock.Data(), &p, sizeof p);
     }
+    view.PlaceCaret(0, 0, true);  // in the text: no picture is framed
     view.Show();
     const WindowImage image = view.FullRepaint();
     SaveScreenshot(view.Handle(), "picture_size_modes.bmp");
@@ -479,6 +480,28 @@ TEST_CASE("the caret on a picture frames it, and dragging its handles with the m
     // A click away from the picture ends the frame and puts the caret in the text.
     Click(w, 200, 200);
     CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
+}
+
+TEST_CASE("a framed picture in a window without the focus paints once, not over and over") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    rec.States.Set(State::DocUsable);
+    const HWND w = view.Handle();
+    view.PlaceCaret(0, 0, true);
+    KeyDown(w, VK_RIGHT);
+    KeyDown(w, VK_RIGHT);
+    REQUIRE(rec.Views.Has(View::ObjectFrame));
+    // Without the focus the caret waits to be made, and no paint makes it.
+    SetFocus(nullptr);
+    rec.States.Set(State::CaretWanted);
+    rec.States.Clear(State::CaretCreated);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    CHECK_FALSE(GetUpdateRect(w, nullptr, FALSE));
+    CHECK(rec.Views.Has(View::ObjectFrame));
 }
 
 TEST_CASE("in page view a picture's frame shows, answers and drags where the view shows the picture") {
