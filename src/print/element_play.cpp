@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/gdi_objects.h"
 #include "base/try_alloc.h"
@@ -294,44 +297,41 @@ void PaintTextOutWrap(int32_t mode, int32_t width, HDC dc, int x, int y, const c
         ExtTextOutA(dc, x, y, 0, nullptr, text, static_cast<UINT>(length), nullptr);
         return;
     }
-    const auto out = [&](size_t from, size_t to, int64_t segmentWidth) {
-        if (to <= from) return;
-        const int left = mode == PE_WRAPRIGHT ? static_cast<int>(x + width - segmentWidth) : x;
-        ExtTextOutA(dc, left, y, 0, nullptr, text + from, static_cast<UINT>(to - from),
-                    reinterpret_cast<const INT*>(widths + from));
+    // The segment being gathered, line feeds left out wherever they stand.
+    std::string segment;
+    std::vector<INT> advances;
+    int64_t segmentWidth = 0;
+    size_t breakAfter = 0;  // one past the segment's last blank or hyphen; 0 none
+    const auto out = [&](size_t count) {
+        if (count == 0) return;
+        int64_t outWidth = 0;
+        for (size_t k = 0; k < count; ++k) outWidth += advances[k];
+        const int left = mode == PE_WRAPRIGHT ? static_cast<int>(x + width - outWidth) : x;
+        ExtTextOutA(dc, left, y, 0, nullptr, segment.data(), static_cast<UINT>(count), advances.data());
+        segment.erase(0, count);
+        advances.erase(advances.begin(), advances.begin() + static_cast<std::ptrdiff_t>(count));
+        segmentWidth -= outWidth;
+        breakAfter = 0;
     };
-    size_t start = 0;
-    size_t breakAfter = 0;  // one past the last blank or hyphen of the segment; 0 none
-    int64_t segment = 0;
     for (size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<uint8_t>(text[i]);
-        if (byte == LineFeed && i == start) {
-            ++start;
-            continue;
-        }
+        if (byte == LineFeed) continue;
         if (byte == CarriageReturn) {
-            out(start, i, segment);
+            out(segment.size());
             y += advance;
-            start = i + 1;
-            breakAfter = 0;
-            segment = 0;
             continue;
         }
-        const int64_t w = widths[i];
-        if (segment + w > width && i > start) {
-            const size_t end = breakAfter > start ? breakAfter : i;
-            int64_t kept = 0;
-            for (size_t k = start; k < end; ++k) kept += widths[k];
-            out(start, end, kept);
+        const auto w = static_cast<INT>(widths[i]);
+        if (segmentWidth + w > width && !segment.empty()) {
+            out(breakAfter > 0 ? breakAfter : segment.size());
             y += advance;
-            segment -= kept;
-            start = end;
-            breakAfter = 0;
         }
-        segment += w;
-        if (byte == ' ' || byte == '-') breakAfter = i + 1;
+        segment.push_back(static_cast<char>(byte));
+        advances.push_back(w);
+        segmentWidth += w;
+        if (byte == ' ' || byte == '-') breakAfter = segment.size();
     }
-    out(start, length, segment);
+    out(segment.size());
 }
 
 void PrnPrintHeader(Engine& e, HDC dc) {
