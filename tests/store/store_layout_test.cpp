@@ -127,10 +127,7 @@ TEST_CASE("a tab table or an indent given to wrapped paragraphs breaks them agai
     CHECK(w.LinesAfterReformatAll() == both);
 }
 
-// Known fault: re-breaking a wrapped line after the second TAB takes the caret back one
-// column, though it stays on the first line and the text is right.
-TEST_CASE("VXM_INSERTTAB drops the selection, moves the caret past the TAB and wraps the line" *
-          doctest::may_fail()) {
+TEST_CASE("VXM_INSERTTAB drops the selection, moves the caret past the TAB and wraps the line") {
     Window w(true, TwoParagraphs);
     w.Select({0, 0}, {3, 0});
     for (int tab = 1; tab <= 3; ++tab) {
@@ -145,6 +142,8 @@ TEST_CASE("VXM_INSERTTAB drops the selection, moves the caret past the TAB and w
         CHECK(lines.front().substr(0, 3 + tab) == std::string(tab, '\t') + "one");
         CHECK_DOC_SOUND(w.e(), {.heights = true});
         CHECK(w.LinesAfterReformatAll() == lines);
+        // Re-breaking everything put the caret at the start; the next TAB goes after this one.
+        w.Send(VXM_SETCARETPOS, static_cast<WPARAM>(tab), 0);
     }
 }
 
