@@ -301,23 +301,29 @@ void CheckOneTableEach(const std::vector<LineShape>& shapes) {
     }
 }
 
+void GiveTabTable(Engine& e, LineRef ref) {
+    auto line = LockLine(e, ref);
+    REQUIRE(line);
+    TabList list;
+    REQUIRE(list.InsertSorted(TabEntry{300, 1270, TAB_LEFT, 0}));
+    bool failed = false;
+    line->tabTable = TabTableWrite(e.store, list, failed);
+    REQUIRE_FALSE(failed);
+    line->flags |= static_cast<uint16_t>(LineFlag::Tabs);
+}
+
 }  // namespace
 
 TEST_CASE("lines an insertion makes have no outline, and each paragraph one tab table") {
     Doc doc(false);
     Engine& e = doc.e();
     REQUIRE(EditInsertText(e, "xyz", TextNulTerminated, {}));
+    GiveTabTable(e, doc.rec().CaretLineRef);
     {
         auto line = LockLine(e, doc.rec().CaretLineRef);
         REQUIRE(line);
         line->outlineLevel = 2;
         line->outlineKind = 3;
-        TabList list;
-        REQUIRE(list.InsertSorted(TabEntry{300, 1270, TAB_LEFT, 0}));
-        bool failed = false;
-        line->tabTable = TabTableWrite(e.store, list, failed);
-        REQUIRE_FALSE(failed);
-        line->flags |= static_cast<uint16_t>(LineFlag::Tabs);
     }
     doc.Place(1);
     InsertOptions options;
@@ -365,12 +371,14 @@ TEST_CASE("an insertion into a full line goes on in new lines") {
     REQUIRE(doc.Lines().size() == 1);
     for (const size_t at : {size_t{0}, size_t{5}, full.size()}) {
         CAPTURE(at);
+        GiveTabTable(e, LastLineRef);
         doc.Place(at);
         REQUIRE(EditInsertText(e, "ab\r\ncd", TextNulTerminated, {}));
         std::string expected = full;
         expected.insert(at, "ab\ncd");
         CHECK(doc.Text() == expected);
         for (const auto& line : doc.Lines()) CHECK(line.text.size() <= 16367);
+        CheckOneTableEach(Shapes(e));
         CHECK_DOC_SOUND(e, {.heights = true});
         doc.window().Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(full.c_str()));
     }
