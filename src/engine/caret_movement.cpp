@@ -8,6 +8,7 @@
 
 #include "engine/caret_context.h"
 #include "engine/caret_view.h"
+#include "engine/edit_lines.h"
 #include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/selection_commands.h"
@@ -58,6 +59,30 @@ std::vector<uint8_t> CaretText(Engine& e, LineRef ref) {
     auto text = LockLineText(e, *line);
     if (!text) return {};
     return {text.data(), text.data() + text.size()};
+}
+
+// What a move sees at `column` of the caret line: a marker byte is one only under a run of
+// its own kind, since plain text may hold any byte; past the text, a blank.
+uint8_t MoveByteAt(Engine& e, const std::vector<uint8_t>& text, uint32_t column) {
+    constexpr uint8_t Plain = ' ';
+    if (column >= text.size()) return Plain;
+    const uint8_t b = text[column];
+    if (b < MARK_FIELD || b > MARK_OBJECT) return b;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    if (!line) return Plain;
+    const uint16_t type = edit::RunTypeAt(e, *line, static_cast<uint16_t>(column));
+    switch (b) {
+        case MARK_FIELD:
+            return type >= RUN_FIELD ? b : Plain;
+        case MARK_PICTURE:
+            return type == RUN_PICTURE ? b : Plain;
+        case MARK_SEGMENT:
+            return type == RUN_SEGMENT ? b : Plain;
+        case MARK_OBJECT:
+            return type == RUN_OBJECT ? b : Plain;
+        default:  // span markers stand under tab runs
+            return type == RUN_TAB ? b : Plain;
+    }
 }
 
 // Whether the input field whose marker stands at `column` of the caret line stops the
@@ -259,8 +284,7 @@ bool CaretCharLeft(Engine& e, CaretSnapshot& before) {
     } else if (rec.CaretRunType >= RUN_SEGMENT) {
         // The first press only lets go of the object before the caret.
     } else if (c > 0) {
-        const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
-        const uint8_t b = c - 1u < text.size() ? text[c - 1u] : uint8_t{' '};
+        const uint8_t b = MoveByteAt(e, CaretText(e, rec.CaretLineRef), c - 1u);
         if (b == MARK_FIELD) {
             rec.CaretColumn = PastZeroWidthField(e, static_cast<uint16_t>(c - 1));
             objects = !shift && rec.CaretColumn != c;
@@ -308,8 +332,7 @@ bool CaretCharRight(Engine& e, CaretSnapshot& before) {
         if (rec.CaretRunType >= RUN_SEGMENT) {
             column = c + 1u;
         } else if (c < size.length) {
-            const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
-            const uint8_t b = c < text.size() ? text[c] : uint8_t{' '};
+            const uint8_t b = MoveByteAt(e, CaretText(e, rec.CaretLineRef), c);
             if (b == MARK_FIELD) {
                 if (shift || !FieldHoldsCaret(e, c))
                     column = c + 1u;

@@ -31,17 +31,21 @@ constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
 
 // The next segment of an insertion: up to a carriage return, or as much as the line has
-// room for. `room` is what the line can still take.
+// room for. `room` is what the line can still take; `cr` is the first carriage return at
+// or after `at`, or the text's length.
 struct Segment {
     uint32_t length = 0;
     bool paragraphEnd = false;  // a carriage return follows
     uint32_t next = 0;          // where the following segment starts
 };
 
-Segment NextSegment(const uint8_t* text, uint32_t at, uint32_t length, uint32_t room) {
+uint32_t FindCarriageReturn(const uint8_t* text, uint32_t at, uint32_t length) {
+    const void* found = std::memchr(text + at, CarriageReturn, length - at);
+    return found ? static_cast<uint32_t>(static_cast<const uint8_t*>(found) - text) : length;
+}
+
+Segment NextSegment(const uint8_t* text, uint32_t at, uint32_t length, uint32_t cr, uint32_t room) {
     Segment s;
-    const uint8_t* found = static_cast<const uint8_t*>(std::memchr(text + at, CarriageReturn, length - at));
-    const uint32_t cr = found ? static_cast<uint32_t>(found - text) : length;
     const uint32_t limit = std::max<uint32_t>(room, 1);
     if (cr - at > limit) {
         s.length = limit;
@@ -94,14 +98,83 @@ uint32_t RoomFor(uint32_t used) {
     return used + LineByteReserve >= LineByteLimit ? 0 : MaxSegmentBytes - std::min(used, MaxSegmentBytes);
 }
 
-// After a split at a cut, the upper part continues its paragraph on the caret's line.
-bool MakeUpperLineSoft(Engine& e) {
+uint32_t CaretLineUse(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    return line ? std::max<uint32_t>(line->usedLen, e.rec.CaretColumn) : LineByteLimit;
+}
+
+void SetTabs(LineRecord& line, PageHandle table) {
+    line.tabTable = table;
+    SetFlag(line, LineFlag::Tabs, table != NullPageHandle);
+}
+
+// Splits the caret line at the caret for an insertion, so that the caret line keeps its
+// tab table and the text after the caret. The upper part ends at a carriage return, or,
+// `soft`, continues its paragraph in the caret line. `crAhead` tells whether a carriage
+// return follows in the rest of the text: the caret line's paragraph is then not the
+// upper part's, and a paragraph the insertion opens and closes needs a table of its own.
+// The first split makes the caret line's head the upper part, with the split's own rules;
+// later ones make new lines, of outline level and kind 0.
+bool SplitForInsertion(Engine& e, bool first, bool soft, bool crAhead) {
+    SplitOptions options;
+    options.keepTabs = first && crAhead;
+    if (!EditSplitParagraph(e, options)) return false;
     auto lower = LockLine(e, e.rec.CaretLineRef);
     if (!lower) return false;
     LineWalker upper(e, lower->Prev());
     if (!upper) return false;
-    SetFlag(*upper, LineFlag::HardEnd, false);
-    SetFlag(*upper, LineFlag::LineBreak, true);
+    if (soft) {
+        SetFlag(*upper, LineFlag::HardEnd, false);
+        SetFlag(*upper, LineFlag::LineBreak, true);
+    }
+    if (!options.keepTabs) SetTabs(*lower, upper->tabTable);
+    if (first) return true;
+    upper->outlineLevel = 0;
+    upper->outlineKind = 0;
+    LineWalker above(e, upper->Prev());
+    if (!upper.IsFirst() && above && !EndsParagraph(above->flags)) {
+        SetTabs(*upper, above->tabTable);
+    } else if (crAhead && upper->tabTable) {
+        PageHandle copy = NullPageHandle;
+        TabTableDup(e.store, upper->tabTable, copy);
+        SetTabs(*upper, copy);
+    }
+    return true;
+}
+
+// Where the caret stood in the view before a split.
+struct CaretRow {
+    explicit CaretRow(const EngineRecord& rec)
+        : line(rec.CaretLine), row(rec.CaretY), top(rec.ViewTopY), docY(rec.CaretDocY) {}
+    uint32_t line;
+    int16_t row;
+    Pos64 top;
+    Pos64 docY;
+};
+
+// When the caret line's own text leaves no room, the split at column 0 makes an empty line
+// above it, which continues into it: the insertion goes on there, in the caret line's
+// paragraph and with its table.
+bool MoveIntoLineAbove(Engine& e, const CaretRow& before) {
+    EngineRecord& rec = e.rec;
+    auto lower = LockLine(e, rec.CaretLineRef);
+    if (!lower) return false;
+    const LineRef upperRef = lower->Prev();
+    LineWalker upper(e, upperRef);
+    if (!upper) return false;
+    const PageHandle old = upper->tabTable;
+    if (old != lower->tabTable) {
+        LineWalker above(e, upperRef);
+        const bool shared = above.Prev() && !EndsParagraph(above->flags) && above->tabTable == old;
+        if (!shared && old) e.store.Free(old);
+        SetTabs(*upper, lower->tabTable);
+    }
+    rec.CaretLineRef = upperRef;
+    rec.CaretColumn = 0;
+    rec.CaretLine = before.line;
+    rec.CaretY = before.row;
+    rec.ViewTopY = before.top;
+    rec.CaretDocY = before.docY;
     return true;
 }
 
@@ -162,12 +235,13 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
     const Before before(rec);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
 
-    // Indent blanks for the lines after the first.
+    // Indent blanks for the lines after the first; each line keeps room for a byte of text.
     uint16_t indent = 0;
     if (options.indent) {
         const Widths blank = LayoutBlankWidths(e, static_cast<uint16_t>(rec.CaretFont));
         if (blank.screen > 0)
-            indent = static_cast<uint16_t>(std::min<int32_t>(rec.CaretX / blank.screen, 255));
+            indent =
+                static_cast<uint16_t>(std::clamp<int32_t>(rec.CaretX / blank.screen, 0, MaxSegmentBytes - 1));
     }
     // New lines are fitted to the width as they are made, by the caret font's widths.
     // A page that follows the window has no width of its own to fit to: its paragraph is
@@ -179,25 +253,33 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
     const int16_t font = rec.CaretFont;
     const uint16_t runType = TypedRunType(rec);
 
+    // Splits read attributes of their own; the inserted text keeps those it began with.
+    const auto keepAttributes = [&] {
+        rec.CaretStyle = style;
+        rec.CaretColor = color;
+        rec.CaretFont = font;
+        rec.CaretRunType = runType;
+    };
+    bool split = false;
+    uint32_t cr = FindCarriageReturn(bytes, 0, length);
     for (uint32_t at = 0, lineNo = 0; at < length; ++lineNo) {
-        uint32_t used = 0;
-        {
-            auto line = LockLine(e, rec.CaretLineRef);
-            if (!line) return false;
-            used = std::max<uint32_t>(line->usedLen, rec.CaretColumn);
-        }
-        if (RoomFor(used) == 0) {
+        if (cr < at) cr = FindCarriageReturn(bytes, at, length);
+        const uint16_t blanks = lineNo > 0 ? indent : 0;
+        if (RoomFor(CaretLineUse(e) + blanks) == 0) {
             // A full line continues its paragraph on a new one before anything goes in.
-            if (!EditSplitParagraph(e, {})) return false;
-            if (!MakeUpperLineSoft(e)) return false;
+            const CaretRow row(rec);
+            const bool atStart = rec.CaretColumn == 0;
+            if (!SplitForInsertion(e, !split, true, cr < length)) return false;
+            split = true;
+            if (atStart && !MoveIntoLineAbove(e, row)) return false;
+            keepAttributes();
             continue;
         }
-        if (lineNo > 0 && indent > 0) {
-            std::vector<uint8_t> blanks(indent, Blank);
-            if (!InsertAtCaret(e, blanks.data(), indent)) return false;
-            used += indent;
+        if (blanks > 0) {
+            std::vector<uint8_t> spaces(blanks, Blank);
+            if (!InsertAtCaret(e, spaces.data(), blanks)) return false;
         }
-        Segment s = NextSegment(bytes, at, length, RoomFor(used));
+        Segment s = NextSegment(bytes, at, length, cr, RoomFor(CaretLineUse(e)));
         if (fitFont) {
             FitWidth fit{fitFont, indentWidth, options.widthLimit + indentWidth, lineNo == 0};
             if (lineNo == 0) {
@@ -212,12 +294,9 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
         at = s.next;
         const bool cut = !s.paragraphEnd && at < length;
         if (!s.paragraphEnd && !cut) break;
-        if (!EditSplitParagraph(e, {})) return false;
-        if (cut && !MakeUpperLineSoft(e)) return false;
-        rec.CaretStyle = style;
-        rec.CaretColor = color;
-        rec.CaretFont = font;
-        rec.CaretRunType = runType;
+        if (!SplitForInsertion(e, !split, cut, cr < length)) return false;
+        split = true;
+        keepAttributes();
     }
 
     // The record comes first, so that re-breaking carries its range along.

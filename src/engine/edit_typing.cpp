@@ -15,6 +15,7 @@
 #include "layout/layout_printer.h"
 #include "layout/line_fit.h"
 #include "layout/line_height.h"
+#include "layout/scroll.h"
 #include "layout/scroll_bars.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -90,6 +91,16 @@ void TypeAhead(Engine& e) {
     rec.TypeAheadCount = 0;
 }
 
+// A heading whose next line is not displayed: splitting it changes what the view shows
+// below it.
+bool HeadingOverHiddenBody(Engine& e, LineRef ref) {
+    if (ref == LastLineRef) return false;
+    LineWalker line(e, ref);
+    if (!line || (line->outlineKind != OUTLINE_HEADING && line->outlineKind != OUTLINE_HEADING6))
+        return false;
+    return line.Next() && !HasFlag(*line, LineFlag::Displayed);
+}
+
 }  // namespace
 
 int32_t EditPageTextWidth(Engine& e) {
@@ -152,6 +163,9 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
 
     const std::optional<uint16_t> pad = PadToCaret(e, *line);
     if (!pad) return false;
+    // A page view whose origin moved away is laid out from the caret again.
+    const bool pageViewMoved = rec.Modes.Has(Mode::PageView) && rec.CaretDocY != Pos64{};
+    if (pageViewMoved) ViewSetPageMode(e, true);
     if (undo == RecordUndo::Yes) UndoAddTyping(e, *pad);
 
     const FormatChange change = CompareWithRunBefore(e, *line, rec.CaretColumn);
@@ -174,7 +188,7 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
         TypeAhead(e);
         if (rec.WindowGone) return true;
     }
-    return Redisplay(e, before, Redraw::Line, FmtCaretMode::Around);
+    return Redisplay(e, before, pageViewMoved ? Redraw::Whole : Redraw::Line, FmtCaretMode::Around);
 }
 
 bool EditSplitParagraph(Engine& e, const SplitOptions& options) {
@@ -190,7 +204,12 @@ bool EditSplitParagraph(Engine& e, const SplitOptions& options) {
         }
     }
     if (rec.CaretRunType >= RUN_SEGMENT) rec.CaretRunType = RUN_TEXT;
-    bool repaintAll = false;
+    bool repaintAll = HeadingOverHiddenBody(e, lowerRef);
+    if (repaintAll) {
+        // The caret stands again where it is, which drops any selection.
+        SelSetRange(e, rec.CaretColumn, rec.CaretLine);
+        if (rec.WindowGone) return true;
+    }
     if (!MarkChanged(e)) return true;
 
     LineRef upperRef;

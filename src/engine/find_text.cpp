@@ -128,8 +128,11 @@ FindResult FindDocumentText(Engine& e, uint16_t flagWord, const char* patternTex
 }
 
 LRESULT FindTextMessage(Engine& e, WPARAM flags, LPARAM pattern) {
-    return static_cast<LRESULT>(
-        FindDocumentText(e, static_cast<uint16_t>(flags), reinterpret_cast<const char*>(pattern)));
+    const FindResult result =
+        FindDocumentText(e, static_cast<uint16_t>(flags), reinterpret_cast<const char*>(pattern));
+    // The search moved the caret under an open preview, which is brought up to date.
+    if (!e.rec.WindowGone) ViewRepaintPreview(e);
+    return static_cast<LRESULT>(result);
 }
 
 }  // namespace kvrtc

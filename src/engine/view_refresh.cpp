@@ -45,6 +45,10 @@ void ViewRefreshPreview(Engine& e) {
     if (e.rec.PreviewWindow) SendMessageA(e.rec.PreviewWindow, PVM_REDRAWPAGE, 0, 0);
 }
 
+void ViewRepaintPreview(Engine& e) {
+    if (e.rec.PreviewWindow) SendMessageA(e.rec.PreviewWindow, PVM_REPAINT, 0, 0);
+}
+
 bool ViewPtInTextArea(Engine& e, POINT& point) {
     if (ScreenDC dc(e); dc) DPtoLP(dc.get(), &point, 1);
     return PtInRect(&e.rec.TextRect, point) != 0;

@@ -16,6 +16,9 @@ void ViewDropSelection(Engine& e);
 // Tells an open preview that the document changed, so that it draws its page again.
 void ViewRefreshPreview(Engine& e);
 
+// Paints an open preview again as it is, for a change it shows without a new page.
+void ViewRepaintPreview(Engine& e);
+
 // Whether a point in client coordinates lies in the text area; the point becomes logical.
 bool ViewPtInTextArea(Engine& e, POINT& point);
 

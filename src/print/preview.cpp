@@ -322,6 +322,14 @@ extern "C" LRESULT CALLBACK VXPreviewWndFn(HWND window, UINT message, WPARAM wPa
                 UpdateWindow(state->monitor);
             }
             return 0;
+        case PVM_REPAINT:
+            if (const PreviewState* state = PreviewStateOf(window))
+                for (HWND part : {state->panel, state->monitor})
+                    if (part) {
+                        InvalidateRect(part, nullptr, TRUE);
+                        UpdateWindow(part);
+                    }
+            return 0;
         case WM_NCDESTROY:
             if (PreviewState* state = PreviewStateOf(window)) {
                 for (HBITMAP bitmap : state->bitmaps)

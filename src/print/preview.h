@@ -16,6 +16,7 @@ inline constexpr char PreviewMonitorClassName[] = "DU70PreviewMonitor";
 // Messages of the preview window.
 inline constexpr UINT PVM_FOCUSPAGE = WM_USER;       // the page edit takes the focus
 inline constexpr UINT PVM_REDRAWPAGE = WM_USER + 1;  // the page is drawn again (a new document)
+inline constexpr UINT PVM_REPAINT = WM_USER + 2;     // the panel and the page are painted again
 
 inline constexpr int PreviewMonitorId = 3248;
 

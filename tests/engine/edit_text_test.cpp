@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "layout/reformat.h"
 #include "store/char_format.h"
 #include "store/line_access.h"
+#include "store/line_level.h"
+#include "store/tab_table.h"
+#include "kvrtc/tab_bar.h"
 #include "support/doc_checker.h"
 #include "support/linked_engine.h"
 
@@ -253,6 +257,187 @@ TEST_CASE("inserted text is fitted to the width limit as its lines are made") {
         CHECK(lines[1].text.size() > 1);
     }
     CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+namespace {
+
+// The outline and tab table of every line, top to bottom.
+struct LineShape {
+    uint8_t level;
+    uint8_t kind;
+    PageHandle tabs;
+    bool endsParagraph;
+};
+
+std::vector<LineShape> Shapes(Engine& e) {
+    std::vector<LineShape> shapes;
+    LineRef first;
+    {
+        auto last = LockLine(e, LastLineRef);
+        first = last->Next();
+    }
+    for (LineWalker walk(e, first); walk; walk.Next()) {
+        const PageHandle table = walk->tabTable;  // a packed field: copied, not bound
+        const bool tabs = (walk->flags & static_cast<uint16_t>(LineFlag::Tabs)) != 0;
+        shapes.push_back({walk->outlineLevel, walk->outlineKind, tabs ? table : NullPageHandle,
+                          (walk->flags & HardEnd) && !(walk->flags & LineBreakBit)});
+    }
+    return shapes;
+}
+
+// Every paragraph refers to one tab table of its own.
+void CheckOneTableEach(const std::vector<LineShape>& shapes) {
+    std::vector<PageHandle> seen;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        CAPTURE(i);
+        CHECK(shapes[i].tabs != NullPageHandle);
+        const bool starts = i == 0 || shapes[i - 1].endsParagraph;
+        if (starts) {
+            CHECK(std::find(seen.begin(), seen.end(), shapes[i].tabs) == seen.end());
+            seen.push_back(shapes[i].tabs);
+        } else {
+            CHECK(shapes[i].tabs == shapes[i - 1].tabs);
+        }
+    }
+}
+
+void GiveTabTable(Engine& e, LineRef ref) {
+    auto line = LockLine(e, ref);
+    REQUIRE(line);
+    TabList list;
+    REQUIRE(list.InsertSorted(TabEntry{300, 1270, TAB_LEFT, 0}));
+    bool failed = false;
+    line->tabTable = TabTableWrite(e.store, list, failed);
+    REQUIRE_FALSE(failed);
+    line->flags |= static_cast<uint16_t>(LineFlag::Tabs);
+}
+
+}  // namespace
+
+TEST_CASE("lines an insertion makes have no outline, and each paragraph one tab table") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "xyz", TextNulTerminated, {}));
+    GiveTabTable(e, doc.rec().CaretLineRef);
+    {
+        auto line = LockLine(e, doc.rec().CaretLineRef);
+        REQUIRE(line);
+        line->outlineLevel = 2;
+        line->outlineKind = 3;
+    }
+    doc.Place(1);
+    InsertOptions options;
+    options.alwaysFit = true;
+    options.widthLimit = 60;
+
+    SUBCASE("paragraphs") {
+        REQUIRE(EditInsertText(e, "a\r\nb\r\nc", TextNulTerminated, options));
+        CHECK(doc.Text() == "xa\nb\ncyz");
+        const auto shapes = Shapes(e);
+        REQUIRE(shapes.size() == 3);
+        // The caret line's head keeps its outline, its tail takes the split's; the line
+        // between is new.
+        CHECK(shapes[0].level == 2);
+        CHECK(shapes[0].kind == 3);
+        CHECK(shapes[1].level == 0);
+        CHECK(shapes[1].kind == 0);
+        CHECK(shapes[2].kind == 2);
+        CheckOneTableEach(shapes);
+    }
+    SUBCASE("wrapped lines of one paragraph") {
+        const std::string text = "one two three four five six seven";
+        REQUIRE(EditInsertText(e, text.c_str(), TextNulTerminated, options));
+        CHECK(doc.Text() == "x" + text + "yz");
+        const auto shapes = Shapes(e);
+        REQUIRE(shapes.size() > 3);
+        for (size_t i = 1; i + 1 < shapes.size(); ++i) CHECK(shapes[i].kind == 0);
+        CheckOneTableEach(shapes);
+    }
+    SUBCASE("wrapped lines of several paragraphs") {
+        const std::string text = "one two three four\r\nfive six seven eight\r\nnine ten eleven";
+        REQUIRE(EditInsertText(e, text.c_str(), TextNulTerminated, options));
+        CHECK(doc.Text() == "xone two three four\nfive six seven eight\nnine ten elevenyz");
+        CheckOneTableEach(Shapes(e));
+    }
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("an insertion into a full line goes on in new lines") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    // With the end mark, the line holds 16,367 bytes.
+    const std::string full(16366, 'q');
+    REQUIRE(EditInsertText(e, full.c_str(), TextNulTerminated, {}));
+    REQUIRE(doc.Lines().size() == 1);
+    for (const size_t at : {size_t{0}, size_t{5}, full.size()}) {
+        CAPTURE(at);
+        GiveTabTable(e, LastLineRef);
+        doc.Place(at);
+        REQUIRE(EditInsertText(e, "ab\r\ncd", TextNulTerminated, {}));
+        std::string expected = full;
+        expected.insert(at, "ab\ncd");
+        CHECK(doc.Text() == expected);
+        for (const auto& line : doc.Lines()) CHECK(line.text.size() <= 16367);
+        CheckOneTableEach(Shapes(e));
+        CHECK_DOC_SOUND(e, {.heights = true});
+        doc.window().Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(full.c_str()));
+    }
+}
+
+TEST_CASE("the indent of later lines is as wide as the caret's x, however far") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    SetWindowPos(doc.window().Handle(), nullptr, 0, 0, 3000, 300, SWP_NOMOVE | SWP_NOZORDER);
+    REQUIRE(EditInsertText(e, "\r\n", TextNulTerminated, {}));
+    REQUIRE(SelSetRange(e, 300, 0));
+    REQUIRE(doc.rec().HScrollPos == 0);
+    InsertOptions options;
+    options.indent = true;
+    REQUIRE(EditInsertText(e, "a\r\nb\r\nc", TextNulTerminated, options));
+    const auto lines = doc.Lines();
+    REQUIRE(lines.size() == 4);
+    CHECK(lines[0].text == std::string(300, ' ') + "a");
+    CHECK(lines[1].text == std::string(300, ' ') + "b");
+    CHECK(lines[2].text == std::string(300, ' ') + "c");
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("Enter on a heading over a hidden body sets the caret again, dropping the selection") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "Head\r\nbody\r\n", TextNulTerminated, {}));
+    {
+        auto last = LockLine(e, LastLineRef);
+        LineWalker head(e, last->Next());
+        REQUIRE(head);
+        head->outlineKind = OUTLINE_HEADING;
+        REQUIRE(head.Next());
+        head->flags &= static_cast<uint16_t>(~static_cast<uint16_t>(LineFlag::Displayed));
+        doc.rec().DocHeight = WrappingAdd(doc.rec().DocHeight, -head->Height());
+    }
+    doc.Select(1, 3);
+    REQUIRE(doc.rec().States.Has(State::HasSelection));
+    REQUIRE(EditSplitParagraph(e, EnterSplit));
+    CHECK(doc.Text() == "Hea\nd\nbody\n");
+    CHECK_FALSE(doc.rec().States.Has(State::HasSelection));
+    CHECK(doc.rec().CaretLine == 1);
+    CHECK(doc.rec().CaretColumn == 0);
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("typing in a page view whose origin moved lays the page view out from the caret") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "one\r\ntwo\r\nthree", TextNulTerminated, {}));
+    doc.window().Send(VXM_SETPAGEVIEW, 1);
+    doc.Place(5);
+    REQUIRE(doc.rec().CaretY > 0);
+    doc.rec().PageViewLine = 2;
+    doc.rec().CaretDocY = Pos64{7};
+    REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
+    CHECK(doc.Text() == "one\ntxwo\nthree");
+    CHECK(doc.rec().PageViewLine == 0);
+    CHECK(doc.rec().CaretDocY == Pos64{-int64_t{doc.rec().CaretY}});
 }
 
 TEST_CASE("a protected line takes no typing, split or insertion") {
