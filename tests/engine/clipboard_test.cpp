@@ -8,11 +8,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <kvrtc/char_format.h>
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/engine_notifications.h>
+#include <kvrtc/field_records.h>
 #include <kvrtc/tab_bar.h>
 #include <kvrtc/tab_records.h>
 
@@ -333,4 +335,59 @@ TEST_CASE("a protected line takes no paste and keeps its selection") {
     to.Send(VXM_SETCARETPOS, 0, 1);
     to.Send(WM_PASTE);
     CHECK(TextOf(to) == "guarded text\r\npastedfree");
+}
+
+TEST_CASE("a packet's tab list becomes its line's table, and its field goes into the table") {
+    PacketBuilder packet;
+    packet.Font(0, "Arial");
+    // One line with tabs and a field of id 15 between two text runs.
+    packet.U16(4);
+    packet.U16(0);
+    packet.U16(0x0080);
+    packet.U8(1);  // one stop, right-aligned, 600 printer pixels in
+    packet.U8(0);
+    packet.U16(600);
+    packet.U8(TAB_RIGHT);
+    packet.U8(0);
+    for (const auto& [type, length, last] : {std::tuple{0, 1, false}, {15, 1, false}, {0, 2, true}}) {
+        packet.U16(1);
+        packet.U16(last ? 0 : 1);
+        packet.U8(static_cast<uint8_t>(type));
+        packet.U8(0);
+        packet.U8(0);
+        packet.U16(static_cast<uint16_t>(length));
+        if (type == 15) {
+            packet.U8(0);  // style and slot, colour, width, text length, flags
+            packet.U8(0);
+            packet.U16(0);
+            packet.U16(3);
+            packet.U8(IFF_TABLEVALUE);
+        }
+    }
+    ++packet.lines;
+    const std::string text = "aZIPbc";
+    const std::vector<uint8_t> textBytes(text.begin(), text.end() + 1);
+
+    Editor editor;
+    HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(packet.Done())};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+    CHECK(editor.Send(VXM_IFGETMAXINDEX) == 1);
+    CHECK(editor.Send(VXM_IFGETID, 1) == 15);
+    const auto* name = reinterpret_cast<const char*>(editor.Send(VXM_IFLOCKSTRING, 15, 1));
+    REQUIRE(name);
+    CHECK(std::string(name) == "ZIP");
+    editor.Send(VXM_IFUNLOCKSTRING);
+    // The ruler shows the stop among the paragraph's markers, in both units.
+    const std::vector<uint8_t> ruler = RulerOf(editor, 0);
+    REQUIRE(ruler.size() >= 2);
+    bool found = false;
+    for (size_t i = 0, at = 2; i < U16At(ruler, 0) && at + 10 <= ruler.size(); ++i, at += 10) {
+        int32_t position = 0, units = 0;
+        std::memcpy(&position, ruler.data() + at, sizeof position);
+        std::memcpy(&units, ruler.data() + at + 4, sizeof units);
+        if (ruler[at + 8] == TAB_RIGHT) found = position == 600 && units > 0;
+    }
+    CHECK(found);
 }
