@@ -117,8 +117,11 @@ TEST_CASE("copy and paste between two windows keep the character format") {
     from.Send(WM_COPY);
     SetText(to, "<>");
     to.Send(VXM_SETCARETPOS, 1, 0);
+    parent.Clear();
     to.Send(WM_PASTE);
     CHECK(TextOf(to) == "<plain bold plain\r\nsecond line>");
+    // Without a status window the parent hears how far the lines have come.
+    CHECK(parent.Received(VXN_STATUSTEXT));
     CHECK(WeightAt(to, 3, 0) == FW_NORMAL);
     CHECK(WeightAt(to, 8, 0) == FW_BOLD);
     CHECK(WeightAt(to, 13, 0) == FW_NORMAL);
