@@ -71,11 +71,6 @@ constexpr size_t MaxExtraData = 16384;
 constexpr size_t PacketFontSlots = 4;
 constexpr size_t PacketLinesOffset = 254;
 constexpr size_t PacketLineHeaderBytes = 6;
-constexpr size_t PacketTabBytes = 4;
-constexpr size_t PacketSegmentBytes = 12;
-constexpr size_t PacketPictureBytes = 18;
-constexpr size_t PacketBitmapBytes = 24;
-constexpr size_t PacketFieldBytes = 7;
 constexpr uint8_t PacketStyleMask = 0x3F;
 constexpr unsigned PacketSlotShift = 6;
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -393,4 +394,63 @@ TEST_CASE("a packet's tab list becomes its line's table, and its field goes into
         if (ruler[at + 8] == TAB_RIGHT) found = position == 600 && units > 0;
     }
     CHECK(found);
+}
+
+TEST_CASE("a packet's bitmap picture goes in as a DIB of its pixels") {
+    PacketBuilder packet;
+    packet.U16(1);
+    packet.U16(0);
+    packet.U16(0);
+    packet.U16(1);  // one picture run, the line's last
+    packet.U16(0);
+    packet.U8(6);
+    packet.U8(0);
+    packet.U8(0);
+    packet.U16(1);
+    packet.U8(0);  // style and slot, colour, width, ascent, descent, 4 bytes, four sizes
+    packet.U8(0);
+    packet.U16(20);
+    packet.U8(10);
+    packet.U8(0);
+    for (int i = 0; i < 4; ++i) packet.U8(0);
+    for (uint16_t size : {2, 2, 0, 0}) packet.U16(size);
+    // BITMAP: type, width 2, height 2, 8 bytes a row (more than the 6 the pixels need), one
+    // plane of 24 bits, a pointer that means nothing.
+    for (uint32_t field : {0u, 2u, 2u, 8u}) {
+        packet.U16(static_cast<uint16_t>(field));
+        packet.U16(0);
+    }
+    packet.U16(1);
+    packet.U16(24);
+    for (int i = 0; i < 4; ++i) packet.U8(0xEE);
+    const uint8_t rows[16] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xEE, 0xEE,
+                              0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xEE, 0xEE};
+    for (uint8_t b : rows) packet.U8(b);
+    ++packet.lines;
+    const std::vector<uint8_t> textBytes = {4, 0};
+
+    Editor editor;
+    HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(packet.Done())};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+    editor.Send(VXM_SETCARETPOS, 0, 0);
+    editor.Send(WM_COPY);
+    REQUIRE(OpenClipboard(editor.Handle()));
+    const auto dib = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+    REQUIRE(dib);
+    const std::vector<uint8_t> bytes = BytesOf(dib);
+    CloseClipboard();
+    BITMAPINFOHEADER header{};
+    REQUIRE(bytes.size() >= sizeof header);
+    std::memcpy(&header, bytes.data(), sizeof header);
+    CHECK(header.biWidth == 2);
+    CHECK(std::abs(header.biHeight) == 2);
+    CHECK(header.biBitCount == 24);
+    // A bottom-up DIB holds the packet's second row first.
+    REQUIRE(bytes.size() >= header.biSize + 12);
+    const uint8_t* bits = bytes.data() + header.biSize;
+    const bool bottomUp = header.biHeight > 0;
+    CHECK(bits[0] == (bottomUp ? 0x70 : 0x10));
+    CHECK(bits[5] == (bottomUp ? 0xC0 : 0x60));
 }
