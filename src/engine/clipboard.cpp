@@ -39,12 +39,6 @@ HGLOBAL NewBlock(const void* data, size_t size, bool terminate) {
     return block.release();
 }
 
-void FreeBlocks(const ClipBlocks& blocks) {
-    for (HGLOBAL block : {blocks.text, blocks.native, blocks.rtf, blocks.metafile, blocks.dib})
-        if (block) GlobalFree(block);
-    if (blocks.bitmap) DeleteObject(blocks.bitmap);
-}
-
 bool Editable(const EngineRecord& rec) {
     return rec.States.Has(State::DocUsable) && !rec.States.Has(State::FieldEditorOpen) &&
            !rec.Modes.Has(Mode::DisplayOnly) && !rec.Modes.Has(Mode::EditingObject);
@@ -100,9 +94,10 @@ InsertOutcome InsertData(Engine& e, HGLOBAL text, HGLOBAL native, RecordUndo und
     bool vetoed = false;
     const InsertOutcome deleted = DeleteSelectionFirst(e, undo, vetoed);
     if (deleted != InsertOutcome::Done || vetoed || e.rec.WindowGone) return deleted;
-    // Packets carry no undo record; the older records would then point at wrong text.
+    // Text that goes in without a record (every packet does) would leave the older
+    // records pointing at wrong text.
     const RecordUndo record = payload->packet ? RecordUndo::No : undo;
-    if (payload->packet) UndoClear(e);
+    if (record == RecordUndo::No) UndoClear(e);
     return PayloadInsert(e, *payload, record) ? InsertOutcome::Done : InsertOutcome::Failed;
 }
 
@@ -245,7 +240,7 @@ bool ClipCopySelection(Engine& e, const ClipWanted& wanted, ClipBlocks& out) {
     ClipBlocks made;
     if (wanted.text && !(made.text = NewBlock(bytes.text.data(), bytes.text.size(), true))) return false;
     if (wanted.native && !(made.native = NewBlock(bytes.native.data(), bytes.native.size(), false))) {
-        FreeBlocks(made);
+        ClipFreeBlocks(made);
         return false;
     }
     out = made;
@@ -256,10 +251,16 @@ bool ClipCopySelection(Engine& e, const ClipWanted& wanted, ClipBlocks& out) {
     return true;
 }
 
+void ClipFreeBlocks(const ClipBlocks& blocks) {
+    for (HGLOBAL block : {blocks.text, blocks.native, blocks.rtf, blocks.metafile, blocks.dib})
+        if (block) GlobalFree(block);
+    if (blocks.bitmap) DeleteObject(blocks.bitmap);
+}
+
 bool ClipPutFormats(Engine& e, const ClipBlocks& blocks) {
     OpenedClipboard clipboard(e.hwnd);
     if (!clipboard || !EmptyClipboard()) {
-        FreeBlocks(blocks);
+        ClipFreeBlocks(blocks);
         return false;
     }
     // The system owns what it accepts; what it refuses stays ours to free.
@@ -358,7 +359,9 @@ bool ClipInsertHandles(Engine& e, HGLOBAL text, HGLOBAL native, RecordUndo undo)
         return true;
     if (native) return Report(e, InsertData(e, text, native, undo));
     if (!text) return true;
-    return Report(e, InsertClipboardText(e, text, false, undo) ? InsertOutcome::Done : InsertOutcome::Failed);
+    const bool inserted = InsertClipboardText(e, text, false, undo);
+    if (inserted && undo == RecordUndo::No) UndoClear(e);
+    return Report(e, inserted ? InsertOutcome::Done : InsertOutcome::Failed);
 }
 
 }  // namespace kvrtc

@@ -53,6 +53,8 @@ struct ClipWanted {
 // had; the blocks already made are then freed and `out` holds none.
 bool ClipCopySelection(Engine& e, const ClipWanted& wanted, ClipBlocks& out);
 
+void ClipFreeBlocks(const ClipBlocks& blocks);
+
 // Empties the clipboard and puts every block given, in the order readers expect; the
 // clipboard owns them afterwards. False when the clipboard could not be opened; the
 // blocks are then freed.

@@ -710,15 +710,20 @@ bool EditCut(Engine& e, RecordUndo undo) {
         }
         return EditDeleteObject(e, undo, false);
     }
+    // Text that the clipboard would not take stays where it is.
+    const bool clipboardFree = static_cast<bool>(OpenedClipboard(e.hwnd));
+    if (!clipboardFree) {
+        ClipFreeBlocks(blocks);
+        NotifyParent(e.hwnd, rec, VXN_FAILED);
+        return true;
+    }
     bool vetoed = false;
     if (!EditDeleteSelection(e, true, RecordUndo::No, vetoed)) {
         ClipPutFormats(e, blocks);
         return false;
     }
     if (vetoed) {
-        for (HGLOBAL block : {blocks.text, blocks.native, blocks.rtf, blocks.metafile, blocks.dib})
-            if (block) GlobalFree(block);
-        if (blocks.bitmap) DeleteObject(blocks.bitmap);
+        ClipFreeBlocks(blocks);
         return true;
     }
     if (undo == RecordUndo::Yes) UndoAddCut(e, {blocks.native, blocks.text, first, second, highlight});

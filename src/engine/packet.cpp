@@ -4,26 +4,38 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "base/global_block.h"
+#include "base/try_alloc.h"
 #include "engine/edit_text.h"
 #include "engine/notify.h"
 #include "engine/undo_history.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_notifications.h"
+#include "kvrtc/tab_bar.h"
+#include "kvrtc/tab_records.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
 #include "layout/reformat.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
+#include "layout/view_progress.h"
+#include "objects/dib.h"
+#include "objects/field_table.h"
+#include "objects/object_insert.h"
+#include "objects/picture_object.h"
+#include "resource_ids.h"
 #include "state/caret_clamp.h"
 #include "store/caret_attributes.h"
 #include "store/color_table.h"
 #include "store/doc_settings.h"
 #include "store/font_table.h"
+#include "store/handle_tokens.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
 #include "store/printer_setup.h"
 #include "store/printer_table.h"
+#include "store/run_objects.h"
 #include "store/tab_operations.h"
 
 namespace kvrtc {
@@ -50,16 +62,15 @@ constexpr size_t PictureDibOffset = 10;
 constexpr size_t PictureMetafileOffset = 24;
 constexpr size_t SegmentChainOffset = 12;
 constexpr size_t EmbeddedValueOffset = 10;
+// A chain longer than a store can hold is a broken one.
+constexpr size_t MaxSegmentChain = 0xFFFF;
+// A paragraph data block fits one store block.
+constexpr size_t MaxExtraData = 16384;
 
 // Packet layout.
 constexpr size_t PacketFontSlots = 4;
 constexpr size_t PacketLinesOffset = 254;
 constexpr size_t PacketLineHeaderBytes = 6;
-constexpr size_t PacketTabBytes = 4;
-constexpr size_t PacketSegmentBytes = 12;
-constexpr size_t PacketPictureBytes = 18;
-constexpr size_t PacketBitmapBytes = 24;
-constexpr size_t PacketFieldBytes = 7;
 constexpr uint8_t PacketStyleMask = 0x3F;
 constexpr unsigned PacketSlotShift = 6;
 
@@ -180,6 +191,76 @@ std::vector<uint8_t> ObjectBytes(Engine& e, PageHandle object, size_t count,
     return bytes;
 }
 
+// A slot that held a handle says only whether one was there.
+void MarkHandleSlot(std::vector<uint8_t>& record, size_t at, bool present) {
+    std::memset(record.data() + at, 0, 4);
+    record[at] = present ? 1 : 0;
+}
+
+// The segment object's record, then its chain in order, each link saying only whether
+// another follows.
+std::vector<uint8_t> SegmentData(Engine& e, PageHandle object) {
+    std::vector<uint8_t> data = ObjectBytes(e, object, SegmentRecordBytes, {});
+    PageHandle segment = NullPageHandle;
+    std::memcpy(&segment, data.data() + SegmentChainOffset, sizeof segment);
+    std::vector<std::vector<uint8_t>> chain;
+    for (size_t count = 0; segment != NullPageHandle && count < MaxSegmentChain; ++count) {
+        chain.push_back(ObjectBytes(e, segment, SegmentLinkBytes, {}));
+        std::memcpy(&segment, chain.back().data(), sizeof segment);
+    }
+    MarkHandleSlot(data, SegmentChainOffset, !chain.empty());
+    for (size_t i = 0; i < chain.size(); ++i) {
+        MarkHandleSlot(chain[i], 0, i + 1 < chain.size());
+        data.insert(data.end(), chain[i].begin(), chain[i].end());
+    }
+    return data;
+}
+
+// The picture's record, then its image: a metafile's bits, else the packed DIB. An image
+// that cannot be read goes with size 0.
+std::vector<uint8_t> PictureData(Engine& e, PageHandle object) {
+    std::vector<uint8_t> data = ObjectBytes(e, object, PictureRecordBytes, {});
+    HandleToken dibToken = 0, metafileToken = 0;
+    std::memcpy(&dibToken, data.data() + PictureDibOffset, sizeof dibToken);
+    std::memcpy(&metafileToken, data.data() + PictureMetafileOffset, sizeof metafileToken);
+    std::vector<uint8_t> image;
+    bool metafile = false;
+    if (const auto meta = HandleFor<HMETAFILE>(metafileToken)) {
+        const UINT size = GetMetaFileBitsEx(meta, 0, nullptr);
+        if (size > 0 && TryAlloc([&] { image.resize(size); }) &&
+            GetMetaFileBitsEx(meta, size, image.data()) == size)
+            metafile = true;
+        else
+            image.clear();
+    } else if (const GlobalBlockLock dib(HandleFor<HGLOBAL>(dibToken)); dib) {
+        const std::span<const uint8_t> bytes{reinterpret_cast<const uint8_t*>(dib.Data()), dib.Size()};
+        if (const auto layout = DibCheckNormalized(bytes))
+            image.assign(bytes.begin(), bytes.begin() + layout->bitsOffset + layout->bitsBytes);
+    }
+    MarkHandleSlot(data, PictureDibOffset, !image.empty() && !metafile);
+    MarkHandleSlot(data, PictureMetafileOffset, metafile);
+    ByteSink out(data);
+    out.U32(static_cast<uint32_t>(image.size()));
+    out.Bytes(image.data(), image.size());
+    return data;
+}
+
+// The line's paragraph data block: its u32 length of what follows, then that many bytes.
+bool ExtraDataBytes(Engine& e, const LineRecord& line, std::vector<uint8_t>& out) {
+    if (!line.extraData) return false;
+    const PageLock lock = LockBlock(e.store, line.extraData);
+    uint32_t length = 0;
+    if (!lock || lock.Size() < sizeof length) return false;
+    std::memcpy(&length, lock.Data(), sizeof length);
+    const size_t size =
+        std::min<size_t>(size_t{length} + sizeof length, std::min<size_t>(lock.Size(), MaxExtraData));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(lock.Data());
+    out.assign(bytes, bytes + size);
+    const uint32_t held = static_cast<uint32_t>(size - sizeof length);
+    std::memcpy(out.data(), &held, sizeof held);
+    return true;
+}
+
 struct LineCopy {
     size_t from = 0, to = 0;
     bool toEnd = false;
@@ -194,8 +275,9 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
         flags = static_cast<uint16_t>((flags & ~(Bit(LineFlag::HardEnd) | Bit(LineFlag::Tabs))) |
                                       Bit(LineFlag::LineBreak));
     }
-    // Paragraph data stays in the document.
-    flags = static_cast<uint16_t>(flags & ~Bit(LineFlag::ExtraData));
+    std::vector<uint8_t> extra;
+    if ((flags & Bit(LineFlag::ExtraData)) && !ExtraDataBytes(e, line, extra))
+        flags = static_cast<uint16_t>(flags & ~Bit(LineFlag::ExtraData));
     // A line copied to its end carries its table: its own while the highlight flag is set,
     // else the table without the span bounds.
     TabList tabs;
@@ -244,12 +326,11 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
         uint8_t marker = 0;
         switch (r.type) {
             case RUN_SEGMENT:
-                data = ObjectBytes(e, object, SegmentRecordBytes, {SegmentChainOffset});
+                data = SegmentData(e, object);
                 marker = MARK_SEGMENT;
                 break;
             case RUN_PICTURE:
-                data = ObjectBytes(e, object, PictureRecordBytes, {PictureDibOffset, PictureMetafileOffset});
-                data.insert(data.end(), 4, 0);  // the image is not carried: size 0
+                data = PictureData(e, object);
                 marker = MARK_PICTURE;
                 break;
             case RUN_OBJECT:
@@ -296,7 +377,8 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
         native->U8(line.outlineLevel);
         native->U8(line.outlineKind);
         if (flags & Bit(LineFlag::Tabs)) {
-            const auto count = static_cast<uint8_t>(std::min<size_t>(tabs.entries.size(), 255));
+            const auto count =
+                static_cast<uint8_t>(std::min<size_t>(tabs.entries.size(), TAB_TABLE_MAX_ENTRIES));
             native->U8(count);
             native->U8(tabs.reserved);
             for (size_t i = 0; i < count; ++i) {
@@ -306,6 +388,10 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
                 native->U8(entry.kind);
                 native->U8(entry.reserved);
             }
+        }
+        if (flags & Bit(LineFlag::ExtraData)) {
+            native->U32(static_cast<uint32_t>(extra.size()));
+            native->Bytes(extra.data(), extra.size());
         }
         native->Bytes(runs.data(), runs.size());
     }
@@ -372,45 +458,105 @@ void ReadLogFont(std::span<const uint8_t> bytes, LOGFONTA& font) {
     font.lfFaceName[LF_FACESIZE - 1] = 0;
 }
 
-bool DecodeObject(Decoder& d, uint16_t type) {
-    switch (type) {
-        case RUN_SEGMENT: {
-            const auto record = d.in.Bytes(SegmentRecordBytes);
-            if (!d.Check()) return false;
-            bool more = (record[SegmentChainOffset] | record[SegmentChainOffset + 1] |
-                         record[SegmentChainOffset + 2] | record[SegmentChainOffset + 3]) != 0;
-            while (more) {
-                if (d.in.Remaining() < SegmentLinkBytes) return d.Fail(PayloadError::Truncated);
-                more = d.in.U32() != 0;
-                d.in.Skip(SegmentLinkBytes - 4);
-            }
-            d.stream.Skip(1);
-            return d.Check();
-        }
-        case RUN_PICTURE: {
-            d.in.Skip(PictureRecordBytes);
-            const uint32_t image = d.in.U32();
-            d.in.Skip(image);
-            d.stream.Skip(1);
-            return d.Check();
-        }
-        case RUN_OBJECT: {
-            d.in.Skip(EmbeddedRecordBytes);
-            d.in.Skip(2);
-            const uint32_t value = d.in.U32();
-            d.in.Skip(value);
-            d.stream.Skip(1);
-            return d.Check();
-        }
-        default: {
-            if (type < RUN_FIELD) return d.Fail(PayloadError::BadRunType);
-            const auto record = d.in.Bytes(FieldRecordBytes);
-            if (!d.Check()) return false;
-            const size_t length = record[FieldTextLengthOffset] | record[FieldTextLengthOffset + 1] << 8;
-            d.stream.Skip(length);
-            return d.Check();
-        }
+bool SlotSet(std::span<const uint8_t> record, size_t at) {
+    return (record[at] | record[at + 1] | record[at + 2] | record[at + 3]) != 0;
+}
+
+std::vector<uint8_t> RecordOf(std::span<const uint8_t> bytes, std::initializer_list<size_t> handles) {
+    std::vector<uint8_t> record(bytes.begin(), bytes.end());
+    for (size_t at : handles) std::memset(record.data() + at, 0, 4);
+    return record;
+}
+
+// The attributes at the head of an object record, as indexes into the payload's tables.
+void TakeHead(const Payload& p, std::span<const uint8_t> record, PayloadRun& run) {
+    run.style = record[0];
+    run.color = record[1] < p.colors.size() ? record[1] : 0;
+    const uint16_t font = static_cast<uint16_t>(record[2] | record[3] << 8);
+    run.font = font < p.fonts.size() ? font : 0;
+}
+
+bool DecodeSegment(Decoder& d, PayloadObject& object) {
+    const auto record = d.in.Bytes(SegmentRecordBytes);
+    if (!d.Check()) return false;
+    object.record = RecordOf(record, {SegmentChainOffset});
+    for (bool more = SlotSet(record, SegmentChainOffset); more;) {
+        const auto segment = d.in.Bytes(SegmentLinkBytes);
+        if (!d.Check()) return false;
+        if (object.segments.size() >= MaxSegmentChain) return d.Fail(PayloadError::BadCount);
+        more = SlotSet(segment, 0);
+        object.segments.push_back(RecordOf(segment, {0}));
     }
+    return true;
+}
+
+// The image must be whole: a metafile's records step to its end, a DIB's rows lie within it.
+bool DecodePicture(Decoder& d, PayloadObject& object) {
+    const auto record = d.in.Bytes(PictureRecordBytes);
+    const uint32_t size = d.in.U32();
+    const auto image = d.in.Bytes(size);
+    if (!d.Check()) return false;
+    object.record = RecordOf(record, {PictureDibOffset, PictureMetafileOffset});
+    if (size == 0) return true;
+    object.metafile = SlotSet(record, PictureMetafileOffset);
+    if (object.metafile) {
+        if (!MetaCheckBits(image)) return d.Fail(PayloadError::BadValue);
+        object.image.assign(image.begin(), image.end());
+        return true;
+    }
+    std::optional<std::vector<uint8_t>> dib;
+    if (!TryAlloc([&] { dib = DibNormalizePacked(image); })) return d.Fail(PayloadError::BadCount);
+    if (!dib) return d.Fail(PayloadError::BadValue);
+    object.image = std::move(*dib);
+    return true;
+}
+
+bool DecodeEmbedded(Decoder& d, PayloadObject& object) {
+    const auto record = d.in.Bytes(EmbeddedRecordBytes);
+    d.in.Skip(2);
+    const uint32_t value = d.in.U32();
+    d.in.Skip(value);  // the value stays with the writer
+    if (!d.Check()) return false;
+    object.record = RecordOf(record, {EmbeddedValueOffset});
+    return true;
+}
+
+// A field's head, then its text from the stream.
+bool DecodeField(Decoder& d, PayloadObject& object) {
+    const auto record = d.in.Bytes(FieldRecordBytes);
+    if (!d.Check()) return false;
+    const size_t length = record[FieldTextLengthOffset] | record[FieldTextLengthOffset + 1] << 8;
+    if (length > MaxFieldTextBytes) return d.Fail(PayloadError::BadCount);
+    const auto text = d.stream.Bytes(length);
+    if (!d.Check()) return false;
+    object.record = RecordOf(record, {});
+    object.record.insert(object.record.end(), text.begin(), text.end());
+    return true;
+}
+
+// Every object but a field stands for one marker byte in the stream.
+bool DecodeObject(Decoder& d, const Payload& p, PayloadRun& run) {
+    PayloadObject& object = run.object.emplace();
+    bool ok = false;
+    switch (run.type) {
+        case RUN_SEGMENT:
+            ok = DecodeSegment(d, object);
+            break;
+        case RUN_PICTURE:
+            ok = DecodePicture(d, object);
+            break;
+        case RUN_OBJECT:
+            ok = DecodeEmbedded(d, object);
+            break;
+        default:
+            if (run.type < RUN_FIELD) return d.Fail(PayloadError::BadRunType);
+            ok = DecodeField(d, object);
+            break;
+    }
+    if (!ok) return false;
+    TakeHead(p, object.record, run);
+    if (run.type < RUN_FIELD) d.stream.Skip(1);
+    return d.Check();
 }
 
 bool DecodeNativeLine(Decoder& d, const Payload& p, PayloadLine& line) {
@@ -439,7 +585,15 @@ bool DecodeNativeLine(Decoder& d, const Payload& p, PayloadLine& line) {
     }
     if (line.flags & Bit(LineFlag::ExtraData)) {
         const uint32_t size = d.in.U32();
-        d.in.Skip(size);
+        const auto block = d.in.Bytes(size);
+        if (!d.Check()) return false;
+        if (size < sizeof size || size > MaxExtraData) return d.Fail(PayloadError::BadCount);
+        line.extraData.assign(block.begin(), block.end());
+        // Its own length says no more than it holds.
+        const uint32_t held = size - static_cast<uint32_t>(sizeof size);
+        uint32_t length = 0;
+        std::memcpy(&length, line.extraData.data(), sizeof length);
+        if (length > held) std::memcpy(line.extraData.data(), &held, sizeof held);
     }
     if (!d.Check()) return false;
     uint32_t covered = 0;
@@ -455,7 +609,10 @@ bool DecodeNativeLine(Decoder& d, const Payload& p, PayloadLine& line) {
             d.in.Skip(4);
             if (length != 1) return d.Fail(PayloadError::BadCount);
             if (type >= FirstUnusedType && type < RUN_FIELD) return d.Fail(PayloadError::BadRunType);
-            if (!DecodeObject(d, type)) return false;
+            PayloadRun run;
+            run.type = type;
+            if (!DecodeObject(d, p, run)) return false;
+            line.runs.push_back(std::move(run));
             continue;
         }
         PayloadRun run;
@@ -520,33 +677,138 @@ std::optional<Payload> DecodeNative(Decoder& d) {
     return p;
 }
 
-bool DecodePacketObject(Decoder& d, uint8_t type) {
-    if (type == RUN_SEGMENT) {
-        d.in.Skip(PacketSegmentBytes);
-        d.stream.Skip(1);
-        return d.Check();
-    }
-    if (type == RUN_PICTURE) {
-        d.in.Skip(PacketPictureBytes);
-        d.in.Skip(4);  // type
-        d.in.Skip(4);  // width
-        const int32_t height = d.in.I32();
-        const int32_t widthBytes = d.in.I32();
-        const uint16_t planes = d.in.U16();
-        d.in.Skip(2);  // bits per pixel
-        d.in.Skip(PacketBitmapBytes - 20);
-        if (!d.Check()) return false;
-        if (height < 0 || widthBytes < 0) return d.Fail(PayloadError::BadValue);
-        const uint64_t bits = uint64_t{planes} * uint64_t(widthBytes) * uint64_t(height);
-        if (bits > d.in.Remaining()) return d.Fail(PayloadError::Truncated);
-        d.in.Skip(static_cast<size_t>(bits));
-        d.stream.Skip(1);
-        return d.Check();
-    }
-    const auto record = d.in.Bytes(PacketFieldBytes);
+// A packet object's first two bytes: style bits with a font slot, and a legacy colour.
+void TakePacketHead(uint8_t styleSlot, uint8_t color, PayloadRun& run) {
+    run.style = styleSlot & PacketStyleMask;
+    run.font = styleSlot >> PacketSlotShift;
+    run.color = ColorMapLegacyIndex(color);
+}
+
+void PutU16(std::vector<uint8_t>& record, size_t at, uint16_t value) {
+    record[at] = static_cast<uint8_t>(value);
+    record[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+bool DecodePacketSegment(Decoder& d, PayloadRun& run) {
+    const uint8_t styleSlot = d.in.U8(), color = d.in.U8();
+    const uint16_t a = d.in.U16();
+    const uint8_t b = d.in.U8(), c = d.in.U8();
+    const uint16_t dWord = d.in.U16();
+    d.in.Skip(4);
     if (!d.Check()) return false;
-    d.stream.Skip(record[4] | record[5] << 8);
-    return d.Check();
+    TakePacketHead(styleSlot, color, run);
+    std::vector<uint8_t>& record = run.object.emplace().record;
+    record.assign(SegmentRecordBytes, 0);
+    PutU16(record, 4, a);
+    PutU16(record, 6, b);
+    PutU16(record, 8, c);
+    PutU16(record, 10, dWord);
+    return true;
+}
+
+// Depths that a bitmap of one plane can have.
+bool IsBitmapDepth(uint16_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool DecodePacketPicture(Decoder& d, PayloadRun& run) {
+    const uint8_t styleSlot = d.in.U8(), color = d.in.U8();
+    const uint16_t a = d.in.U16();
+    const uint8_t b = d.in.U8(), c = d.in.U8();
+    d.in.Skip(4);
+    uint16_t sizes[4] = {};
+    for (uint16_t& v : sizes) v = d.in.U16();
+    d.in.Skip(4);  // the bitmap's type
+    PayloadBitmap bitmap;
+    bitmap.width = d.in.I32();
+    bitmap.height = d.in.I32();
+    bitmap.widthBytes = d.in.I32();
+    bitmap.planes = d.in.U16();
+    bitmap.bitsPixel = d.in.U16();
+    d.in.Skip(4);  // a bits pointer that means nothing here
+    if (!d.Check()) return false;
+    const uint64_t stride = (uint64_t(std::max(bitmap.width, 0)) * bitmap.bitsPixel + 15) / 16 * 2;
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.planes != 1 || !IsBitmapDepth(bitmap.bitsPixel) ||
+        uint64_t(bitmap.widthBytes) < stride)
+        return d.Fail(PayloadError::BadValue);
+    const uint64_t bits = uint64_t(bitmap.widthBytes) * uint64_t(bitmap.height);
+    if (bits > d.in.Remaining()) return d.Fail(PayloadError::Truncated);
+    const auto image = d.in.Bytes(static_cast<size_t>(bits));
+    d.stream.Skip(1);
+    if (!d.Check()) return false;
+    TakePacketHead(styleSlot, color, run);
+    PayloadObject& object = run.object.emplace();
+    object.record.assign(PictureRecordBytes, 0);
+    PutU16(object.record, 4, a);
+    PutU16(object.record, 6, b);
+    PutU16(object.record, 8, c);
+    for (size_t i = 0; i < 4; ++i) PutU16(object.record, 14 + 2 * i, sizes[i]);
+    if (!TryAlloc([&] { object.image.assign(image.begin(), image.end()); }))
+        return d.Fail(PayloadError::BadCount);
+    object.bitmap = bitmap;
+    return true;
+}
+
+bool DecodePacketField(Decoder& d, PayloadRun& run) {
+    const uint8_t styleSlot = d.in.U8(), color = d.in.U8();
+    const uint16_t width = d.in.U16();
+    const uint16_t length = d.in.U16();
+    const uint8_t flags = d.in.U8();
+    const auto text = d.stream.Bytes(length);
+    if (!d.Check()) return false;
+    if (length > MaxFieldTextBytes) return d.Fail(PayloadError::BadCount);
+    TakePacketHead(styleSlot, color, run);
+    std::vector<uint8_t>& record = run.object.emplace().record;
+    record.assign(FieldRecordBytes, 0);
+    PutU16(record, 4, width);
+    PutU16(record, FieldTextLengthOffset, length);
+    PutU16(record, 8, flags);
+    record[10] = 1;
+    record.insert(record.end(), text.begin(), text.end());
+    return true;
+}
+
+bool DecodePacketObject(Decoder& d, PayloadRun& run) {
+    switch (run.type) {
+        case RUN_SEGMENT:
+            if (!DecodePacketSegment(d, run)) return false;
+            d.stream.Skip(1);
+            return d.Check();
+        case RUN_PICTURE:
+            return DecodePacketPicture(d, run);
+        default:
+            // Types 7 to 9 name no field: a field's id is its run type.
+            if (run.type < RUN_FIELD) return d.Fail(PayloadError::BadRunType);
+            return DecodePacketField(d, run);
+    }
+}
+
+// Entries of four bytes, their document-unit positions filled in on insertion. A first-line
+// indent twins each left indent; the table has room for one twin.
+TabList DecodePacketTabs(Decoder& d) {
+    TabList tabs;
+    const uint8_t count = d.in.U8();
+    tabs.reserved = d.in.U8();
+    std::vector<TabEntry> read;
+    for (uint8_t i = 0; i < count && d.in; ++i) {
+        TabEntry entry{};
+        entry.position = d.in.U16();
+        entry.kind = d.in.U8();
+        entry.reserved = d.in.U8();
+        read.push_back(entry);
+    }
+    const bool twins =
+        std::any_of(read.begin(), read.end(), [](const TabEntry& t) { return t.kind == TAB_INDENT_LEFT; });
+    const size_t room = std::min<size_t>(size_t{count} + (twins ? 1 : 0), TAB_TABLE_MAX_ENTRIES);
+    for (const TabEntry& entry : read) {
+        if (tabs.entries.size() >= room) break;
+        tabs.entries.push_back(entry);
+        if (entry.kind != TAB_INDENT_LEFT || tabs.entries.size() >= room) continue;
+        TabEntry twin = entry;
+        twin.kind = TAB_INDENT_FIRST;
+        tabs.entries.push_back(twin);
+    }
+    return tabs;
 }
 
 std::optional<Payload> DecodePacket(Decoder& d) {
@@ -574,9 +836,8 @@ std::optional<Payload> DecodePacket(Decoder& d) {
         line.flags = d.in.U16();
         if (!d.Check()) return std::nullopt;
         if (line.flags & Bit(LineFlag::Tabs)) {
-            const uint8_t entries = d.in.U8();
-            d.in.Skip(1);
-            d.in.Skip(entries * PacketTabBytes);
+            line.tabs = DecodePacketTabs(d);
+            if (!d.Check()) return std::nullopt;
         }
         uint32_t covered = 0;
         for (bool last = false; !last;) {
@@ -590,7 +851,10 @@ std::optional<Payload> DecodePacket(Decoder& d) {
             covered += length;
             if (covered > count) return d.Fail(PayloadError::BadCount), std::nullopt;
             if (type >= RUN_SEGMENT) {
-                if (!DecodePacketObject(d, type)) return std::nullopt;
+                PayloadRun run;
+                run.type = type;
+                if (!DecodePacketObject(d, run)) return std::nullopt;
+                line.runs.push_back(std::move(run));
                 continue;
             }
             PayloadRun run;
@@ -684,13 +948,18 @@ bool SplitAfter(Engine& e, uint16_t payloadFlags, bool middle) {
 
 // The paragraph that the caret's line ends takes the payload line's table, with the
 // positions brought to this printer's resolution; the table it had goes when unused.
-bool ApplyTabs(Engine& e, const TabList& payloadTabs, uint16_t resolutionX) {
+// A packet gives printer pixels only; its document units follow from this printer.
+bool ApplyTabs(Engine& e, const TabList& payloadTabs, const Payload& p) {
     PrinterSettings printer;
     const uint16_t dpi = PrnSettingsOf(e, printer) ? printer.DpiX : 0;
     TabList tabs = payloadTabs;
-    if (dpi && resolutionX && dpi != resolutionX)
+    if (dpi && p.resolutionX && dpi != p.resolutionX)
         for (TabEntry& entry : tabs.entries)
-            entry.position = static_cast<int32_t>(int64_t{entry.position} * dpi / resolutionX);
+            entry.position = static_cast<int32_t>(int64_t{entry.position} * dpi / p.resolutionX);
+    if (p.packet && dpi)
+        for (TabEntry& entry : tabs.entries)
+            entry.positionUnits = static_cast<int32_t>(
+                (int64_t{e.rec.UnitsPerInch} * entry.position * 10 + 5) / (int64_t{dpi} * 10));
     bool failed = false;
     const PageHandle table = TabTableWrite(e.store, tabs, failed);
     if (failed) return false;
@@ -710,10 +979,38 @@ bool ApplyTabsAbove(Engine& e, const PayloadLine& line, const Payload& p) {
     }
     rec.CaretLineRef = upper;
     rec.CaretLine = caretLine - 1;
-    const bool applied = ApplyTabs(e, *line.tabs, p.resolutionX);
+    const bool applied = ApplyTabs(e, *line.tabs, p);
     rec.CaretLineRef = caretRef;
     rec.CaretLine = caretLine;
     return applied;
+}
+
+void TakeOutline(Engine& e, const PayloadLine& payload) {
+    if (auto line = LockLine(e, e.rec.CaretLineRef)) {
+        line->outlineLevel = payload.outlineLevel;
+        line->outlineKind = payload.outlineKind;
+    }
+}
+
+// The line just above the caret, which took a payload line's end, takes its paragraph data
+// in a block of its own, unless it has such data already.
+bool TakeParagraphData(Engine& e, const std::vector<uint8_t>& data) {
+    const auto lower = LockLine(e, e.rec.CaretLineRef);
+    if (!lower) return false;
+    LineWalker upper(e, lower->Prev());
+    if (!upper) return false;
+    if (upper->extraData) return true;
+    const PageHandle block = e.store.Alloc(static_cast<uint32_t>(data.size()));
+    if (!block) return false;
+    if (const PageLock lock = LockBlock(e.store, block)) {
+        std::memcpy(lock.Data(), data.data(), data.size());
+    } else {
+        e.store.Free(block);
+        return false;
+    }
+    upper->extraData = block;
+    upper->flags = static_cast<uint16_t>(upper->flags | Bit(LineFlag::ExtraData));
+    return true;
 }
 
 bool InsertRun(Engine& e, const PayloadRun& run, uint16_t type) {
@@ -731,6 +1028,141 @@ bool InsertRun(Engine& e, const PayloadRun& run, uint16_t type) {
         at += count;
     }
     return true;
+}
+
+// A full line continues its paragraph on a new line before an object goes in.
+bool RoomForObject(Engine& e) {
+    uint32_t used = 0;
+    if (!CaretLineRoom(e, used)) return false;
+    return used < LineInsertLimit || SplitAfter(e, Bit(LineFlag::LineBreak), false);
+}
+
+// A record in the store, its head taking the caret's attributes.
+PageHandle StoreRecord(Engine& e, std::vector<uint8_t> record) {
+    const EngineRecord& rec = e.rec;
+    record[0] = rec.CaretStyle;
+    record[1] = rec.CaretColor;
+    PutU16(record, 2, static_cast<uint16_t>(rec.CaretFont));
+    const PageHandle stored = e.store.Alloc(static_cast<uint32_t>(record.size()));
+    if (!stored) return NullPageHandle;
+    const PageLock lock = LockBlock(e.store, stored);
+    if (!lock) {
+        e.store.Free(stored);
+        return NullPageHandle;
+    }
+    std::memcpy(lock.Data(), record.data(), record.size());
+    return stored;
+}
+
+bool PlaceObject(Engine& e, uint8_t marker, uint16_t type, PageHandle record) {
+    if (!record) return false;
+    if (!ObjectInsertMarker(e, marker, type, record)) {
+        StyleRun orphan{};
+        orphan.type = type;
+        orphan.object = record;
+        RunReleaseObject(e.doc, e.store, orphan);
+        return false;
+    }
+    ++e.rec.CaretColumn;
+    return true;
+}
+
+// The chain is built from its end, so that each segment names the next.
+bool InsertSegment(Engine& e, const PayloadObject& object) {
+    std::vector<PageHandle> stored;
+    const auto freeChain = [&] {
+        for (PageHandle segment : stored) e.store.Free(segment);
+        return false;
+    };
+    PageHandle next = NullPageHandle;
+    for (auto segment = object.segments.rbegin(); segment != object.segments.rend(); ++segment) {
+        const PageHandle block = e.store.Alloc(static_cast<uint32_t>(segment->size()));
+        if (!block) return freeChain();
+        stored.push_back(block);
+        const PageLock lock = LockBlock(e.store, block);
+        if (!lock) return freeChain();
+        std::memcpy(lock.Data(), segment->data(), segment->size());
+        std::memcpy(lock.Data(), &next, sizeof next);
+        next = block;
+    }
+    std::vector<uint8_t> record = object.record;
+    std::memcpy(record.data() + SegmentChainOffset, &next, sizeof next);
+    const PageHandle head = StoreRecord(e, record);
+    if (!head) return freeChain();
+    // From here the record owns the chain.
+    return PlaceObject(e, MARK_SEGMENT, RUN_SEGMENT, head);
+}
+
+// A bitmap's rows, word-aligned as CreateBitmap takes them, made into a packed DIB.
+HGLOBAL DibFromPacketBitmap(const PayloadObject& object) {
+    const PayloadBitmap& b = *object.bitmap;
+    const size_t stride = (size_t(b.width) * b.bitsPixel + 15) / 16 * 2;
+    std::vector<uint8_t> rows;
+    if (!TryAlloc([&] { rows.resize(stride * size_t(b.height)); })) return nullptr;
+    for (size_t y = 0; y < size_t(b.height); ++y)
+        std::memcpy(rows.data() + y * stride, object.image.data() + y * size_t(b.widthBytes), stride);
+    const HBITMAP bitmap = CreateBitmap(b.width, b.height, b.planes, b.bitsPixel, rows.data());
+    if (!bitmap) return nullptr;
+    const HGLOBAL dib = DibFromBitmap(bitmap);
+    DeleteObject(bitmap);
+    return dib;
+}
+
+bool InsertPicture(Engine& e, const PayloadObject& object) {
+    PictureObject picture;
+    std::memcpy(&picture, object.record.data(), sizeof picture);
+    HGLOBAL dib = nullptr;
+    HMETAFILE metafile = nullptr;
+    if (object.bitmap)
+        dib = DibFromPacketBitmap(object);
+    else if (object.metafile)
+        metafile = SetMetaFileBitsEx(static_cast<UINT>(object.image.size()), object.image.data());
+    else if (!object.image.empty())
+        dib = DibBlockFromBytes(object.image);
+    // An image that could not be made leaves the picture empty, as an unreadable one does.
+    if (PictPlaceRecord(e, picture, dib, metafile)) {
+        ++e.rec.CaretColumn;
+        return true;
+    }
+    if (dib) GlobalFree(dib);
+    if (metafile) DeleteMetaFile(metafile);
+    return false;
+}
+
+// A field enters the document's table under its id; a width the writer's printer measured
+// follows this printer unless a shown name sets it.
+bool InsertField(Engine& e, uint16_t id, const PayloadObject& object, uint16_t resolutionX) {
+    std::vector<uint8_t> record = object.record;
+    FieldHead head;
+    std::memcpy(&head, record.data(), sizeof head);
+    const auto flags = Flags<FieldFlag>::FromWord(head.flags);
+    PrinterSettings printer;
+    const uint16_t dpi = PrnSettingsOf(e, printer) ? printer.DpiX : 0;
+    const bool keepWidth = flags.Has(FieldFlag::ShowsData) && !flags.Has(FieldFlag::FixedWidth);
+    if (!keepWidth && resolutionX && dpi && dpi != resolutionX)
+        PutU16(
+            record, 4,
+            static_cast<uint16_t>(std::min<uint32_t>(uint32_t{dpi} * head.head.width / resolutionX, 0xFFFF)));
+    const char* text = reinterpret_cast<const char*>(record.data() + sizeof head);
+    const bool entered = flags.Has(FieldFlag::ShowsData) ? FieldTableSet(e, text, head.nameLen, id)
+                         : FieldTableFind(e, id)         ? true
+                                                         : FieldTableSet(e, nullptr, 0, id);
+    return entered && PlaceObject(e, MARK_FIELD, id, StoreRecord(e, record));
+}
+
+bool InsertObject(Engine& e, const PayloadRun& run, const Payload& p) {
+    if (!RoomForObject(e)) return false;
+    const PayloadObject& object = *run.object;
+    switch (run.type) {
+        case RUN_SEGMENT:
+            return InsertSegment(e, object);
+        case RUN_PICTURE:
+            return InsertPicture(e, object);
+        case RUN_OBJECT:
+            return PlaceObject(e, MARK_OBJECT, RUN_OBJECT, StoreRecord(e, object.record));
+        default:
+            return InsertField(e, run.type, object, p.packet ? 0 : p.resolutionX);
+    }
 }
 
 void FinishInsertion(Engine& e, TextPos start, LineRef startRef) {
@@ -808,8 +1240,17 @@ bool PayloadInsert(Engine& e, const Payload& p, RecordUndo undo) {
     if (rec.WindowGone) return true;
     const TextPos start{rec.CaretColumn, rec.CaretLine};
     const LineRef startRef = rec.CaretLineRef;
+    std::optional<ViewProgress> progress;
+    if (p.lines.size() > 1 && rec.States.Has(State::Redraw)) progress.emplace(e, IDS_PROGRESSLOAD);
+    const uint64_t progressStep = std::max<uint64_t>(p.lines.size() / 100, 1);
     for (size_t i = 0; i < p.lines.size(); ++i) {
+        if (progress) {
+            progress->Count(i, p.lines.size(), progressStep);
+            // The parent, told of the progress, may have closed the window or its document.
+            if (!progress->Alive()) return true;
+        }
         const PayloadLine& line = p.lines[i];
+        const bool last = i + 1 == p.lines.size();
         // A span's text is plain text until its opening mark has been put in the line,
         // and a line whose span was so changed keeps the target's tabs.
         bool spanOpen = false;
@@ -825,15 +1266,25 @@ bool PayloadInsert(Engine& e, const Payload& p, RecordUndo undo) {
                 rec.CaretColor = colors.empty() ? 0 : colors[run.color];
                 rec.CaretFont = static_cast<int16_t>(fonts.empty() ? 0 : fonts[run.font]);
             }
+            if (run.object) {
+                if (!InsertObject(e, run, p)) return false;
+                continue;
+            }
             const uint16_t type = run.type == RUN_TEXT2 && !spanOpen ? uint16_t{RUN_TEXT} : run.type;
             spanChanged = spanChanged || type != run.type;
             if (!InsertRun(e, run, type)) return false;
             if (run.type == RUN_TAB && !run.text.empty() && run.text[0] == MARK_SPANOPEN) spanOpen = true;
         }
-        if (i + 1 == p.lines.size()) break;
+        if (p.keepOutline) TakeOutline(e, line);
+        // A packet's table goes with each of its lines; a payload's with a paragraph's end.
+        const bool tabs = line.tabs && !spanChanged && (p.packet || (line.flags & Bit(LineFlag::HardEnd)));
+        if (last) {
+            if (tabs && p.packet && !ApplyTabs(e, *line.tabs, p)) return false;
+            break;
+        }
         if (!SplitAfter(e, line.flags, i > 0)) return false;
-        if (line.tabs && (line.flags & Bit(LineFlag::HardEnd)) && !spanChanged && !ApplyTabsAbove(e, line, p))
-            return false;
+        if (!line.extraData.empty() && !TakeParagraphData(e, line.extraData)) return false;
+        if (tabs && !ApplyTabsAbove(e, line, p)) return false;
     }
     rec.CaretStyle = style;
     rec.CaretColor = color;

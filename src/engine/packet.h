@@ -43,14 +43,33 @@ struct PayloadWriteOptions {
 // when a line could not be reached or memory ran out.
 bool PayloadWriteSelection(Engine& e, const PayloadWriteOptions& options, PayloadBytes& out);
 
-// A decoded payload or packet. Objects are checked and skipped: the text they stood for
-// (a field's text, a marker byte) is accounted for and dropped.
+// A device-dependent bitmap as a packet carries a picture.
+struct PayloadBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t widthBytes = 0;
+    uint16_t planes = 0;
+    uint16_t bitsPixel = 0;
+};
+
+// An object of a payload or packet, rebuilt on insertion. The writer's handle slots are
+// read only as zero or not; the record keeps them zero.
+struct PayloadObject {
+    std::vector<uint8_t> record;                 // in the document's layout; a field's text after its head
+    std::vector<std::vector<uint8_t>> segments;  // a segment object's chain, in order
+    std::vector<uint8_t> image;                  // a picture's normalized DIB, metafile bits or bitmap bits
+    bool metafile = false;
+    std::optional<PayloadBitmap> bitmap;  // the image is a bitmap's bits
+};
+
+// A decoded payload or packet.
 struct PayloadRun {
-    uint16_t type = 0;  // a text-like type, or RUN_TAB
+    uint16_t type = 0;  // a text-like type, RUN_TAB or an object's type
     uint8_t style = 0;
-    uint8_t color = 0;  // an index into the payload's colours
+    uint8_t color = 0;  // an index into the payload's colours (a packet's: the document's)
     uint16_t font = 0;  // an index into the payload's fonts
-    std::string text;
+    std::string text;   // a text run's bytes
+    std::optional<PayloadObject> object;
 };
 
 struct PayloadLine {
@@ -58,6 +77,7 @@ struct PayloadLine {
     uint8_t outlineLevel = 0;
     uint8_t outlineKind = 0;
     std::optional<TabList> tabs;
+    std::vector<uint8_t> extraData;  // the paragraph's data block, beginning with its u32 size
     std::vector<PayloadRun> runs;
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/units.h"
 #include "base/wait_cursor.h"
+#include "engine/undo_history.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
@@ -391,6 +392,8 @@ LRESULT FieldDeleteMessage(Engine& e, WPARAM wParam, LPARAM) {
         --line->usedLen;
     }
     line.Release();
+    // No record brings the field back; the older ones would point at wrong text.
+    UndoClear(e);
     ObjectRefreshCaretLine(e);
     if (HIBYTE(LOWORD(wParam))) ViewRepaint(e, false);
     return 1;

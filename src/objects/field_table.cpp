@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/global_block.h"
+#include "engine/undo_history.h"
 #include "engine/notify.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
@@ -342,6 +343,8 @@ bool FieldInsert(Engine& e, const char* text, uint16_t id, uint8_t style, uint8_
         return false;
     }
     wrap.Restore();
+    // No record takes a field back; the older ones would point at wrong text.
+    UndoClear(e);
     if (notify) NotifyParent(e.hwnd, rec, VXN_IFINSERTED);
     return ObjectFinishInsert(e, false);
 }

@@ -58,47 +58,12 @@ List& ListOf(std::unique_ptr<List>& list) {
     return *list;
 }
 
-// The record, its list entry and the marker go in together or not at all.
-bool InsertPictureRecord(Engine& e, PictureObject picture, HGLOBAL dib, HMETAFILE metafile, bool moveCaret) {
-    EngineRecord& rec = e.rec;
-    picture.head.style = rec.CaretStyle;
-    picture.head.color = rec.CaretColor;
-    picture.head.font = static_cast<uint16_t>(rec.CaretFont);
-    // Tokens that named the handles before (a saved record's) outlive a failure.
-    const bool known = (dib && HandleForToken(picture.dib) == dib) ||
-                       (metafile && HandleForToken(picture.metafile) == metafile);
-    picture.dib = dib ? TokenFor(dib) : NullHandleToken;
-    picture.metafile = metafile ? TokenFor(metafile) : NullHandleToken;
-    const auto forget = [&] {
-        if (known) return;
-        ForgetHandleToken(picture.dib);
-        ForgetHandleToken(picture.metafile);
-    };
-    if ((dib && !picture.dib) || (metafile && !picture.metafile)) {
-        forget();
-        return false;
-    }
-    if (!ObjectPrepareInsert(e)) {
-        forget();
-        return false;
-    }
-    const PageHandle record = e.store.Alloc(PictureRecordBytes);
-    if (!record || !WritePicture(e, record, picture)) {
-        if (record) e.store.Free(record);
-        forget();
-        return false;
-    }
-    const bool listed = metafile ? ListOf(e.doc.Metafiles).Insert(metafile) != MetafileList::NoIndex
-                                 : ListOf(e.doc.Dibs).Insert(dib) != DibList::NoIndex;
-    if (!listed || !ObjectInsertMarker(e, MARK_PICTURE, RUN_PICTURE, record)) {
-        if (listed) metafile ? e.doc.Metafiles->Take(metafile) : e.doc.Dibs->Take(dib);
-        e.store.Free(record);
-        forget();
-        return false;
-    }
+bool InsertPictureRecord(Engine& e, const PictureObject& picture, HGLOBAL dib, HMETAFILE metafile,
+                         bool moveCaret) {
+    if (!ObjectPrepareInsert(e) || !PictPlaceRecord(e, picture, dib, metafile)) return false;
     // From here the document owns the data, so the insertion stands even when the re-break
     // ran out of memory; the parent hears of that failure.
-    if (!ObjectFinishInsert(e, moveCaret)) NotifyParent(e.hwnd, rec, VXN_FAILED);
+    if (!ObjectFinishInsert(e, moveCaret)) NotifyParent(e.hwnd, e.rec, VXN_FAILED);
     return true;
 }
 
@@ -344,6 +309,47 @@ bool PictInsertMetafilePict(Engine& e, HGLOBAL metafilePict, bool moveCaret) {
         return true;
     DeleteMetaFile(copy);
     return false;
+}
+
+// The record, its list entry and the marker go in together or not at all.
+bool PictPlaceRecord(Engine& e, PictureObject picture, HGLOBAL dib, HMETAFILE metafile) {
+    EngineRecord& rec = e.rec;
+    picture.head.style = rec.CaretStyle;
+    picture.head.color = rec.CaretColor;
+    picture.head.font = static_cast<uint16_t>(rec.CaretFont);
+    // Tokens that named the handles before (a saved record's) outlive a failure.
+    const bool known = (dib && HandleForToken(picture.dib) == dib) ||
+                       (metafile && HandleForToken(picture.metafile) == metafile);
+    picture.dib = dib ? TokenFor(dib) : NullHandleToken;
+    picture.metafile = metafile ? TokenFor(metafile) : NullHandleToken;
+    const auto forget = [&] {
+        if (known) return;
+        ForgetHandleToken(picture.dib);
+        ForgetHandleToken(picture.metafile);
+    };
+    if ((dib && !picture.dib) || (metafile && !picture.metafile)) {
+        forget();
+        return false;
+    }
+    const PageHandle record = e.store.Alloc(PictureRecordBytes);
+    if (!record || !WritePicture(e, record, picture)) {
+        if (record) e.store.Free(record);
+        forget();
+        return false;
+    }
+    bool listed = true;
+    if (metafile)
+        listed = ListOf(e.doc.Metafiles).Insert(metafile) != MetafileList::NoIndex;
+    else if (dib)
+        listed = ListOf(e.doc.Dibs).Insert(dib) != DibList::NoIndex;
+    if (!listed || !ObjectInsertMarker(e, MARK_PICTURE, RUN_PICTURE, record)) {
+        if (listed && metafile) e.doc.Metafiles->Take(metafile);
+        if (listed && dib && !metafile) e.doc.Dibs->Take(dib);
+        e.store.Free(record);
+        forget();
+        return false;
+    }
+    return true;
 }
 
 bool PictReinsertObject(Engine& e, const PictureObject& saved, bool moveCaret) {

@@ -37,6 +37,12 @@ bool PictInsertMetafilePict(Engine& e, HGLOBAL metafilePict, bool moveCaret);
 // handles come back into the document's lists. The undo history stays.
 bool PictReinsertObject(Engine& e, const PictureObject& saved, bool moveCaret);
 
+// Puts a picture's marker at the caret, which stays before it, with the caret's style,
+// colour and font, and hands its image (either handle, or neither for a picture without
+// one) to the document. Nothing is prepared or re-broken. False, with the handles still
+// the caller's and the line as it was, when memory ran out.
+bool PictPlaceRecord(Engine& e, PictureObject picture, HGLOBAL dib, HMETAFILE metafile);
+
 // The size a picture shows, and where it is drawn in a box.
 struct PictureSize {
     int32_t width = 0;

@@ -299,7 +299,8 @@ LRESULT DocSetTextHeight(Engine& e, WPARAM wParam, LPARAM) {
 
 LRESULT DocSetTextSize(Engine& e, WPARAM, LPARAM lParam) {
     if (DocEditingElsewhere(e.rec)) return 0;
-    DocApplyTextSize(e, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+    // Heights of tall pages (Legal or A3 in hundredths of a millimetre) pass 32767.
+    DocApplyTextSize(e, static_cast<int16_t>(LOWORD(lParam)), HIWORD(lParam));
     return 0;
 }
 

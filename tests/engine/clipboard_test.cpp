@@ -5,14 +5,17 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <kvrtc/char_format.h>
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/engine_notifications.h>
+#include <kvrtc/field_records.h>
 #include <kvrtc/tab_bar.h>
 #include <kvrtc/tab_records.h>
 
@@ -115,8 +118,11 @@ TEST_CASE("copy and paste between two windows keep the character format") {
     from.Send(WM_COPY);
     SetText(to, "<>");
     to.Send(VXM_SETCARETPOS, 1, 0);
+    parent.Clear();
     to.Send(WM_PASTE);
     CHECK(TextOf(to) == "<plain bold plain\r\nsecond line>");
+    // Without a status window the parent hears how far the lines have come.
+    CHECK(parent.Received(VXN_STATUSTEXT));
     CHECK(WeightAt(to, 3, 0) == FW_NORMAL);
     CHECK(WeightAt(to, 8, 0) == FW_BOLD);
     CHECK(WeightAt(to, 13, 0) == FW_NORMAL);
@@ -333,4 +339,118 @@ TEST_CASE("a protected line takes no paste and keeps its selection") {
     to.Send(VXM_SETCARETPOS, 0, 1);
     to.Send(WM_PASTE);
     CHECK(TextOf(to) == "guarded text\r\npastedfree");
+}
+
+TEST_CASE("a packet's tab list becomes its line's table, and its field goes into the table") {
+    PacketBuilder packet;
+    packet.Font(0, "Arial");
+    // One line with tabs and a field of id 15 between two text runs.
+    packet.U16(4);
+    packet.U16(0);
+    packet.U16(0x0080);
+    packet.U8(1);  // one stop, right-aligned, 600 printer pixels in
+    packet.U8(0);
+    packet.U16(600);
+    packet.U8(TAB_RIGHT);
+    packet.U8(0);
+    for (const auto& [type, length, last] : {std::tuple{0, 1, false}, {15, 1, false}, {0, 2, true}}) {
+        packet.U16(1);
+        packet.U16(last ? 0 : 1);
+        packet.U8(static_cast<uint8_t>(type));
+        packet.U8(0);
+        packet.U8(0);
+        packet.U16(static_cast<uint16_t>(length));
+        if (type == 15) {
+            packet.U8(0);  // style and slot, colour, width, text length, flags
+            packet.U8(0);
+            packet.U16(0);
+            packet.U16(3);
+            packet.U8(IFF_TABLEVALUE);
+        }
+    }
+    ++packet.lines;
+    const std::string text = "aZIPbc";
+    const std::vector<uint8_t> textBytes(text.begin(), text.end() + 1);
+
+    Editor editor;
+    HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(packet.Done())};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+    CHECK(editor.Send(VXM_IFGETMAXINDEX) == 1);
+    CHECK(editor.Send(VXM_IFGETID, 1) == 15);
+    const auto* name = reinterpret_cast<const char*>(editor.Send(VXM_IFLOCKSTRING, 15, 1));
+    REQUIRE(name);
+    CHECK(std::string(name) == "ZIP");
+    editor.Send(VXM_IFUNLOCKSTRING);
+    // The ruler shows the stop among the paragraph's markers, in both units.
+    const std::vector<uint8_t> ruler = RulerOf(editor, 0);
+    REQUIRE(ruler.size() >= 2);
+    bool found = false;
+    for (size_t i = 0, at = 2; i < U16At(ruler, 0) && at + 10 <= ruler.size(); ++i, at += 10) {
+        int32_t position = 0, units = 0;
+        std::memcpy(&position, ruler.data() + at, sizeof position);
+        std::memcpy(&units, ruler.data() + at + 4, sizeof units);
+        if (ruler[at + 8] == TAB_RIGHT) found = position == 600 && units > 0;
+    }
+    CHECK(found);
+}
+
+TEST_CASE("a packet's bitmap picture goes in as a DIB of its pixels") {
+    PacketBuilder packet;
+    packet.U16(1);
+    packet.U16(0);
+    packet.U16(0);
+    packet.U16(1);  // one picture run, the line's last
+    packet.U16(0);
+    packet.U8(6);
+    packet.U8(0);
+    packet.U8(0);
+    packet.U16(1);
+    packet.U8(0);  // style and slot, colour, width, ascent, descent, 4 bytes, four sizes
+    packet.U8(0);
+    packet.U16(20);
+    packet.U8(10);
+    packet.U8(0);
+    for (int i = 0; i < 4; ++i) packet.U8(0);
+    for (uint16_t size : {2, 2, 0, 0}) packet.U16(size);
+    // BITMAP: type, width 2, height 2, 8 bytes a row (more than the 6 the pixels need), one
+    // plane of 24 bits, a pointer that means nothing.
+    for (uint32_t field : {0u, 2u, 2u, 8u}) {
+        packet.U16(static_cast<uint16_t>(field));
+        packet.U16(0);
+    }
+    packet.U16(1);
+    packet.U16(24);
+    for (int i = 0; i < 4; ++i) packet.U8(0xEE);
+    const uint8_t rows[16] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xEE, 0xEE,
+                              0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xEE, 0xEE};
+    for (uint8_t b : rows) packet.U8(b);
+    ++packet.lines;
+    const std::vector<uint8_t> textBytes = {4, 0};
+
+    Editor editor;
+    HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(packet.Done())};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+    editor.Send(VXM_SETCARETPOS, 0, 0);
+    editor.Send(WM_COPY);
+    REQUIRE(OpenClipboard(editor.Handle()));
+    const auto dib = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+    REQUIRE(dib);
+    const std::vector<uint8_t> bytes = BytesOf(dib);
+    CloseClipboard();
+    BITMAPINFOHEADER header{};
+    REQUIRE(bytes.size() >= sizeof header);
+    std::memcpy(&header, bytes.data(), sizeof header);
+    CHECK(header.biWidth == 2);
+    CHECK(std::abs(header.biHeight) == 2);
+    CHECK(header.biBitCount == 24);
+    // A bottom-up DIB holds the packet's second row first.
+    REQUIRE(bytes.size() >= header.biSize + 12);
+    const uint8_t* bits = bytes.data() + header.biSize;
+    const bool bottomUp = header.biHeight > 0;
+    CHECK(bits[0] == (bottomUp ? 0x70 : 0x10));
+    CHECK(bits[5] == (bottomUp ? 0xC0 : 0x60));
 }

@@ -103,6 +103,11 @@ TEST_CASE("the text width follows the window, in printer pixels") {
     CHECK(s.rec().TextHeight == 0);
     CHECK(s.rec().States.Has(State::Modified));
 
+    // A Legal page's height in hundredths of a millimetre passes 32767.
+    DocSetTextSize(s.doc.e, 0, MAKELPARAM(5080, 35560));
+    CHECK(s.rec().TextHeight == 35560);
+    CHECK(s.rec().TextHeightPx == 8400);
+
     // The field editor being open keeps the layout as it is.
     s.rec().States.Set(State::FieldEditorOpen);
     DocSetTextWidth(s.doc.e, 2540, 0);
