@@ -378,29 +378,30 @@ TEST_CASE(
         CHECK(view.Rec().States.Has(State::FieldEditorOpen));
     }
     FieldEditEnd(view.E(), false);
+}
 
-    TEST_CASE("marker bytes in plain text are characters to Left and Right") {
-        PaintedView view(400, 200);
-        const uint16_t font = view.Font("Arial", 12);
-        // Bytes 1 to 6 under a text run, then a span marker under its tab run.
-        const std::string_view plain = "a\1b\2c\3d\4e\5f\6g";
-        view.Line(std::string(plain) + "\2h",
-                  {Text(static_cast<uint16_t>(plain.size()), 0, 0, font), Tab(), Text(1, 0, 0, font)});
-        view.Show();
-        view.Rec().Views.Set(View::LevelFilter);
-        auto key = [&](UINT k) {
-            KeyDown(view.Handle(), k);
-            KeyUp(view.Handle(), k);
-        };
-        for (uint16_t column = 1; column <= plain.size(); ++column) {
-            key(VK_RIGHT);
-            CHECK(view.Rec().CaretColumn == column);
-        }
-        // The span marker is a barrier.
+TEST_CASE("marker bytes in plain text are characters to Left and Right") {
+    PaintedView view(400, 200);
+    const uint16_t font = view.Font("Arial", 12);
+    // Bytes 1 to 6 under a text run, then a span marker under its tab run.
+    const std::string_view plain = "a\1b\2c\3d\4e\5f\6g";
+    view.Line(std::string(plain) + "\2h",
+              {Text(static_cast<uint16_t>(plain.size()), 0, 0, font), Tab(), Text(1, 0, 0, font)});
+    view.Show();
+    view.Rec().Views.Set(View::LevelFilter);
+    auto key = [&](UINT k) {
+        KeyDown(view.Handle(), k);
+        KeyUp(view.Handle(), k);
+    };
+    for (uint16_t column = 1; column <= plain.size(); ++column) {
         key(VK_RIGHT);
-        CHECK(view.Rec().CaretColumn == plain.size());
-        for (int column = static_cast<int>(plain.size()) - 1; column >= 0; --column) {
-            key(VK_LEFT);
-            CHECK(view.Rec().CaretColumn == column);
-        }
+        CHECK(view.Rec().CaretColumn == column);
     }
+    // The span marker is a barrier.
+    key(VK_RIGHT);
+    CHECK(view.Rec().CaretColumn == plain.size());
+    for (int column = static_cast<int>(plain.size()) - 1; column >= 0; --column) {
+        key(VK_LEFT);
+        CHECK(view.Rec().CaretColumn == column);
+    }
+}

@@ -156,52 +156,53 @@ TEST_CASE("the print preview shows the progress of the pagination it waits for")
     CHECK(ended != texts.end());
     CHECK(rec.PgnMarkLine > rec.CaretLine);
     CHECK(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+}
 
-    namespace {
+namespace {
 
-    // Counts the paints of a window by a procedure put in front of its own.
-    struct PaintCounter {
-        explicit PaintCounter(HWND window) : window_(window) {
-            SetPropA(window, "kvrtc.test.counter", this);
-            previous_ = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
-        }
-        ~PaintCounter() {
-            if (!IsWindow(window_)) return;
-            SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-            RemovePropA(window_, "kvrtc.test.counter");
-        }
-        PaintCounter(const PaintCounter&) = delete;
-        PaintCounter& operator=(const PaintCounter&) = delete;
-
-        static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-            auto* self = static_cast<PaintCounter*>(GetPropA(window, "kvrtc.test.counter"));
-            if (message == WM_PAINT) ++self->paints;
-            return CallWindowProcA(self->previous_, window, message, wParam, lParam);
-        }
-
-        int paints = 0;
-
-    private:
-        HWND window_;
-        WNDPROC previous_ = nullptr;
-    };
-
-    }  // namespace
-
-    TEST_CASE("a search paints an open preview's panel and page again") {
-        PreviewBed bed;
-        REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
-        REQUIRE(bed.Monitor());
-        REQUIRE(bed.GetPanel());
-        UpdateWindow(bed.Preview());
-        PaintCounter monitor(bed.Monitor());
-        PaintCounter panel(bed.GetPanel());
-        CHECK(bed.view.Send(VXM_FINDTEXT, 0x20, reinterpret_cast<LPARAM>("line 3")) == 1);
-        CHECK(monitor.paints == 1);
-        CHECK(panel.paints == 1);
-        // A search that finds nothing still brings the preview up to date.
-        CHECK(bed.view.Send(VXM_FINDTEXT, 0x20, reinterpret_cast<LPARAM>("absent")) == 0);
-        CHECK(monitor.paints == 2);
-        CHECK(panel.paints == 2);
+// Counts the paints of a window by a procedure put in front of its own.
+struct PaintCounter {
+    explicit PaintCounter(HWND window) : window_(window) {
+        SetPropA(window, "kvrtc.test.counter", this);
+        previous_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
     }
+    ~PaintCounter() {
+        if (!IsWindow(window_)) return;
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        RemovePropA(window_, "kvrtc.test.counter");
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = static_cast<PaintCounter*>(GetPropA(window, "kvrtc.test.counter"));
+        if (message == WM_PAINT) ++self->paints;
+        return CallWindowProcA(self->previous_, window, message, wParam, lParam);
+    }
+
+    int paints = 0;
+
+private:
+    HWND window_;
+    WNDPROC previous_ = nullptr;
+};
+
+}  // namespace
+
+TEST_CASE("a search paints an open preview's panel and page again") {
+    PreviewBed bed;
+    REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+    REQUIRE(bed.Monitor());
+    REQUIRE(bed.GetPanel());
+    UpdateWindow(bed.Preview());
+    PaintCounter monitor(bed.Monitor());
+    PaintCounter panel(bed.GetPanel());
+    CHECK(bed.view.Send(VXM_FINDTEXT, 0x20, reinterpret_cast<LPARAM>("line 3")) == 1);
+    CHECK(monitor.paints == 1);
+    CHECK(panel.paints == 1);
+    // A search that finds nothing still brings the preview up to date.
+    CHECK(bed.view.Send(VXM_FINDTEXT, 0x20, reinterpret_cast<LPARAM>("absent")) == 0);
+    CHECK(monitor.paints == 2);
+    CHECK(panel.paints == 2);
+}
