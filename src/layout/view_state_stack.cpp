@@ -139,6 +139,7 @@ ViewState ViewStateTake(const Engine& e) {
     s.frameGrab = rec.FrameGrab;
     s.frameRect = rec.FrameRect;
     s.frameHandleMode = rec.FrameHandleMode;
+    s.dropMark = rec.DropMark;
     return s;
 }
 
@@ -166,6 +167,7 @@ void ViewStateRestore(Engine& e, const ViewState& s) {
     rec.FrameGrab = s.frameGrab;
     rec.FrameRect = s.frameRect;
     rec.FrameHandleMode = s.frameHandleMode;
+    rec.DropMark = s.dropMark;
 
     // The saved references may name lines that were freed since; the numbers still say
     // where the caret and the page view stood.

@@ -11,6 +11,7 @@
 #include "base/flags.h"
 #include "base/pos64.h"
 #include "engine/find_context.h"
+#include "kvrtc/drop_mark.h"
 #include "state/engine.h"
 #include "state/selection_range.h"
 #include "store/line_record.h"
@@ -66,6 +67,7 @@ struct ViewState {
     POINT frameGrab{};
     RECT frameRect{};
     uint8_t frameHandleMode = 0;
+    DropMarkBlock dropMark{};  // the drop marker last drawn
 };
 
 class ViewStateStack {

@@ -32,6 +32,7 @@ void MoveEverything(EngineRecord& rec) {
     rec.FrameHandleMode = 1;
     rec.FrameZone = 6;
     rec.FrameGrab = {3, -2};
+    rec.DropMark = {4, 5, 44, 9};
     rec.GoalX = 55;
 }
 
@@ -91,7 +92,10 @@ TEST_CASE("a pop brings back what the push saw and nothing else") {
             rec.FrameHandleMode = 0;
             rec.FrameZone = 0;
             rec.FrameGrab = {};
+            rec.DropMark = {};
             engine.Send(VXM_POPVIEWSTATE);
+            CHECK(rec.DropMark.right == 44);
+            CHECK(rec.DropMark.height == 9);
             CHECK(rec.Views.Has(View::ObjectFrame));
             CHECK(rec.FrameRect.left == 10);
             CHECK(rec.FrameRect.top == 20);
