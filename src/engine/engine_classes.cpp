@@ -53,31 +53,36 @@ bool RegisterEngineClass(HINSTANCE instance) {
 }
 
 // The field editor is an engine window whose keys of ending go to the engine it edits for.
+// The characters that Enter, Esc and Tab type go there too: the editor must not take them
+// when its owner keeps it open.
 bool EndsFieldEdit(UINT message, WPARAM key) {
     constexpr WPARAM CtrlS = 0x13;  // the character Ctrl+S types
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    if (message == WM_KEYDOWN)
-        return (key == VK_RETURN && !ctrl) || key == VK_ESCAPE || key == VK_TAB || (key == 'S' && ctrl);
+    if (message == WM_KEYDOWN) return (key == VK_RETURN && !ctrl) || key == VK_ESCAPE || key == VK_TAB;
     if (message == WM_CHAR) return (key == '\r' && !ctrl) || key == 0x1B || key == '\t' || key == CtrlS;
     return false;
 }
 
 LRESULT CALLBACK ProtectEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (EndsFieldEdit(message, wParam)) {
-        if (const HWND owner = GetParent(hwnd)) return SendMessageA(owner, message, wParam, lParam);
+        if (const HWND owner = GetParent(hwnd)) SendMessageA(owner, message, wParam, lParam);
         return 0;
     }
     return VellumixWndFn(hwnd, message, wParam, lParam);
 }
 
+// The field editor takes no double clicks, and shows light grey where the engine gives it
+// no brush of the field's.
+constexpr UINT FieldEditorClassStyle = CS_GLOBALCLASS | CS_OWNDC;
+
 bool RegisterFieldEditorClass(HINSTANCE instance) {
     WNDCLASSA wc{};
-    wc.style = EngineClassStyle;
+    wc.style = FieldEditorClassStyle;
     wc.lpfnWndProc = ProtectEditProc;
     wc.cbWndExtra = EngineWindowExtraBytes;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = FieldEditorClass;
     return RegisterClassA(&wc) != 0;
 }
