@@ -44,6 +44,31 @@ struct Line {
     std::vector<StyleRun> runs;
 };
 
+// The lines of an engine window's document, the last one without its end mark.
+std::vector<Line> LinesOf(LinkedEngine& window) {
+    EngineRecord& rec = *window.Record();
+    Engine e{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
+    std::vector<Line> lines;
+    LineRef first{};
+    {
+        auto last = LockLine(e, LastLineRef);
+        REQUIRE(last);
+        first = last->Next();
+    }
+    for (LineWalker walk(e, first); walk; walk.Next()) {
+        Line line;
+        line.flags = walk->flags;
+        TextLock text = LockLineText(e, *walk);
+        REQUIRE(text);
+        size_t length = text.size();
+        if (walk.IsLast() && length > 0) --length;
+        line.text.assign(reinterpret_cast<const char*>(text.data()), length);
+        for (RunWalker run(e, *walk); run; run.Next()) line.runs.push_back(*run);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // An engine window with the converter class of the loaded library. The library registers
 // the engine's classes for everyone when it loads, so the window runs the library's code;
 // the functions called here directly run this program's. Each module keeps its own table
@@ -68,29 +93,7 @@ public:
         return answer;
     }
 
-    // The document's lines, the last one without its end mark.
-    std::vector<Line> Lines() {
-        Engine e = E();
-        std::vector<Line> lines;
-        LineRef first{};
-        {
-            auto last = LockLine(e, LastLineRef);
-            REQUIRE(last);
-            first = last->Next();
-        }
-        for (LineWalker walk(e, first); walk; walk.Next()) {
-            Line line;
-            line.flags = walk->flags;
-            TextLock text = LockLineText(e, *walk);
-            REQUIRE(text);
-            size_t length = text.size();
-            if (walk.IsLast() && length > 0) --length;
-            line.text.assign(reinterpret_cast<const char*>(text.data()), length);
-            for (RunWalker run(e, *walk); run; run.Next()) line.runs.push_back(*run);
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<Line> Lines() { return LinesOf(window); }
 
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;
@@ -383,14 +386,15 @@ TEST_CASE("a saved RTF file loads with its text, formats, tabs, page format and 
     DeleteFileA(saved.c_str());
 }
 
-TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
-    ImportBed bed;
+namespace {
+
+// The document's text as it shows, a line feed after each line: a field shows its data
+// where its marker stands.
+std::string ShownText(ImportBed& bed) {
     Engine e = bed.E();
-    CHECK(RtfLoadFile(e, RtfFixturePath("writer-letter.rtf").c_str(), false) == RtfLoadDone);
     std::string all;
     for (const Line& line : bed.Lines()) {
         std::string shown = line.text;
-        // A field shows its data where its marker stands.
         size_t at = 0;
         for (const StyleRun& run : line.runs) {
             if (run.type >= RUN_FIELD) {
@@ -403,6 +407,32 @@ TEST_CASE("RTF written by another word processor loads with its body text and no
         }
         all += shown + "\n";
     }
+    return all;
+}
+
+// The words of a text, split at blanks, control bytes and object markers.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+TEST_CASE("RTF written by another word processor loads with its body text and nothing of its tables") {
+    ImportBed bed;
+    Engine e = bed.E();
+    CHECK(RtfLoadFile(e, RtfFixturePath("writer-letter.rtf").c_str(), false) == RtfLoadDone);
+    const std::string all = ShownText(bed);
     CAPTURE(all);
     for (const char* expected :
          {"Caf\xE9 cr\xE8me, na\xEFve \xFC"
@@ -497,6 +527,25 @@ std::string CopyAllThroughWindow(ImportBed& bed) {
 
 }  // namespace
 
+// The sample was written by another word processor from peer-sample.html; the text beside it
+// is that program's own plain-text conversion of the same RTF, in the ANSI code page. Its
+// list labels come from the list text that the RTF carries, so every word of it must be in
+// the document, in order, and nothing else: a word more is table, style or link text leaked.
+TEST_CASE("RTF from another word processor loads with every word of its own text conversion") {
+    ImportBed bed;
+    const std::string path = RtfFixturePath("peer-sample.rtf");
+    REQUIRE(bed.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+    const std::string expected = ReadRtfFixture("peer-sample.txt");
+    REQUIRE(!expected.empty());
+    const std::string all = ShownText(bed);
+    CAPTURE(all);
+    CHECK(Words(all) == Words(expected));
+    for (const char* leaked :
+         {"Liberation", "HYPERLINK", "http:", "Interop sample", "Table Contents", "List"})
+        CHECK_MESSAGE(all.find(leaked) == std::string::npos, leaked);
+    CHECK(Pictures(bed).size() == 1);
+}
+
 TEST_CASE(
     "bitmap and metafile pictures survive an RTF copy and paste and an RTF save and load with their sizes") {
     ImportBed source;
@@ -533,5 +582,32 @@ TEST_CASE(
             CHECK(std::abs(after[i].height - before[i].height) <= 1);
         }
     }
+    DeleteFileA(saved.c_str());
+}
+
+// own-sample.txt is what another word processor made of the file that this test saves, as
+// plain text in the ANSI code page: what we write now must still read back as that text.
+TEST_CASE("a saved file reads back as another word processor read it") {
+    const std::string saved = OutputPath("own-sample.rtf");
+    {
+        ImportBed source;
+        REQUIRE(
+            source.Paste(std::string(Header) +
+                         "\\pard\\tx1440\\tx4320 {\\f0 Arial words}\\tab {\\f1\\b Courier bold}\\tab end\\par"
+                         "{\\i italic} and {\\b\\i both}, {\\ul underlined}\\par "
+                         "Caf\\'e9 \\'93quoted\\'94 don\\'92t\\tab {\\cf1 red}}") == 1);
+        REQUIRE(source.window.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+    }
+    ImportBed target;
+    REQUIRE(target.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(saved.c_str())) == 1);
+    const std::string body = ShownText(target);
+    CAPTURE(body);
+    CHECK(body ==
+          "Arial words\tCourier bold\tend\n"
+          "italic and both, underlined\n"
+          "Caf\xE9 \x93quoted\x94 don\x92t\tred\n");
+    const std::string peer = ReadRtfFixture("own-sample.txt");
+    REQUIRE(!peer.empty());
+    CHECK(Words(body) == Words(peer));
     DeleteFileA(saved.c_str());
 }
