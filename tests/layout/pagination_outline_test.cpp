@@ -2,6 +2,7 @@
 // they fit on one, and the host may ask for a new page before any heading.
 #include <doctest/doctest.h>
 
+#include <string>
 #include <vector>
 
 #include "kvrtc/engine_messages.h"
@@ -33,7 +34,8 @@ TEST_CASE("a heading begins the next page when its section does not fit on the r
         {"the first line begins the first page whatever the host answers", "h1! p p", {0}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         OutlineDoc doc(c.words);
         EngineRecord& rec = doc.view.Rec();
         doc.view.PlaceCaret(doc.Lines() - 1);
@@ -62,7 +64,8 @@ TEST_CASE("VXN_PAGINATED reports the page of a heading that begins one") {
         {"a heading in the middle of a page", "p h1 p", {}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         OutlineDoc doc(c.words);
         doc.SetBody(4);
         std::vector<uint16_t> reported;

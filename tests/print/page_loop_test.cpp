@@ -505,7 +505,8 @@ TEST_CASE("the pages pagination finds around outline headings are the pages prin
         "p p h1 p",            // a section that fills the last page exactly
     };
     int job = 0;
-    for (const char* words : documents) {
+    for (const char* text : documents) {
+        const std::string words = text;
         CAPTURE(words);
         OutlineDoc doc(words);
         doc.SetBody(4);

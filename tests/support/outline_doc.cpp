@@ -80,6 +80,17 @@ OutlineDoc::OutlineDoc(std::string_view words) : view(400, 300) {
         if (w.newPage) newPageBefore_.insert(number);
     }
     REQUIRE(lines_ > 0);
+    {
+        // The end mark in the text's font, as typing leaves it: the last line has a height.
+        auto last = LockLine(view.E(), LastLineRef);
+        REQUIRE(last);
+        REQUIRE(last->HasRuns());
+        auto run = LockRun(view.E(), last->FirstRun());
+        REQUIRE(run);
+        run->text.font = sans;
+        CalcLineHeight(view.E(), *last);
+        REQUIRE(LayoutLineHeight(view.E(), *last).height > 0);
+    }
     view.Show();
     view.Parent().OnEvery(VXN_IFTEXTAT2, [this](HWND) {
         return LRESULT{newPageBefore_.count(view.Rec().Notify.NotifyPosHigh) ? 1 : 0};
