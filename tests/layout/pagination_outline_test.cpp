@@ -38,7 +38,7 @@ TEST_CASE("a heading begins the next page when its section does not fit on the r
         CAPTURE(name);
         OutlineDoc doc(c.words);
         EngineRecord& rec = doc.view.Rec();
-        doc.view.PlaceCaret(doc.Lines() - 1);
+        doc.PlaceCaret(static_cast<uint32_t>(doc.Lines() - 1));
         // Pages of three lines first: the breaks they leave must give way.
         doc.SetBody(3);
         doc.Paginate();
@@ -60,8 +60,9 @@ TEST_CASE("VXN_PAGINATED reports the page of a heading that begins one") {
     };
     // Four lines to a page.
     const Case cases[] = {
-        {"a heading on a new page, at once or after its step", "p h1! p p| h1 p", {1, 2}},
-        {"a heading in the middle of a page", "p h1 p", {}},
+        {"after the step, for headings moved to a new page", "p h1! p p h1 p", {1, 2}},
+        {"at once, for a heading that begins a page already", "p| h1 p", {1}},
+        {"not for a heading in the middle of a page", "p h1 p", {}},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;

@@ -76,7 +76,10 @@ OutlineDoc::OutlineDoc(std::string_view words) : view(400, 300) {
         line->outlineKind = w.kind;
         line->outlineLevel = w.level;
         // A hard break counts as a page, as the editing that adds one counts it.
-        if (w.hardBreak) ++view.Rec().PageCount;
+        if (w.hardBreak) {
+            ++view.Rec().PageCount;
+            hardBreaks_.push_back(number);
+        }
         if (w.newPage) newPageBefore_.insert(number);
     }
     REQUIRE(lines_ > 0);
@@ -116,6 +119,14 @@ void OutlineDoc::SetBody(int lines) {
     rec.TopMarginPx = 600;
     rec.TextWidthPx = 3900;
     rec.TextHeightPx = static_cast<int16_t>(lines * static_cast<int32_t>(h));
+}
+
+void OutlineDoc::PlaceCaret(uint32_t number) {
+    view.PlaceCaret(number);
+    uint16_t page = 0;
+    for (const uint32_t line : hardBreaks_)
+        if (line < number) ++page;
+    view.Rec().CaretPage = page;
 }
 
 std::vector<uint32_t> OutlineDoc::Paginate() {

@@ -27,6 +27,8 @@ public:
 
     // The page body, in lines.
     void SetBody(int lines);
+    // The caret on a line, on the page that the hard breaks before it make.
+    void PlaceCaret(uint32_t number);
     // Paginates the whole document; the numbers of the lines that begin pages.
     std::vector<uint32_t> Paginate();
     // The same, as the page flags tell it now.
@@ -43,6 +45,7 @@ public:
 private:
     size_t lines_ = 0;
     std::unordered_set<uint32_t> newPageBefore_;
+    std::vector<uint32_t> hardBreaks_;  // the lines followed by one
     bool printing_ = false;
     std::vector<uint32_t> printedStarts_;
 };
