@@ -23,7 +23,9 @@ struct PassLine {
 bool ReadLine(Engine& e, LineRef ref, PassLine& out) {
     auto line = LockLine(e, ref);
     if (!line) return false;
-    out.height = LayoutLineHeight(e, *line).height;
+    // The last line prints nothing when it holds only the end mark.
+    const bool endMarkOnly = ref == LastLineRef && line->usedLen <= 1;
+    out.height = endMarkOnly ? 0 : LayoutLineHeight(e, *line).height;
     out.hardBreak = Flags<LineFlag>::FromWord(line->flags).Has(LineFlag::PageBreak);
     out.next = line->Next();
     out.test = LineTestLevel(*line, 0, &out.level);
@@ -39,6 +41,8 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
     int64_t accumulated = pass.used;
     // A line of the group that takes its level becomes where the group begins.
     LineRef groupStart = pass.start;
+    uint32_t groupNumber = pass.startNumber;
+    int64_t groupUsed = accumulated;
     LineRef current = pass.start;
     uint32_t number = pass.startNumber;
     PassLine line;
@@ -62,6 +66,8 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
         if (line.test == OUTLINE_LEVEL4) {
             level = line.level;
             groupStart = current;
+            groupNumber = number;
+            groupUsed = accumulated;
         } else if (line.test == OUTLINE_KIND3) {
             end = PagePassEnd::Outline;
             break;
@@ -79,16 +85,22 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
     }
     pass.stop = current;
     pass.stopNumber = number;
+    pass.usedAtStop = accumulated;
     pass.nextStart.reset();
+    const auto nextStart = [&pass](LineRef ref, uint32_t refNumber, int64_t used) {
+        pass.nextStart = ref;
+        pass.nextStartNumber = refNumber;
+        pass.usedAtNextStart = used;
+    };
     switch (end) {
         case PagePassEnd::PageFull:
-            if (pass.used > 0) pass.nextStart = groupStart;
+            if (pass.used > 0) nextStart(groupStart, groupNumber, groupUsed);
             break;
         case PagePassEnd::HardBreak:
-            if (current != LastLineRef) pass.nextStart = line.next;
+            if (current != LastLineRef) nextStart(line.next, number + 1, accumulated + line.height);
             break;
         case PagePassEnd::HostBreak:
-            pass.nextStart = current;
+            nextStart(current, number, accumulated);
             break;
         default:
             break;

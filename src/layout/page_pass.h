@@ -27,10 +27,14 @@ struct PagePass {
     int32_t used = 0;
     int32_t bodyHeight = 0;
 
-    // Where the next page must begin, if anywhere, and the line the pass stopped at.
+    // Where the next page must begin, if anywhere, and the line the pass stopped at, each
+    // with its number and the height used on the page above it.
     std::optional<LineRef> nextStart;
+    uint32_t nextStartNumber = 0;
+    int64_t usedAtNextStart = 0;
     LineRef stop{};
     uint32_t stopNumber = 0;
+    int64_t usedAtStop = 0;
 };
 
 // Measures from `pass.start` with the group's outline level `level`, asking the host about

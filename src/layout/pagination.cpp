@@ -1,5 +1,6 @@
 #include "layout/pagination.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -12,14 +13,17 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/line_height.h"
+#include "layout/page_pass.h"
 #include "layout/pagination_progress.h"
 #include "layout/status_line.h"
 #include "layout/view_freeze.h"
+#include "objects/field_reports.h"
 #include "resource_ids.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
 #include "store/line_access.h"
+#include "store/line_level.h"
 #include "store/line_walk.h"
 
 namespace kvrtc {
@@ -46,12 +50,14 @@ void PgnSet(EngineRecord& rec, PgnFlag flag, bool on) {
 }
 
 // A page ends after `line`, whose successor is line number `nextNumber`. A line keeps at
-// most one of the two break flags, and PageCount counts the lines that carry one.
-void SetSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t nextNumber) {
-    if (Has(line, LineFlag::PageBreak) || Has(line, LineFlag::SoftPageBreak)) return;
+// most one of the two break flags, and PageCount counts the lines that carry one. False
+// when the line ends a page already.
+bool SetSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t nextNumber) {
+    if (Has(line, LineFlag::PageBreak) || Has(line, LineFlag::SoftPageBreak)) return false;
     SetLineFlag(line, LineFlag::SoftPageBreak, true);
     if (rec.PageCount < UINT16_MAX) ++rec.PageCount;
     if (nextNumber <= rec.CaretLine && rec.CaretPage < UINT16_MAX) ++rec.CaretPage;
+    return true;
 }
 
 void ClearSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t number) {
@@ -66,37 +72,43 @@ void NextPage(EngineRecord& rec) {
     if (rec.PgnPage < UINT16_MAX) ++rec.PgnPage;
 }
 
+void SetUsed(EngineRecord& rec, int64_t used) {
+    rec.PgnUsedHeight = static_cast<int32_t>(std::clamp<int64_t>(used, 0, INT32_MAX));
+}
+
 // Whether a line of height h that does not fit on the rest of the page would fit on an
 // empty one: then it begins the next page.
 bool BeginsNextPage(const EngineRecord& rec, int64_t h) {
     return rec.PgnUsedHeight + h > rec.PgnBodyHeight && h <= rec.PgnBodyHeight;
 }
 
-// Ends the page before the line at `ref` (number `number`): its predecessor gets the break.
+// Ends the page before the line at `ref` (number `number`): its predecessor gets the break
+// and a new page begins, empty. A page that holds nothing yet is not ended again, and the
+// document's first line begins the first page.
 void BreakBefore(Engine& e, LineRef ref, uint32_t number) {
+    EngineRecord& rec = e.rec;
+    if (rec.PgnUsedHeight <= 0) return;
     LineRef prev{};
     {
         auto line = LockLine(e, ref);
         if (!line) return;
         prev = line->Prev();
     }
-    if (auto before = LockLine(e, prev)) SetSoftBreak(e.rec, *before, number);
-    NextPage(e.rec);
+    if (prev == LastLineRef) return;
+    if (auto before = LockLine(e, prev); before && SetSoftBreak(rec, *before, number)) NextPage(rec);
+    rec.PgnUsedHeight = 0;
 }
 
 // The fit test of one line; the mark stays where it is.
 void PlaceLine(Engine& e, LineRef ref, uint32_t number) {
     EngineRecord& rec = e.rec;
     int64_t h = 0;
-    bool first = false;
     {
         auto line = LockLine(e, ref);
         if (!line) return;
         h = LayoutLineHeight(e, *line).height;
-        first = line->Prev() == LastLineRef;
     }
-    const bool breaksBefore = !first && BeginsNextPage(rec, h);
-    if (breaksBefore) BreakBefore(e, ref, number);
+    if (BeginsNextPage(rec, h)) BreakBefore(e, ref, number);
     auto line = LockLine(e, ref);
     if (!line) return;
     if (Has(*line, LineFlag::PageBreak)) {
@@ -106,26 +118,151 @@ void PlaceLine(Engine& e, LineRef ref, uint32_t number) {
         return;
     }
     ClearSoftBreak(rec, *line, number);
-    const int64_t used = breaksBefore ? h : rec.PgnUsedHeight + h;
-    rec.PgnUsedHeight = static_cast<int32_t>(used > INT32_MAX ? INT32_MAX : used);
+    SetUsed(rec, rec.PgnUsedHeight + h);
 }
 
-// The document's last line ends the last page. It holds the end mark and may hold text
-// too; then it gets the same fit test as every other line, so that the page count and
-// printing agree on where it goes.
-void FinishAtLastLine(Engine& e) {
+// Whether a line is an outline heading that printing keeps with the lines under it: it is
+// printed, and its outline test makes it a heading of level 1 or deeper.
+bool IsPrintedHeading(const EngineRecord& rec, const LineRecord& line, uint8_t& level) {
+    if (Has(line, LineFlag::Collapsed) || (Has(line, LineFlag::Hidden) && !rec.Modes.Has(Mode::ShowHidden)))
+        return false;
+    return LineTestLevel(line, 0, &level) == OUTLINE_HEADING && level >= 1;
+}
+
+uint8_t HeadingLevel(Engine& e, LineRef ref) {
+    uint8_t level = 0;
+    if (auto line = LockLine(e, ref)) LineTestLevel(*line, 0, &level);
+    return level;
+}
+
+// The lines from `from` up to `to` (excluded) stay on one page: none ends it by pagination.
+void ClearBreaksUpTo(Engine& e, PageStart from, LineRef to) {
+    LineRef ref = from.line;
+    uint32_t number = from.number;
+    // The bound guards a broken ring.
+    for (uint64_t turns = 0; ref != to && turns <= uint64_t{e.rec.LineCount} + 1; ++turns) {
+        auto line = LockLine(e, ref);
+        if (!line) return;
+        ClearSoftBreak(e.rec, *line, number++);
+        if (ref == LastLineRef) return;
+        ref = line->Next();
+    }
+}
+
+// The parent runs while it is asked about a heading. A change of the document has moved
+// the mark back itself, and a destroyed window is left alone: the step ends there.
+class DocumentWatch {
+public:
+    explicit DocumentWatch(const EngineRecord& rec)
+        : rec_(rec), document_(rec.DocumentSerial), edits_(rec.EditSerial) {}
+    bool Changed() const {
+        return rec_.WindowGone || rec_.DocumentSerial != document_ || rec_.EditSerial != edits_;
+    }
+
+private:
+    const EngineRecord& rec_;
+    uint32_t document_;
+    uint32_t edits_;
+};
+
+// A heading at the mark: the parent may ask for a new page before it, and the heading is
+// measured with the lines under it by the print formatter's look-ahead, so that the pages
+// found are the pages printed. Answers where pagination goes on; nothing when the parent
+// changed the document meanwhile.
+std::optional<PageStart> PlaceHeadingGroup(Engine& e, PageStart heading, uint8_t level) {
     EngineRecord& rec = e.rec;
-    bool measure = false;
+    const DocumentWatch watch(rec);
+    const bool beginsPage = rec.PgnUsedHeight == 0;
+    const bool newPage = LineNotifyNumberText(e, heading.line, heading.number, true) != 0;
+    if (watch.Changed()) return {};
+    if (beginsPage) {
+        NotifyParent(e.hwnd, rec, VXN_PAGINATED, rec.PgnPage);
+        if (watch.Changed()) return {};
+    } else {
+        PgnSet(rec, PgnFlag::ReportPaginated, true);
+    }
+    if (newPage) BreakBefore(e, heading.line, heading.number);
+
+    // Each turn ends the group, or begins a new page at a heading whose group is measured
+    // again from there: the parent wanted the page, or the heading did not fit on the old one.
+    for (uint64_t turns = 0; turns <= uint64_t{rec.LineCount} + 1; ++turns) {
+        PagePass pass;
+        pass.start = heading.line;
+        pass.startNumber = heading.number;
+        pass.used = rec.PgnUsedHeight;
+        pass.bodyHeight = rec.PgnBodyHeight;
+        const PagePassEnd end = LayoutPagePass(e, level, pass);
+        if (watch.Changed()) return {};
+        const PageStart stop{pass.stop, pass.stopNumber};
+        switch (end) {
+            case PagePassEnd::PageFull:
+                ClearBreaksUpTo(e, heading, pass.stop);
+                if (pass.nextStart) {
+                    BreakBefore(e, *pass.nextStart, pass.nextStartNumber);
+                    SetUsed(rec, pass.usedAtStop - pass.usedAtNextStart);
+                    if (pass.stop == heading.line) continue;
+                } else {
+                    SetUsed(rec, pass.usedAtStop);
+                }
+                return stop;
+            case PagePassEnd::HardBreak:
+                if (!pass.nextStart) break;  // on the last line, which ends the document anyway
+                ClearBreaksUpTo(e, heading, *pass.nextStart);
+                rec.PgnUsedHeight = 0;
+                NextPage(rec);
+                return PageStart{*pass.nextStart, pass.nextStartNumber};
+            case PagePassEnd::HostBreak:
+                ClearBreaksUpTo(e, heading, pass.stop);
+                SetUsed(rec, pass.usedAtStop);
+                BreakBefore(e, pass.stop, pass.stopNumber);
+                PgnSet(rec, PgnFlag::ReportPaginated, true);
+                heading = stop;
+                level = HeadingLevel(e, stop.line);
+                continue;
+            default:
+                break;
+        }
+        ClearBreaksUpTo(e, heading, pass.stop);
+        SetUsed(rec, pass.usedAtStop);
+        return stop;
+    }
+    return {};
+}
+
+// Places the line at the mark, or the heading group it begins, and moves the mark on. The
+// document's last line ends the last page; when it holds more than the end mark it is
+// placed as every other line, so that the page count and printing agree on where it goes.
+// False when the parent changed the document meanwhile.
+bool PlaceAtMark(Engine& e) {
+    EngineRecord& rec = e.rec;
+    const PageStart mark{rec.PgnMarkRef, rec.PgnMarkLine};
+    const bool last = mark.line == LastLineRef;
+    enum class Placed { Nothing, Line, Heading } placed = Placed::Nothing;
+    uint8_t level = 0;
+    PageStart next{LastLineRef, mark.number};  // a line that cannot be read ends the pass
     {
-        auto last = LockLine(e, LastLineRef);
-        if (last) {
-            measure = last->usedLen > 1 && last->Prev() != LastLineRef;
-            if (!measure) ClearSoftBreak(rec, *last, rec.PgnMarkLine);
+        auto line = LockLine(e, mark.line);
+        if (line && last && (line->usedLen <= 1 || line->Prev() == LastLineRef)) {
+            ClearSoftBreak(rec, *line, mark.number);
+        } else if (line) {
+            placed = IsPrintedHeading(rec, *line, level) ? Placed::Heading : Placed::Line;
+            next = {line->Next(), mark.number + 1};
         }
     }
-    if (measure) PlaceLine(e, LastLineRef, rec.PgnMarkLine);
-    rec.PgnMarkRef = LastLineRef;
-    PgnSet(rec, PgnFlag::Complete, true);
+    if (placed == Placed::Heading) {
+        const std::optional<PageStart> after = PlaceHeadingGroup(e, mark, level);
+        if (!after) return false;
+        next = *after;
+    } else if (placed == Placed::Line) {
+        PlaceLine(e, mark.line, mark.number);
+    }
+    if (last) {
+        PgnSet(rec, PgnFlag::Complete, true);
+        return true;
+    }
+    rec.PgnMarkRef = next.line;
+    rec.PgnMarkLine = next.number;
+    return true;
 }
 
 // Input waits, or a message other than timer and mouse-move traffic: the background pass
@@ -167,10 +304,13 @@ void ShowLineInStatus(Engine& e) {
     NotifyParent(e.hwnd, e.rec, VXN_STATUSTEXT, text, length < 0 ? 0 : length);
 }
 
-// A background pass repaints the view once, when it has passed the lines on screen.
+// A background pass repaints the view once, when it has passed the lines on screen. A
+// step that places a heading group may pass the caret's line and that line both at once.
 void NoteRepaintLine(Engine& e, uint32_t stepLine) {
     EngineRecord& rec = e.rec;
-    if (stepLine != rec.CaretLine) return;
+    const bool passedCaret =
+        stepLine == rec.CaretLine || (stepLine < rec.CaretLine && rec.CaretLine < rec.PgnMarkLine);
+    if (!passedCaret) return;
     LineStep step;
     PosStepLines(e, rec.TextRect.bottom - rec.CaretY, step, false);
     rec.PgnRepaintLine = static_cast<int32_t>(rec.CaretLine + static_cast<uint32_t>(step.lines));
@@ -180,7 +320,7 @@ void RepaintWhenPassed(Engine& e) {
     EngineRecord& rec = e.rec;
     if (rec.PgnRepaintLine < 0) return;
     const auto target = static_cast<uint32_t>(rec.PgnRepaintLine);
-    if (rec.PgnMarkLine == target || (rec.PgnMarkLine > target && PgnHas(rec, PgnFlag::Complete))) {
+    if (rec.PgnMarkLine >= target || PgnHas(rec, PgnFlag::Complete)) {
         rec.PgnRepaintLine = -1;
         ViewRepaint(e, false);
         ViewUpdateStatusLine(e);
@@ -232,16 +372,9 @@ void PgnStep(Engine& e, bool background, bool report) {
     }
 
     const uint32_t stepLine = rec.PgnMarkLine;
-    if (rec.PgnMarkRef == LastLineRef) {
-        FinishAtLastLine(e);
-    } else {
-        PlaceLine(e, rec.PgnMarkRef, rec.PgnMarkLine);
-        LineRef next = LastLineRef;
-        if (auto line = LockLine(e, rec.PgnMarkRef)) next = line->Next();
-        rec.PgnMarkRef = next;
-        ++rec.PgnMarkLine;
-        if (next == LastLineRef) FinishAtLastLine(e);
-    }
+    // The step that reaches the last line places it too, and so completes the pass.
+    if (PlaceAtMark(e) && !PgnHas(rec, PgnFlag::Complete) && rec.PgnMarkRef == LastLineRef) PlaceAtMark(e);
+    if (rec.WindowGone) return;
     if (PgnHas(rec, PgnFlag::ReportPaginated) && rec.PgnPage != rec.PgnReportedPage) {
         PgnSet(rec, PgnFlag::ReportPaginated, false);
         NotifyParent(e.hwnd, rec, VXN_PAGINATED, rec.PgnPage);

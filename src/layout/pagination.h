@@ -1,8 +1,10 @@
 // Dividing the document into printed pages. Pagination walks the lines from its mark,
 // adds their printer heights against the page body and flags the last line of each page
-// with LINE_SOFTPAGEBREAK, keeping PageCount and CaretPage in step. It runs all at once,
-// one line per posted step in the background, or on demand while the caret moves by pages.
-// Every layout change moves the mark back, and pagination resumes there.
+// with LINE_SOFTPAGEBREAK, keeping PageCount and CaretPage in step. Outline headings are
+// placed as printing places them, and the host may ask for a new page before each. It
+// runs all at once, one line (or heading group) per posted step in the background, or on
+// demand while the caret moves by pages. Every layout change moves the mark back, and
+// pagination resumes there.
 #pragma once
 
 #include <windows.h>
@@ -24,8 +26,9 @@ PageStart PgnFindPageStart(Engine& e, PageStart from);
 // The page body: the text height less the header and footer heights, printer px.
 void PgnCalcPageMetrics(Engine& e, int32_t headerHeight, int32_t footerHeight);
 
-// One line at the mark. Does nothing once pagination is complete. In the background it
-// also yields to waiting input and posts the next step.
+// One line at the mark, or a heading with the lines printing keeps on its page. Does
+// nothing once pagination is complete. In the background it also yields to waiting input
+// and posts the next step.
 void PgnStep(Engine& e, bool background, bool report);
 
 // Paginates the whole document from its first line.

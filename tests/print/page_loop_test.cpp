@@ -20,6 +20,7 @@
 #include "store/page_store.h"
 #include "store/printer_table.h"
 #include "support/painted_view.h"
+#include "support/outline_doc.h"
 #include "support/printed_job.h"
 #include "support/screenshot.h"
 
@@ -490,4 +491,26 @@ TEST_CASE("a quit message during a job cancels it and stays in the queue") {
     CHECK(msg.wParam == 7);
     CHECK(PrintJobCount() == 0);
     CHECK(IsWindowEnabled(view.Parent().Handle()));
+}
+
+TEST_CASE("the pages pagination finds around outline headings are the pages printed") {
+    // Four lines to a page; OutlineDoc reads the words.
+    const char* const documents[] = {
+        "p p p h1 p p h1 p",   // a section that does not fit on the rest of a page
+        "p h1 p p p p p",      // a section longer than a page
+        "p p h1 l2 p p",       // a line that sets the level inside the section
+        "p p h1 p| p h2 p",    // a hard break inside a section
+        "p h1! p p p p h1 p",  // a heading the host wants on a new page
+        "p h1 p h2! p p",      // a deeper one inside a section
+        "p p h1 p",            // a section that fills the last page exactly
+    };
+    int job = 0;
+    for (const char* text : documents) {
+        const std::string words = text;
+        CAPTURE(words);
+        OutlineDoc doc(words);
+        doc.SetBody(4);
+        const std::vector<uint32_t> paginated = doc.Paginate();
+        CHECK(doc.Print("print\\outline-pages" + std::to_string(++job)) == paginated);
+    }
 }
