@@ -3,11 +3,13 @@
 // after every operation.
 //
 // The suite runs a short pass. KVRTC_RANDOM_EDITS=N runs N operations instead (a million for
-// the long run), from KVRTC_RANDOM_EDITS_SEED.
+// the long run), from KVRTC_RANDOM_EDITS_SEED, and keeps the count done so far in the test
+// output folder as random-edits-done.txt.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -16,6 +18,7 @@
 #include "kvrtc/engine_styles.h"
 #include "support/doc_checker.h"
 #include "support/linked_engine.h"
+#include "support/test_output.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -28,6 +31,14 @@ constexpr unsigned ShortPassSeed = 7;
 constexpr LRESULT MaxLines = 150;
 constexpr int FirstFieldId = 20;
 constexpr int FieldIds = 6;
+constexpr unsigned ProgressEvery = 10000;
+
+void KeepProgress(unsigned done) {
+    if (FILE* file = std::fopen(OutputPath("random-edits-done.txt").c_str(), "w")) {
+        std::fprintf(file, "%u\n", done);
+        std::fclose(file);
+    }
+}
 
 unsigned EnvironmentNumber(const char* name, unsigned fallback) {
     char buffer[32];
@@ -159,6 +170,7 @@ TEST_CASE("random edits with pictures, fields and panes keep every document soun
         CAPTURE(done);
         editor.Step();
         editor.Check();
+        if (operations > ShortPassOperations && done % ProgressEvery == 0) KeepProgress(done);
     }
     MESSAGE("ran " << done << " random operations from seed " << seed);
 }
