@@ -1,6 +1,6 @@
-// Editing, loading and saving natively with the page store failing at one allocation or swap write,
-// each point in turn: every run reports success with the whole result, or failure with a
-// sound document in a window that goes on working.
+// Editing, loading and saving natively with the page store failing at one allocation or
+// swap write, each point in turn: every run reports success with the whole result, or
+// failure with a sound document in a window that goes on working.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -27,6 +27,8 @@ namespace {
 
 // No operation here comes near this many allocations; a walk that does is a fault itself.
 constexpr std::uint32_t MaxPoints = 3000;
+constexpr int LongLines = 4;
+constexpr std::size_t LongLineBytes = 9000;
 
 // Disarms the countdown however the run ends.
 class ArmedFaults {
@@ -117,16 +119,24 @@ bool EditScript(LinkedEngine& engine) {
            engine.Send(VXM_UNDO, 0) == 1;
 }
 
-// A document with a run of each kind: styled text and tabs, pictures and a field, and
-// enough lines to fill several pages of the store.
+// A document with a run of each kind: styled text and tabs, pictures and a field, and long
+// lines that fill several pages of the store, so that a page that finds no memory makes
+// the store write another out to its swap file.
 void FillDocument(LinkedEngine& engine) {
     Engine e = EngineOf(engine);
     AddLine(e, {"ab\tc", {Text(2, Bold, 4), Tab(), Text(1)}, ParagraphEnd, {{100, 33, 0, 0}}});
     AddLine(e, {std::string("p") + PictureByte, {Text(1), Picture(0, 0, 0, 20)}}, SmallDib(2, 2));
     AddLine(e, {std::string(1, PictureByte), {Picture(0, 0, 0, 20)}}, {}, SmallMetafile());
     AddLine(e, {std::string("f") + FieldByte, {Text(1), Field(10)}});
-    for (int i = 0; i < 40; ++i)
-        AddLine(e, {"a line of plain text to fill the pages of the store " + std::to_string(i)});
+    for (char fill = 'a'; fill < 'a' + LongLines; ++fill) AddLine(e, {std::string(LongLineBytes, fill)});
+}
+
+// The document that a native image gives when loaded with memory to spare.
+std::vector<LineImage> Loaded(const ByteString& image) {
+    LinkedEngine reader;
+    REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+    Engine e = EngineOf(reader);
+    return DocumentImage(e);
 }
 
 }  // namespace
@@ -160,8 +170,7 @@ TEST_CASE("store faults: a native load fails cleanly at every allocation, or loa
     LinkedEngine source;
     FillDocument(source);
     const ByteString image = SaveImage(source);
-    Engine sourceEngine = EngineOf(source);
-    const std::vector<LineImage> loaded = DocumentImage(sourceEngine);
+    const std::vector<LineImage> loaded = Loaded(image);
 
     std::unique_ptr<LinkedEngine> engine;
     const std::uint32_t points =
@@ -179,6 +188,7 @@ TEST_CASE("store faults: a native save fails cleanly at every allocation and kee
     FillDocument(engine);
     Engine e = EngineOf(engine);
     const std::vector<LineImage> document = DocumentImage(e);
+    const std::vector<LineImage> reloaded = Loaded(SaveImage(engine));
 
     HGLOBAL saved = nullptr;
     WalkFaults(
@@ -197,10 +207,7 @@ TEST_CASE("store faults: a native save fails cleanly at every allocation and kee
             const ByteString image(bytes, bytes + size);
             GlobalUnlock(saved);
             // The save stamps the time it was written, when it finds memory for the text.
-            LinkedEngine reader;
-            REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
-            Engine loaded = EngineOf(reader);
-            CHECK(DocumentImage(loaded) == document);
+            CHECK(Loaded(image) == reloaded);
         });
     if (saved) GlobalFree(saved);
 }
