@@ -13,7 +13,12 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/edit_text.h"
 #include "engine/engine_window.h"
+#include "engine/selection_commands.h"
+#include "formats/native/native_docs.h"
+#include "store/line_access.h"
+#include "store/line_pool.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_styles.h"
 #include "support/doc_checker.h"
@@ -173,4 +178,29 @@ TEST_CASE("random edits with pictures, fields and panes keep every document soun
         if (operations > ShortPassOperations && done % ProgressEvery == 0) KeepProgress(done);
     }
     MESSAGE("ran " << done << " random operations from seed " << seed);
+}
+
+TEST_CASE("blanks typed or joined past the end of an empty line without runs get a run") {
+    for (bool join : {false, true}) {
+        CAPTURE(join);
+        LinkedEngine engine;
+        Engine e = EngineFor(engine.Handle(), *engine.Record());
+        AddLine(e, {"above"});
+        {
+            // An emptied line may lose its runs altogether.
+            auto empty = LockLine(e, AddLine(e, {""}));
+            REQUIRE(empty);
+            while (empty->HasRuns()) REQUIRE(RunFreeRecord(e.doc, e.store, *empty, {}, true));
+        }
+        AddLine(e, {"below"});
+        REQUIRE(SelSetRange(e, 4, 1));
+        if (join)
+            REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+        else
+            REQUIRE(EditTypeChar(e, 'c', RecordUndo::Yes));
+        CHECK_DOC_SOUND(e);
+        const std::vector<LineImage> lines = DocumentImage(e);
+        REQUIRE(lines.size() >= 2);
+        CHECK(lines[1].text == (join ? "    below" : "    c"));
+    }
 }
