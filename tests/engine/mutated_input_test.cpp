@@ -230,15 +230,16 @@ void Exercise(Editor& editor, Mutator& mutator) {
 void SaveAndReload(Editor& editor, Editor& reader) {
     HGLOBAL image = nullptr;
     const LRESULT saved = editor.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image));
-    if (saved == 1 && image) {
-        const Bytes bytes = BytesOf(image, static_cast<size_t>(editor.Send(VXM_GETSAVEDSIZE)));
-        HGLOBAL block = BlockOf(bytes);
-        CHECK(reader.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block)) == 1);
-        GlobalFree(block);
-    } else {
-        CHECK(saved == 1);
-    }
-    if (image) GlobalFree(image);
+    // The first failure ends the run, so that the input kept is the one that caused it.
+    if (saved != 1 && image) GlobalFree(image);
+    REQUIRE(saved == 1);
+    REQUIRE(image);
+    const Bytes bytes = BytesOf(image, static_cast<size_t>(editor.Send(VXM_GETSAVEDSIZE)));
+    GlobalFree(image);
+    HGLOBAL block = BlockOf(bytes);
+    const LRESULT loaded = reader.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block));
+    GlobalFree(block);
+    REQUIRE(loaded == 1);
     editor.Send(VXM_SELECTALL);
     if (auto rtf = reinterpret_cast<HGLOBAL>(editor.Send(VXM_COPYRTF))) GlobalFree(rtf);
 }
