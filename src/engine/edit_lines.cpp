@@ -231,12 +231,27 @@ bool GiveCaretAttributes(Engine& e, LineRecord& line, const uint8_t* bytes, uint
 
 // Pads a caret line that the caret stands beyond with blanks up to the caret; the blanks
 // added.
+namespace {
+
+// Inserts `pad` blanks at `end` of the line's text, the runs following. A line without runs
+// is empty: the blanks take the caret's attributes as its first run.
+bool PadLine(Engine& e, LineRecord& line, uint16_t end, uint16_t pad) {
+    if (!InsertLineBytes(e, line, end, nullptr, pad)) return false;
+    if (line.HasRuns()) return RunAdjustLengths(e, line, end, static_cast<int16_t>(pad), false);
+    const uint16_t caret = e.rec.CaretColumn;
+    e.rec.CaretColumn = end;
+    const bool given = RunInsertAttr(e, line, pad);
+    e.rec.CaretColumn = caret;
+    return given;
+}
+
+}  // namespace
+
 std::optional<uint16_t> PadToCaret(Engine& e, LineRecord& line) {
     const uint16_t end = EndColumn(e.rec.CaretLineRef, line);
     if (e.rec.CaretColumn <= end) return uint16_t{0};
     const uint16_t pad = static_cast<uint16_t>(e.rec.CaretColumn - end);
-    if (!InsertLineBytes(e, line, end, nullptr, pad)) return std::nullopt;
-    if (!RunAdjustLengths(e, line, end, static_cast<int16_t>(pad), false)) return std::nullopt;
+    if (!PadLine(e, line, end, pad)) return std::nullopt;
     return pad;
 }
 
@@ -248,12 +263,7 @@ bool JoinInto(Engine& e, LineRef upperRef, LineRef lowerRef, uint16_t pad) {
     {
         auto upper = LockLine(e, upperRef);
         if (!upper) return false;
-        if (pad > 0) {
-            if (!InsertLineBytes(e, *upper, upper->usedLen, nullptr, pad)) return false;
-            if (!RunAdjustLengths(e, *upper, static_cast<uint16_t>(upper->usedLen - pad),
-                                  static_cast<int16_t>(pad), false))
-                return false;
-        }
+        if (pad > 0 && !PadLine(e, *upper, upper->usedLen, pad)) return false;
         upperLength = upper->usedLen;
     }
     if (upperLength > 0 && !TextLineMoveHead(e, lowerRef, upperRef, 0, 0, upperLength)) return false;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/try_alloc.h"
+#include "store/store_faults.h"
 
 namespace kvrtc {
 
@@ -175,6 +176,7 @@ void PageStore::ReleasePage(PageDescriptor& page) {
 PageHandle PageStore::Alloc(std::uint32_t size) {
     Operation operation(*this);
     if (!open_ || size == 0 || size > pageSize_ - std::uint32_t{BlockHeaderSize}) return NullPageHandle;
+    if (StoreFaultHere()) return NullPageHandle;
     const auto need = static_cast<std::uint16_t>(size + BlockHeaderSize);
     PageDescriptor* page = FindPage(need);
     if (!page) return NullPageHandle;
@@ -239,7 +241,7 @@ PageHandle PageStore::ReAlloc(PageHandle handle, std::uint32_t newSize) {
     PageDescriptor* page = Descriptor(handle);
     if (!page || !ValidOffset(handle) || newSize == 0 || newSize > pageSize_ - std::uint32_t{BlockHeaderSize})
         return NullPageHandle;
-    if (page->state == PageState::Empty) return NullPageHandle;
+    if (page->state == PageState::Empty || StoreFaultHere()) return NullPageHandle;
     // Read back in place (the page keeps its list position), then pinned for the whole
     // operation, so that making room elsewhere cannot push it out.
     if ((page->state == PageState::Swapped || page->state == PageState::InSource) && !BringIn(*page))

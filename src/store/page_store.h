@@ -139,11 +139,12 @@ private:
     };
     static constexpr std::size_t MaxPendingFailures = 8;
 
-    PageDescriptor* Descriptor(PageHandle handle);              // PageStoreDescriptor
-    PageDescriptor* FindPage(std::uint16_t need);               // PageStoreFindPage
-    PageDescriptor* NewPage();                                  // PageStoreNewPage
-    void ReleasePage(PageDescriptor& page);                     // PageStoreReleasePage
-    PageMemoryBlock GetMemory();                                // PageStoreGetMemory
+    PageDescriptor* Descriptor(PageHandle handle);  // PageStoreDescriptor
+    PageDescriptor* FindPage(std::uint16_t need);   // PageStoreFindPage
+    PageDescriptor* NewPage();                      // PageStoreNewPage
+    void ReleasePage(PageDescriptor& page);         // PageStoreReleasePage
+    PageMemoryBlock GetMemory();                    // PageStoreGetMemory
+    PageMemoryBlock AllocatePage();
     PageDescriptor* FindVictim();                               // PageStoreFindVictim
     PageMemoryBlock SwapOut(PageDescriptor& page);              // PageStoreSwapOut
     bool SwapIn(PageDescriptor& page, PageMemoryBlock memory);  // PageStoreSwapIn

@@ -9,6 +9,7 @@
 
 #include "base/quick_sort.h"
 #include "base/try_alloc.h"
+#include "store/store_faults.h"
 #include "store/page_store.h"
 
 namespace kvrtc {
@@ -22,6 +23,10 @@ constexpr std::uint32_t MaxFileOffset = 0x7FFFFFFF;
 
 }  // namespace
 
+PageStore::PageMemoryBlock PageStore::AllocatePage() {
+    return StoreFaultHere() ? nullptr : memory_->Allocate(pageSize_);
+}
+
 PageStore::PageMemoryBlock PageStore::GetMemory() {
     // The free figure is asked for only while memory is known to be short; otherwise it is
     // taken as above the threshold, so that only the page limit applies.
@@ -29,7 +34,7 @@ PageStore::PageMemoryBlock PageStore::GetMemory() {
         lowMemory_ ? memory_->FreeBytes() : std::uint64_t{FreeMemoryThreshold} + 1;
 
     if (resident_ < MaxResidentPages && freeMemory > FreeMemoryThreshold) {
-        if (PageMemoryBlock memory = memory_->Allocate(pageSize_)) return memory;
+        if (PageMemoryBlock memory = AllocatePage()) return memory;
         lowMemory_ = true;
         // With almost nothing in memory there is nothing worth swapping: the parent hears of it.
         if (resident_ <= 2) {
@@ -44,7 +49,7 @@ PageStore::PageMemoryBlock PageStore::GetMemory() {
     // The victim's own block is handed over, not freed and allocated again.
     if (PageDescriptor* victim = FindVictim())
         if (PageMemoryBlock memory = SwapOut(*victim)) return memory;
-    return memory_->Allocate(pageSize_);
+    return AllocatePage();
 }
 
 // The last unlocked resident page in list order: the one that came into memory longest ago,
@@ -67,7 +72,7 @@ PageStore::PageMemoryBlock PageStore::SwapOut(PageDescriptor& page) {
     if (swapFile_ < 0 || !AssignSlot(page) || !files_->Seek(swapFile_, page.swapOffset)) return nullptr;
     const SizeWord sizeWord = pageSize_;
     // A short write of either part leaves a slot that cannot be read back: the page stays.
-    if (files_->Write(swapFile_, &sizeWord, SizeWordBytes) != SizeWordBytes ||
+    if (StoreFaultHere() || files_->Write(swapFile_, &sizeWord, SizeWordBytes) != SizeWordBytes ||
         files_->Write(swapFile_, page.memory.get(), pageSize_) != pageSize_) {
         Raise(StoreFailure::SwapWriteFailed);
         return nullptr;

@@ -800,12 +800,17 @@ bool NativeReader::Tabs() {
     const PageHandle table = TabTableWrite(e_.store, list, failed);
     auto line = LockLine(e_, line_->ref);
     if (!line) return false;
-    if (line_->tabsReadHere) e_.store.Free(line_->tabsReadHere);
+    if (line_->tabsReadHere) {
+        // A later line must not share the table that this one replaces.
+        if (lastTabs_ == line_->tabsReadHere) lastTabs_ = NullPageHandle;
+        e_.store.Free(line_->tabsReadHere);
+        line_->tabsReadHere = NullPageHandle;
+    }
     if (failed || !table) {
         line->flags = Without(line->flags, LineFlag::Tabs);
         line->tabTable = NullPageHandle;
-        line_->tabsReadHere = NullPageHandle;
-        return true;
+        // A table that found no memory fails the load rather than lose the line's stops.
+        return !failed;
     }
     line->flags = static_cast<uint16_t>(line->flags | static_cast<uint16_t>(LineFlag::Tabs));
     line->tabTable = table;
