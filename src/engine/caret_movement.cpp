@@ -247,7 +247,7 @@ void WordRight(Engine& e, int32_t& row, bool& crossed) {
 // The last steps of the character and word moves.
 void FinishHorizontal(Engine& e, CaretSnapshot& before, bool shift, bool objects, bool crossed, int32_t row) {
     EngineRecord& rec = e.rec;
-    bool scrolled = false;
+    ViewFollow scrolled;
     if (crossed) scrolled = CaretPlaceRow(e, row);
     if (crossed) rec.CaretStep = 1;
     CaretUpdateX(e);
@@ -389,7 +389,7 @@ bool CaretLineDown(Engine& e, CaretSnapshot& before) {
     CaretColumnAtX(e, rec.GoalX, shift);
     rec.CaretRunType = RUN_TEXT;
     CaretReadAttributes(e, !rec.States.Has(State::HasSelection));
-    const bool scrolled = CaretPlaceRow(e, row);
+    const ViewFollow scrolled = CaretPlaceRow(e, row);
     CaretFinishMove(e, before, shift, scrolled);
     SettleOnObject(e);
     return !scrolled && rec.CaretLineRef != LastLineRef;
@@ -415,7 +415,7 @@ bool CaretLineUp(Engine& e, CaretSnapshot& before) {
     CaretColumnAtX(e, rec.GoalX, shift);
     rec.CaretRunType = RUN_TEXT;
     CaretReadAttributes(e, !rec.States.Has(State::HasSelection));
-    const bool scrolled = CaretPlaceRow(e, row);
+    const ViewFollow scrolled = CaretPlaceRow(e, row);
     CaretFinishMove(e, before, shift, scrolled);
     SettleOnObject(e);
     return !scrolled;
@@ -535,7 +535,7 @@ void CaretHome(Engine& e, CaretSnapshot& before) {
     rec.CaretColumn = PastZeroWidthField(e, column);
     CaretUpdateX(e);
     CaretReadAttributes(e, true);
-    CaretFinishMove(e, before, shift, false);
+    CaretFinishMove(e, before, shift, ViewFollow{});
 }
 
 void CaretEnd(Engine& e, CaretSnapshot& before) {
@@ -547,7 +547,7 @@ void CaretEnd(Engine& e, CaretSnapshot& before) {
     rec.CaretColumn = size.endColumn;
     CaretUpdateX(e);
     CaretReadAttributes(e, true);
-    CaretFinishMove(e, before, shift, false);
+    CaretFinishMove(e, before, shift, ViewFollow{});
 }
 
 namespace {

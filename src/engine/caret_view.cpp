@@ -63,7 +63,7 @@ int32_t CaretTravelTo(Engine& e, uint32_t target) {
     return moved;
 }
 
-bool CaretPlaceRow(Engine& e, int32_t row) {
+ViewFollow CaretPlaceRow(Engine& e, int32_t row) {
     EngineRecord& rec = e.rec;
     int height = 0;
     if (auto line = LockLine(e, rec.CaretLineRef)) height = line->Height();
@@ -77,10 +77,15 @@ bool CaretPlaceRow(Engine& e, int32_t row) {
         rec.ViewTopY = WrappingAdd(rec.ViewTopY, int64_t{row} - placed);
         if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
     }
+    // The page view shows the caret's row only until its own scrolling moves it away;
+    // placing the caret then brings the view back to it from wherever it was.
+    const bool pageView = rec.Modes.Has(Mode::PageView);
+    const bool caretWasShown = !pageView || rec.CaretDocY.value == -int64_t{rec.CaretY};
     rec.CaretDocY = WrappingAdd(rec.CaretDocY, int64_t{rec.CaretY} - placed);
     rec.CaretY = static_cast<int16_t>(std::clamp<int32_t>(placed, INT16_MIN, INT16_MAX));
-    if (rec.Modes.Has(Mode::PageView)) ViewCalcPageOrigin(e);
-    return placed != row;
+    if (pageView) ViewCalcPageOrigin(e);
+    if (!caretWasShown) return {0, true};
+    return {placed - row, false};
 }
 
 void CaretAnchorSelection(Engine& e, CaretSnapshot& before, uint16_t limit) {
@@ -97,9 +102,9 @@ void CaretAnchorSelection(Engine& e, CaretSnapshot& before, uint16_t limit) {
     }
 }
 
-void CaretFinishMove(Engine& e, const CaretSnapshot& before, bool extend, bool scrolled) {
+void CaretFinishMove(Engine& e, const CaretSnapshot& before, bool extend, ViewFollow followed) {
     EngineRecord& rec = e.rec;
-    bool repaint = scrolled;
+    bool repaint = followed.whole;
     if (extend) {
         e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
     } else if (rec.States.Has(State::HasSelection)) {
@@ -108,8 +113,14 @@ void CaretFinishMove(Engine& e, const CaretSnapshot& before, bool extend, bool s
     }
     CaretClampX(rec);
     const bool offsetChanged = rec.HScrollPos != before.hoffset;
-    if (extend && !repaint && !offsetChanged) SelHighlightUpdate(e, before);
-    if ((repaint || offsetChanged) && rec.States.Has(State::Redraw)) {
+    const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
+    const int32_t distance = followed.shift < 0 ? -followed.shift : followed.shift;
+    if (distance > 0 && distance >= visible) repaint = true;
+    if (!repaint && !offsetChanged) {
+        ScrollByVert(e, nullptr, followed.shift, VertShift::View);
+        if (WindowGone(e)) return;
+        if (extend) SelHighlightUpdate(e, before);
+    } else if (rec.States.Has(State::Redraw)) {
         ViewRepaint(e, false);
         NotifyStateHook(e);
     }
@@ -119,7 +130,7 @@ void CaretFinishMove(Engine& e, const CaretSnapshot& before, bool extend, bool s
         if (WindowGone(e)) return;
         ScrollSyncHorz(e);
     }
-    if (before.line != rec.CaretLine || scrolled) ScrollSyncVert(e);
+    if (before.line != rec.CaretLine || followed) ScrollSyncVert(e);
 }
 
 bool ShiftCounts(const EngineRecord& rec) {

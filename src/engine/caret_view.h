@@ -37,11 +37,20 @@ void CaretReadAttributes(Engine& e, bool objects);
 // document: the heights of the shown lines passed, negative upward.
 int32_t CaretTravelTo(Engine& e, uint32_t target);
 
+// How the view followed the caret.
+struct ViewFollow {
+    // The pixels the view's contents move down; negative: up.
+    int32_t shift = 0;
+    // The view went where its contents cannot be shifted to: it is painted whole.
+    bool whole = false;
+    explicit operator bool() const { return shift != 0 || whole; }
+};
+
 // The caret line has changed and `row` is where its top would be if the view stayed.
 // When that lies above the view, or the line reaches below it, the view follows the
-// caret instead (the page view's top line with it). True when the view moved; the
-// caller then repaints.
-bool CaretPlaceRow(Engine& e, int32_t row);
+// caret instead (the page view's top line with it). The answer says how far it moved,
+// for the caller to show.
+ViewFollow CaretPlaceRow(Engine& e, int32_t row);
 
 // With Shift: a caret column beyond `limit` is pulled back to it (and the snapshot with
 // it), and a selection anchored at the caret begins when none exists.
@@ -49,9 +58,11 @@ void CaretAnchorSelection(Engine& e, CaretSnapshot& before, uint16_t limit);
 
 // Ends a move. Extending, the selection's moving end follows the caret and only the
 // stretch between the old and new caret is inverted; otherwise a selection is cleared.
-// The view is repainted when it scrolled or the selection went; the caret is kept inside
-// the view's width (reported with VXN_HSCROLLED); the scroll bars follow.
-void CaretFinishMove(Engine& e, const CaretSnapshot& before, bool extend, bool scrolled);
+// A view that followed the caret has its contents shifted (reported with VXN_VSCROLLED)
+// and only what that uncovers painted; it is repainted whole when the selection went,
+// the horizontal offset changed or the shift reaches past the view. The caret is kept
+// inside the view's width (reported with VXN_HSCROLLED); the scroll bars follow.
+void CaretFinishMove(Engine& e, const CaretSnapshot& before, bool extend, ViewFollow followed);
 
 // Shift as the movement keys see it: never held in display-only mode without a caret.
 bool ShiftCounts(const EngineRecord& rec);

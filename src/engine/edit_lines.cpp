@@ -190,6 +190,8 @@ bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode
     if (rebroken != 0 || moved || clamped || redraw == Redraw::Whole || height != before.height) {
         ViewRepaint(e, false);
         NotifyStateHook(e);
+    } else if (redraw == Redraw::Split || redraw == Redraw::SplitScrolled) {
+        ScrollViewSplit(e, redraw == Redraw::SplitScrolled);
     } else {
         ScrollViewLine(e, rec.CaretLineRef, redraw == Redraw::ToEnd);
     }

@@ -67,7 +67,10 @@ struct Before {
     uint16_t height;
 };
 
-enum class Redraw : uint8_t { Line, ToEnd, Whole };
+// What an edit changed on the screen: the caret line, it and what follows, the whole view,
+// or a split of the caret line that kept its height, after which the view stayed or
+// moved down by the new line's height.
+enum class Redraw : uint8_t { Line, ToEnd, Whole, Split, SplitScrolled };
 
 bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode);
 

@@ -297,6 +297,7 @@ bool EditSplitParagraph(Engine& e, const SplitOptions& options) {
         if (lowerLine->Height() != oldHeight) {
             rec.CaretLineHeight = static_cast<uint16_t>(lowerLine->Height());
             rec.States.Set(State::CaretWanted);
+            repaintAll = true;
         }
     }
 
@@ -306,8 +307,9 @@ bool EditSplitParagraph(Engine& e, const SplitOptions& options) {
     ++rec.CaretLine;
     UpdateCaretX(e);
     // A window that grows with its text keeps the caret's row and becomes taller instead.
-    if (rec.TextRect.bottom <= 0 || FormFitsHeight(rec) ||
-        rec.CaretY + upperHeight + CaretLineHeightNow(e) <= rec.TextRect.bottom) {
+    const bool viewScrolls = rec.TextRect.bottom > 0 && !FormFitsHeight(rec) &&
+                             rec.CaretY + upperHeight + CaretLineHeightNow(e) > rec.TextRect.bottom;
+    if (!viewScrolls) {
         rec.CaretY = static_cast<int16_t>(rec.CaretY + upperHeight);
         rec.CaretDocY = WrappingAdd(rec.CaretDocY, -upperHeight);
     } else {
@@ -317,7 +319,8 @@ bool EditSplitParagraph(Engine& e, const SplitOptions& options) {
 
     if (options.undo == RecordUndo::Yes) UndoAddSplit(e);
     if (!options.display) return true;
-    return Redisplay(e, before, repaintAll ? Redraw::Whole : Redraw::ToEnd, FmtCaretMode::Around);
+    const Redraw redraw = repaintAll ? Redraw::Whole : viewScrolls ? Redraw::SplitScrolled : Redraw::Split;
+    return Redisplay(e, before, redraw, FmtCaretMode::Around);
 }
 
 bool EditInsertNumberedLine(Engine& e, RecordUndo undo) {

@@ -78,7 +78,7 @@ void DragTo(Engine& e, POINT point) {
     CaretSnapshot before = TakeCaretSnapshot(rec);
     SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrA(e.hwnd, GCLP_HCURSOR)));
     const HitCode code = MousePosFromPoint(e, true, point.x, point.y);
-    CaretFinishMove(e, before, true, ViewScrolled(code));
+    CaretFinishMove(e, before, true, ViewFollow{0, ViewScrolled(code)});
     if (WindowGone(e)) return;
     CaretUpdate(e);
     ViewUpdateStatusLine(e);
@@ -233,7 +233,7 @@ void MouseLButtonDown(Engine& e, int32_t x, int32_t y) {
     const bool extend = rec.States.Has(State::HasSelection);
     const HitCode code = MousePosFromPoint(e, extend, point.x, point.y);
     if (!extend) e.sel.first = e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
-    CaretFinishMove(e, before, extend, ViewScrolled(code));
+    CaretFinishMove(e, before, extend, ViewFollow{0, ViewScrolled(code)});
     if (WindowGone(e)) return;
     ShowCaretAfterPress(e);
     if (WindowGone(e)) return;

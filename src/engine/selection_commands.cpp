@@ -85,7 +85,7 @@ bool SelSetRange(Engine& e, uint16_t column, uint32_t line) {
     const bool redraw = rec.States.Has(State::Redraw);
     const int32_t moved = CaretTravelTo(e, line);
     bool repaint = false;
-    if (redraw && moved != 0) repaint = CaretPlaceRow(e, oldRow + moved);
+    if (redraw && moved != 0) repaint = static_cast<bool>(CaretPlaceRow(e, oldRow + moved));
     const CaretLineSize size = CaretLineLength(e);
     if (rec.CaretLineRef == LastLineRef && column >= size.length) column = size.endColumn;
     // A column past the text stands for blanks, as far as a line may ever reach.

@@ -5,6 +5,7 @@
 #include "base/gdi_objects.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"
+#include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_position.h"
 #include "layout/caret_update.h"
@@ -44,17 +45,35 @@ void ShowCaretUnlessFramed(Engine& e) {
     if (!e.rec.Views.Has(View::ObjectFrame)) ShowCaret(e.hwnd);
 }
 
-// Shifts the text area's contents and invalidates what they uncover, and whatever
-// covered windows kept from view.
-void ShiftContents(Engine& e, int dx, int dy) {
+// The part of `area` still waiting to be painted, moved by (dx, dy): what shows there
+// after a shift are pixels that were never right. Null when nothing waits.
+UniqueRegion PendingAfterShift(HWND hwnd, const RECT& area, int dx, int dy) {
+    UniqueRegion pending(CreateRectRgn(0, 0, 0, 0));
+    if (!pending || GetUpdateRgn(hwnd, pending.get(), FALSE) <= NULLREGION) return {};
+    UniqueRegion inside(CreateRectRgnIndirect(&area));
+    if (!inside || CombineRgn(pending.get(), pending.get(), inside.get(), RGN_AND) <= NULLREGION) return {};
+    OffsetRgn(pending.get(), dx, dy);
+    return pending;
+}
+
+// Shifts the contents of `area` and invalidates what they uncover, whatever covered
+// windows kept from view, and wherever pixels still waiting to be painted went. An
+// attached output DC is painted only on request: the uncovered part is asked for at once.
+void ShiftContents(Engine& e, const RECT& area, int dx, int dy) {
     EngineRecord& rec = e.rec;
     WindowDCScope dc(e);
     if (!dc.get()) return;
+    const UniqueRegion pending = rec.OutputDC ? UniqueRegion{} : PendingAfterShift(e.hwnd, area, dx, dy);
     UniqueRegion uncovered(CreateRectRgn(0, 0, 0, 0));
-    RECT area = rec.TextRect;
-    ScrollDC(dc.get(), dx, dy, &area, &area, uncovered.get(), nullptr);
+    RECT box{};
+    ScrollDC(dc.get(), dx, dy, &area, &area, uncovered.get(), &box);
     rec.Views.Set(View::VScrolled);
-    if (uncovered) InvalidateRgn(e.hwnd, uncovered.get(), FALSE);
+    if (rec.OutputDC) {
+        if (!IsRectEmpty(&box)) SendMessageA(e.hwnd, VXM_REPAINTDC, 0, reinterpret_cast<LPARAM>(&box));
+    } else {
+        if (uncovered) InvalidateRgn(e.hwnd, uncovered.get(), FALSE);
+        if (pending) InvalidateRgn(e.hwnd, pending.get(), FALSE);
+    }
     rec.Views.Clear(View::VScrolled);
 }
 
@@ -143,10 +162,8 @@ void PageViewLineStep(Engine& e, bool down) {
     }
     rec.PageViewTopOffset = static_cast<int16_t>(hidden);
     if (step <= 0) return;
-    HideCaret(e.hwnd);
     MovePageView(e, down ? step : -step);
-    ShiftContents(e, 0, down ? -step : step);
-    NotifyParent(e.hwnd, rec, VXN_VSCROLLED, rec.TextRect.top, rec.TextRect.bottom, down ? -step : step);
+    ScrollByVert(e, nullptr, down ? -step : step, VertShift::View);
 }
 
 void PageViewPageStep(Engine& e, bool down) {
@@ -212,8 +229,28 @@ void ScrollByHorz(Engine& e, ScrollDirection direction, int32_t minimumStep) {
     HideCaret(e.hwnd);
     const bool right = direction == ScrollDirection::Right;
     rec.HScrollPos += right ? step : -step;
-    ShiftContents(e, right ? -step : step, 0);
+    ShiftContents(e, rec.TextRect, right ? -step : step, 0);
     NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, right ? -step : step);
+    if (!rec.WindowGone) ShowCaretUnlessFramed(e);
+}
+
+void ScrollByVert(Engine& e, const RECT* clip, int32_t dy, VertShift shift) {
+    EngineRecord& rec = e.rec;
+    if (!rec.States.Has(State::Redraw) || dy == 0) return;
+    const RECT area = clip ? *clip : rec.TextRect;
+    if (area.bottom <= area.top || area.right <= area.left) return;
+    HideCaret(e.hwnd);
+    if (shift == VertShift::Text && rec.BackBitmap) {
+        rec.Views.Set(View::VScrolled);
+        if (rec.OutputDC)
+            SendMessageA(e.hwnd, VXM_REPAINTDC, 0, reinterpret_cast<LPARAM>(&area));
+        else
+            InvalidateRect(e.hwnd, &area, FALSE);
+        rec.Views.Clear(View::VScrolled);
+    } else {
+        ShiftContents(e, area, 0, dy);
+        NotifyParent(e.hwnd, rec, VXN_VSCROLLED, area.top, area.bottom, dy);
+    }
     if (!rec.WindowGone) ShowCaretUnlessFramed(e);
 }
 

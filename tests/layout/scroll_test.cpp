@@ -1,12 +1,16 @@
 #include <doctest/doctest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
 #include "layout/scroll_tip.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "support/painted_view.h"
+#include "support/window_input.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -42,7 +46,163 @@ struct ScrolledView {
     PaintedView view{300, 120};
 };
 
+// Ten lines of two heights in a view five or six lines high, moved through with keys.
+// Without the focus the window shows no caret, so the pictures hold only the text.
+struct KeyedView {
+    KeyedView() {
+        const uint16_t body = view.Font("Arial", 12);
+        const uint16_t tall = view.Font("Arial", 20);
+        for (int i = 0; i < 10; ++i) {
+            const std::string text = "line " + std::to_string(i);
+            view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, i % 3 == 2 ? tall : body)});
+        }
+        view.Show();
+        view.Parent().OnEvery(VXN_VSCROLLED, [this](HWND from) {
+            const auto band = static_cast<DWORD>(SendMessageA(from, VXM_GETNOTIFYVSCROLLPOS, 0, 0));
+            reported.push_back({static_cast<int16_t>(SendMessageA(from, VXM_GETNOTIFYVSCROLLDELTA, 0, 0)),
+                                LOWORD(band), HIWORD(band)});
+            return LRESULT{0};
+        });
+    }
+    void Press(UINT key, bool shift = false) {
+        if (shift) {
+            HeldKeys held{VK_SHIFT};
+            KeyDown(view.Handle(), key);
+            KeyUp(view.Handle(), key);
+        } else {
+            KeyDown(view.Handle(), key);
+            KeyUp(view.Handle(), key);
+        }
+    }
+    int Height(size_t line) { return LockLine(view.E(), view.LineAt(line))->Height(); }
+
+    struct Shift {
+        int delta;
+        int top;
+        int bottom;
+    };
+    std::vector<Shift> reported;
+    PaintedView view{300, 100};
+};
+
 }  // namespace
+
+TEST_CASE("caret moves that take the normal view along shift it as a full repaint would paint it") {
+    KeyedView k;
+    EngineRecord& rec = k.view.Rec();
+    const int visible = rec.TextRect.bottom;
+    REQUIRE(visible == 100);
+    struct Step {
+        UINT key;
+        bool shift;
+        int times;
+        bool shifted;  // a move of the view is shown by shifting it, else by a full repaint
+    };
+    for (const Step step : {Step{VK_DOWN, false, 9, true}, Step{VK_UP, false, 9, true},
+                            Step{VK_DOWN, true, 9, true}, Step{VK_UP, true, 3, true},
+                            // Dropping the selection paints the view anew.
+                            Step{VK_DOWN, false, 1, false}, Step{VK_UP, false, 8, true},
+                            Step{VK_NEXT, false, 2, false}, Step{VK_PRIOR, false, 3, false}}) {
+        for (int i = 0; i < step.times; ++i) {
+            CAPTURE(step.key);
+            CAPTURE(step.shift);
+            CAPTURE(i);
+            const int64_t top = rec.ViewTopY.value;
+            k.reported.clear();
+            k.Press(step.key, step.shift);
+            const int moved = static_cast<int>(rec.ViewTopY.value - top);
+            if (step.shifted && moved != 0) {
+                REQUIRE(k.reported.size() == 1);
+                CHECK(k.reported[0].delta == -moved);
+                CHECK(k.reported[0].top == 0);
+                CHECK(k.reported[0].bottom == visible);
+            } else {
+                CHECK(k.reported.empty());
+            }
+            // The caret line shows whole.
+            CHECK(rec.CaretY >= 0);
+            CHECK(rec.CaretY + k.Height(rec.CaretLine) <= visible);
+            const WindowImage shown = CaptureClient(k.view.Handle());
+            CHECK((shown == k.view.FullRepaint()));
+        }
+        if (step.key == VK_DOWN && step.times == 9) {
+            // At the last text line the view has followed it down to the view's bottom.
+            CHECK(rec.CaretLine == 9);
+            CHECK(rec.CaretY == visible - k.Height(9));
+            CHECK(rec.ViewTopY.value > 0);
+        }
+    }
+    CHECK(rec.CaretLine == 0);
+    CHECK(rec.ViewTopY.value == 0);
+}
+
+TEST_CASE("keys pressed faster than the window paints leave it as a full repaint paints it") {
+    KeyedView k;
+    EngineRecord& rec = k.view.Rec();
+    for (const UINT key : {VK_DOWN, VK_UP}) {
+        CAPTURE(key);
+        for (int i = 0; i < 9; ++i) k.Press(key);
+        CHECK(k.reported.size() > 1);
+        const WindowImage shown = CaptureClient(k.view.Handle());
+        CHECK((shown == k.view.FullRepaint()));
+        k.reported.clear();
+    }
+    CHECK(rec.CaretLine == 0);
+}
+
+TEST_CASE("Left at the top line's start takes the view up a line") {
+    KeyedView k;
+    EngineRecord& rec = k.view.Rec();
+    for (int i = 0; i < 9; ++i) k.Press(VK_DOWN);
+    while (rec.CaretY > 0) k.Press(VK_UP);
+    const uint32_t line = rec.CaretLine;
+    REQUIRE(line > 0);
+    k.reported.clear();
+    k.Press(VK_LEFT);
+    CHECK(rec.CaretLine == line - 1);
+    CHECK(rec.CaretY == 0);
+    REQUIRE(k.reported.size() == 1);
+    CHECK(k.reported[0].delta == k.Height(line - 1));
+    const WindowImage shown = CaptureClient(k.view.Handle());
+    CHECK((shown == k.view.FullRepaint()));
+}
+
+TEST_CASE("Enter pushes the lines below down, or at the view's bottom takes the view down") {
+    KeyedView k;
+    EngineRecord& rec = k.view.Rec();
+    const int visible = rec.TextRect.bottom;
+    SUBCASE("inside the view the lines below the split move down") {
+        k.view.PlaceCaret(1, 2, true);
+        const int row = rec.CaretY;
+        k.Press(VK_RETURN);
+        CHECK(k.view.Text(k.view.LineAt(1)) == "ne 1");
+        CHECK(rec.CaretLine == 2);
+        CHECK(rec.CaretY > row);
+        REQUIRE(k.reported.size() == 1);
+        CHECK(k.reported[0].delta == rec.CaretY - row);
+        CHECK(k.reported[0].top == row);
+        CHECK(k.reported[0].bottom == visible);
+    }
+    SUBCASE("at the bottom the view moves down by the new line") {
+        for (int i = 0; i < 4; ++i) k.Press(VK_DOWN);
+        REQUIRE(rec.CaretLine == 4);
+        REQUIRE(rec.CaretY + k.Height(4) <= visible);
+        const int row = rec.CaretY;
+        REQUIRE(row + 2 * k.Height(4) > visible);
+        const int64_t top = rec.ViewTopY.value;
+        k.reported.clear();
+        k.Press(VK_END);
+        k.Press(VK_RETURN);
+        CHECK(rec.CaretLine == 5);
+        CHECK(rec.CaretY == row);
+        const int added = static_cast<int>(rec.ViewTopY.value - top);
+        CHECK(added > 0);
+        REQUIRE(k.reported.size() == 1);
+        CHECK(k.reported[0].delta == -added);
+    }
+    const WindowImage shown = CaptureClient(k.view.Handle());
+    CHECK((shown == k.view.FullRepaint()));
+}
 
 TEST_CASE("page-view line steps move at most 32 pixels and paint as a full repaint") {
     ScrolledView s(true);

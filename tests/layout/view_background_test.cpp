@@ -150,6 +150,24 @@ TEST_CASE("the background bitmap lies behind the text and moves with every scrol
         CHECK(Differences(scrolled, b.view.FullRepaint()) == 0);
         SaveScreenshot(b.view.Handle(), "view_background_scrolled.bmp");
     }
+    SUBCASE("caret moves and split lines move it only as far as the view moves") {
+        const auto press = [&](UINT key) {
+            SendMessageA(b.view.Handle(), WM_KEYDOWN, key, 1);
+            SendMessageA(b.view.Handle(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+        };
+        EngineRecord& rec = b.view.Rec();
+        // Down to the bottom, Enter there, then Enter in mid-view and Up to the top.
+        for (const UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN,
+                               VK_UP, VK_UP, VK_RETURN, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP}) {
+            CAPTURE(key);
+            CAPTURE(rec.CaretLine);
+            press(key);
+            const WindowImage moved = CaptureClient(b.view.Handle());
+            CheckBackground(b, moved);
+            CHECK(Differences(moved, b.view.FullRepaint()) == 0);
+        }
+        CHECK(rec.CaretLine == 0);
+    }
     SUBCASE("page-view line steps and horizontal steps move it as the screen moves") {
         EngineRecord& rec = b.view.Rec();
         rec.Modes.Set(Mode::DisplayOnly);  // no blinking caret in the pictures
