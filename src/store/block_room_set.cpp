@@ -28,10 +28,13 @@ bool BlockRoomSet::Reserve(size_t blocks) {
     return TryAlloc([&] {
         std::vector<uint64_t> newWords = words_;
         std::vector<uint64_t> newSummary = summary_;
+        std::vector<uint16_t> newStarts = starts_;
         newWords.resize(wordTarget, 0);
         newSummary.resize(summaryTarget, 0);
+        newStarts.resize(wordTarget * WordBits, 0);
         words_.swap(newWords);
         summary_.swap(newSummary);
+        starts_.swap(newStarts);
     });
 }
 
@@ -85,6 +88,15 @@ size_t BlockRoomSet::Count() const {
 void BlockRoomSet::Clear() {
     std::vector<uint64_t>().swap(words_);
     std::vector<uint64_t>().swap(summary_);
+    std::vector<uint16_t>().swap(starts_);
+}
+
+void BlockRoomSet::SetSearchStart(uint16_t block, uint16_t slot) {
+    if (block < starts_.size()) starts_[block] = slot;
+}
+
+void BlockRoomSet::LowerSearchStart(uint16_t block, uint16_t slot) {
+    if (block < starts_.size()) starts_[block] = std::min(starts_[block], slot);
 }
 
 }  // namespace kvrtc

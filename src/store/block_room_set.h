@@ -1,6 +1,8 @@
 // The blocks of a record pool that still have a free slot. The slot search asks it for the
 // next such block instead of looking at every block of a full pool; a lookup reads at most
-// a few dozen words, whatever the number of blocks.
+// a few dozen words, whatever the number of blocks. For each block it also keeps where a
+// search for the lowest free slot may start: every slot below that is taken, so a block
+// that fills from the start is not read again from its first slot for each record.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +14,8 @@ namespace kvrtc {
 
 class BlockRoomSet {
 public:
-    // Makes room for `blocks` entries, so that Set() never allocates; false when no memory
-    // could be had, changing nothing.
+    // Makes room for `blocks` entries, so that neither Set() nor SetSearchStart() allocates;
+    // false when no memory could be had, changing nothing.
     bool Reserve(size_t blocks);
     // Blocks below Capacity() may be set.
     size_t Capacity() const { return words_.size() * WordBits; }
@@ -25,6 +27,13 @@ public:
     size_t Count() const;
     void Clear();
 
+    // The first slot of `block` that may be free; 0 for a block never told of.
+    uint16_t SearchStart(uint16_t block) const { return block < starts_.size() ? starts_[block] : 0; }
+    // The caller knows every slot below `slot` to be taken.
+    void SetSearchStart(uint16_t block, uint16_t slot);
+    // A slot has become free: the search must not start after it.
+    void LowerSearchStart(uint16_t block, uint16_t slot);
+
 private:
     static constexpr size_t WordBits = 64;
     static constexpr size_t NotFound = SIZE_MAX;
@@ -32,6 +41,7 @@ private:
 
     std::vector<uint64_t> words_;    // bit b of word w: block w * 64 + b has room
     std::vector<uint64_t> summary_;  // bit b of word s: words_[s * 64 + b] is not 0
+    std::vector<uint16_t> starts_;   // per block below Capacity(): where the slot search starts
 };
 
 }  // namespace kvrtc

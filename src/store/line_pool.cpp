@@ -69,6 +69,7 @@ void CountFreed(const Pool& pool, uint16_t block) {
 void ReleaseSlot(const Pool& pool, RecordRef ref, std::byte* record) {
     MarkFree(record, pool);
     CountFreed(pool, ref.block);
+    pool.room.LowerSearchStart(ref.block, static_cast<uint16_t>(ref.offset / pool.recordSize));
 }
 
 // Appends a block of free slots to the pool. Every allocation comes before the table
@@ -94,15 +95,23 @@ bool AddBlock(PageStore& store, const Pool& pool) {
     const auto block = static_cast<uint16_t>(pool.table.size());
     pool.table.push_back({handle, pool.slots, static_cast<uint16_t>(pool.slots - pool.firstSlot)});
     pool.room.Set(block, true);
+    pool.room.SetSearchStart(block, pool.firstSlot);
     return true;
 }
 
-std::optional<uint16_t> FreeSlotIn(std::byte* block, const Pool& pool, std::optional<uint16_t> preferred) {
+// The preferred slot when it is free, else the lowest free one. The search for that starts
+// at `start`, below which every slot is taken, and moves it up to the slot found.
+std::optional<uint16_t> FreeSlotIn(std::byte* block, const Pool& pool, std::optional<uint16_t> preferred,
+                                   uint16_t& start) {
     if (preferred && *preferred >= pool.firstSlot && *preferred < pool.slots &&
         IsFreeSlot(SlotAt(block, pool, *preferred)))
         return preferred;
-    for (uint16_t slot = pool.firstSlot; slot < pool.slots; ++slot)
-        if (IsFreeSlot(SlotAt(block, pool, slot))) return slot;
+    for (uint16_t slot = std::max(start, pool.firstSlot); slot < pool.slots; ++slot) {
+        if (IsFreeSlot(SlotAt(block, pool, slot))) {
+            start = slot;
+            return slot;
+        }
+    }
     return std::nullopt;
 }
 
@@ -128,12 +137,14 @@ bool AllocSlot(Engine& e, const Pool& pool, RecordRef hint, RecordRef& taken) {
     std::optional<uint16_t> preferred;
     if (inHintBlock && hint.offset % pool.recordSize == 0)
         preferred = static_cast<uint16_t>(hint.offset / pool.recordSize + 1);
-    const std::optional<uint16_t> slot = FreeSlotIn(lock.Data(), pool, preferred);
+    uint16_t start = pool.room.SearchStart(*block);
+    const std::optional<uint16_t> slot = FreeSlotIn(lock.Data(), pool, preferred, start);
     KVRTC_ASSERT(slot.has_value());  // the free count said there was one
     if (!slot) return false;
 
     std::memset(SlotAt(lock.Data(), pool, *slot), 0, pool.recordSize);
     CountTaken(pool, *block);
+    pool.room.SetSearchStart(*block, static_cast<uint16_t>(*slot == start ? start + 1 : start));
     taken = {*block, static_cast<uint16_t>(*slot * pool.recordSize)};
     return true;
 }

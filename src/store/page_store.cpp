@@ -56,6 +56,7 @@ bool PageStore::Open(std::uint16_t blockSize, StoreEvents* events, StoreServices
 
     pages_.clear();
     order_.Clear();
+    behindCount_ = 0;
     sourceName_.clear();
     sourceFile_ = NoFile;
     nextSwapOffset_ = FirstSwapSlot;
@@ -82,6 +83,7 @@ bool PageStore::Close() {
     if (!open_) return true;
     std::deque<PageDescriptor>().swap(pages_);
     order_.Clear();
+    behindCount_ = 0;
     resident_ = 0;
     if (sourceFile_ >= 0) files_->Close(sourceFile_);
     sourceFile_ = NoFile;
@@ -112,9 +114,29 @@ void PageStore::Sync(const PageDescriptor& page) {
     order_.Update(page.id - 1u, page.free.largestFree, page.state == PageState::Resident);
 }
 
+// Locks come and go in pairs, mostly on the same few pages, and each first lock and last
+// unlock changes whether the page may be swapped out. The page list hears of that only
+// before it is next asked which page to take, which gives the same answers for less work.
+void PageStore::SyncLater(PageDescriptor& page) {
+    if (page.listBehind) return;
+    if (behindCount_ == behind_.size()) CatchUpList();
+    page.listBehind = true;
+    behind_[behindCount_++] = page.id;
+}
+
+void PageStore::CatchUpList() {
+    for (std::size_t i = 0; i < behindCount_; ++i) {
+        PageDescriptor& page = pages_[behind_[i] - 1u];
+        page.listBehind = false;
+        Sync(page);
+    }
+    behindCount_ = 0;
+}
+
 void PageStore::MoveToFront(PageDescriptor& page) { order_.MoveToHead(page.id - 1u); }
 
 PageStore::PageDescriptor* PageStore::FindPage(std::uint16_t need) {
+    CatchUpList();
     const std::uint32_t index = order_.FirstWithFree(need);
     if (index == PageOrder::None) return NewPage();
     // The first page with room serves the request; when it cannot be brought in, none other is tried.
@@ -194,8 +216,10 @@ bool PageStore::LockPage(PageDescriptor& page) {
     }
     if (page.lockCount == MaxLocks) return false;
     ++page.lockCount;
-    page.state = PageState::Locked;
-    Sync(page);
+    if (page.state != PageState::Locked) {
+        page.state = PageState::Locked;
+        SyncLater(page);
+    }
     return true;
 }
 
@@ -203,7 +227,7 @@ void PageStore::UnlockPage(PageDescriptor& page) {
     if (page.state != PageState::Locked) return;
     if (--page.lockCount == 0) {
         page.state = PageState::Resident;
-        Sync(page);
+        SyncLater(page);
     }
 }
 

@@ -120,6 +120,7 @@ private:
         std::uint16_t id = 0;
         FreeListFigures free;
         PageState state = PageState::Resident;
+        bool listBehind = false;  // the page list may not know yet whether it is locked
     };
     using PageMemoryBlock = std::unique_ptr<std::byte[]>;
 
@@ -129,7 +130,7 @@ private:
     public:
         explicit Operation(PageStore& store) : store_(store) { ++store_.depth_; }
         ~Operation() {
-            if (--store_.depth_ == 0) store_.DeliverFailures();
+            if (--store_.depth_ == 0 && store_.pendingCount_ > 0) store_.DeliverFailures();
         }
         Operation(const Operation&) = delete;
         Operation& operator=(const Operation&) = delete;
@@ -138,6 +139,7 @@ private:
         PageStore& store_;
     };
     static constexpr std::size_t MaxPendingFailures = 8;
+    static constexpr std::size_t MaxPagesBehind = 8;
 
     PageDescriptor* Descriptor(PageHandle handle);  // PageStoreDescriptor
     PageDescriptor* FindPage(std::uint16_t need);   // PageStoreFindPage
@@ -159,6 +161,8 @@ private:
     bool ValidOffset(PageHandle handle) const;
     PageBlocks Blocks(PageDescriptor& page) { return PageBlocks(page.memory.get(), pageSize_, page.free); }
     void Sync(const PageDescriptor& page);
+    void SyncLater(PageDescriptor& page);
+    void CatchUpList();
     std::string MakeSwapFileName();
     void Raise(StoreFailure failure);
     void DeliverFailures();
@@ -180,6 +184,9 @@ private:
     std::uint32_t depth_ = 0;
     std::array<StoreFailure, MaxPendingFailures> pending_{};
     std::size_t pendingCount_ = 0;
+    // Pages whose lock count went from 0 or to 0 since the page list last heard of them.
+    std::array<std::uint16_t, MaxPagesBehind> behind_{};
+    std::size_t behindCount_ = 0;
 };
 
 // The operations as free functions, store first, under the names the rest of the engine uses.

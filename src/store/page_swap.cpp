@@ -55,6 +55,7 @@ PageStore::PageMemoryBlock PageStore::GetMemory() {
 // The last unlocked resident page in list order: the one that came into memory longest ago,
 // counting creation and being brought back by a lock.
 PageStore::PageDescriptor* PageStore::FindVictim() {
+    CatchUpList();
     const std::uint32_t index = order_.LastEvictable();
     return index == PageOrder::None ? nullptr : &pages_[index];
 }

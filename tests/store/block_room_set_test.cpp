@@ -25,3 +25,22 @@ TEST_CASE("the next block with room is found at or after a block, wrapping round
     CHECK_FALSE(room.FindFrom(100).has_value());
     CHECK(room.Count() == 0);
 }
+
+TEST_CASE("a block's slot search start rises when told and falls to a freed slot") {
+    BlockRoomSet room;
+    CHECK(room.SearchStart(7) == 0);
+    room.SetSearchStart(7, 40);  // no room reserved yet: nothing is kept
+    CHECK(room.SearchStart(7) == 0);
+    REQUIRE(room.Reserve(100));
+    room.SetSearchStart(7, 40);
+    CHECK(room.SearchStart(7) == 40);
+    CHECK(room.SearchStart(8) == 0);
+    room.LowerSearchStart(7, 55);
+    CHECK(room.SearchStart(7) == 40);
+    room.LowerSearchStart(7, 12);
+    CHECK(room.SearchStart(7) == 12);
+    REQUIRE(room.Reserve(5000));  // growing keeps what was known
+    CHECK(room.SearchStart(7) == 12);
+    room.Clear();
+    CHECK(room.SearchStart(7) == 0);
+}

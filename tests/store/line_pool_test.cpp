@@ -136,6 +136,25 @@ TEST_CASE("a slot freed in an early block is found again before a new block open
     CHECK(doc.rec.Doc.LineBlocksWithRoom.Count() == 0);
 }
 
+TEST_CASE("the lowest free slot of a block is taken first, whatever order slots were freed in") {
+    DocFixture doc;
+    std::vector<LineRef> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(doc.AppendLine(""));
+    bool pageBreak = false;
+    // Each removal frees the slot of the line before the one named.
+    for (int i : {15, 6, 11}) RemoveLineBefore(doc, lines[static_cast<size_t>(i)], pageBreak);
+
+    // Hinted at the last line, whose next slot is taken: the search takes the lowest free one.
+    for (int i : {5, 10, 14}) {
+        LineRef slot;
+        REQUIRE(LineAllocSlot(doc.e, LastLineRef, slot));
+        CHECK(slot == lines[static_cast<size_t>(i)]);
+    }
+    LineRef next;
+    REQUIRE(LineAllocSlot(doc.e, LastLineRef, next));
+    CHECK(next == LineRef{0, static_cast<uint16_t>((lines.size() + 1) * sizeof(LineRecord))});
+}
+
 TEST_CASE("removing the line before a given line answers its height and whether it ended a page") {
     struct Case {
         uint16_t flags;

@@ -88,12 +88,19 @@ private:
                 continue;
             }
             uint16_t free = 0;
+            std::optional<uint16_t> lowestFree;
             for (uint16_t slot = pool.firstSlot; slot < pool.slots; ++slot) {
-                if (NextOffsetOf(lock.Data() + slot * pool.recordSize) == FreeSlotMark)
+                if (NextOffsetOf(lock.Data() + slot * pool.recordSize) == FreeSlotMark) {
                     ++free;
-                else
+                    if (!lowestFree) lowestFree = slot;
+                } else {
                     ++used;
+                }
             }
+            const uint16_t searchStart = pool.room.SearchStart(static_cast<uint16_t>(b));
+            if (lowestFree && *lowestFree < searchStart)
+                Problem(Say(pool.name, " block ", b, " has free slot ", *lowestFree,
+                            " below where the slot search starts, ", searchStart));
             if (pool.firstSlot > 0 && NextOffsetOf(lock.Data()) == FreeSlotMark)
                 Problem(Say("slot 0 of run block ", b, " is marked free"));
             if (free != entry.freeSlots)

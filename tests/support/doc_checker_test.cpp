@@ -53,6 +53,11 @@ TEST_CASE("the checker catches a broken document") {
         {"a wrong line count", [](DocFixture& doc, LineRef) { ++doc.rec.LineCount; }, "LineCount says"},
         {"a wrong free count", [](DocFixture& doc, LineRef) { --doc.rec.Doc.RunBlocks[0].freeSlots; },
          "free slots"},
+        {"a slot search that starts beyond a free slot",
+         [](DocFixture& doc, LineRef) {
+             doc.rec.Doc.LineBlocksWithRoom.SetSearchStart(0, LineSlotsPerBlock);
+         },
+         "below where the slot search starts"},
         {"a wrong height", [](DocFixture& doc, LineRef) { doc.rec.DocHeight.value += 1; }, "DocHeight says"},
     };
     for (const Case& c : cases) {
