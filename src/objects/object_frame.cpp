@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/device_context.h"
 #include "base/gdi_objects.h"
 #include "base/units.h"
 #include "engine/notify.h"
@@ -224,7 +225,7 @@ void ObjectFrameFollowCaret(Engine& e) {
 void FrameDraw(HDC dc, const EngineRecord& rec) {
     RECT f;
     if (!VisibleFrame(rec, f)) return;
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     IntersectClipRect(dc, std::max<LONG>(f.left, 0), std::max<LONG>(f.top, 0), f.right, f.bottom);
     {
         const SelectedObject pen(dc, GetStockObject(BLACK_PEN));
@@ -242,7 +243,6 @@ void FrameDraw(HDC dc, const EngineRecord& rec) {
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < 3; ++r) handle(c, r);
     }
-    RestoreDC(dc, saved);
 }
 
 void FrameDrawXor(HDC dc, const EngineRecord& rec) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/device_context.h"
 #include "base/gdi_objects.h"
 #include "engine/gray_output.h"
 #include "layout/layout_printer.h"
@@ -226,7 +227,7 @@ void PaintSegments(Engine& e, HDC dc, const StyleRun& run, const LineRecord& lin
     }
     const LayoutPrinter printer(e);
     const int top = band.top + std::max(0, int{line.ascent} - int{head.ascent});
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
     const SelectedObject pen(dc, GetStockObject(BLACK_PEN));
     Segment segment;
@@ -240,7 +241,6 @@ void PaintSegments(Engine& e, HDC dc, const StyleRun& run, const LineRecord& lin
         LineTo(dc, x + ScreenFromPrinterX(segment.x2, printer.RatioX()),
                top + ScreenFromPrinterX(segment.y2, printer.RatioY()));
     }
-    RestoreDC(dc, saved);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void Outline(HDC dc, const RECT& r) {
 }
 
 void PlayMetafile(HDC dc, const RECT& box, const PictureObject& p, HMETAFILE metafile) {
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     POINT origin{};
     GetViewportOrgEx(dc, &origin);
     const int srcX = std::max<int>(-p.cropX, 0);
@@ -132,7 +132,6 @@ void PlayMetafile(HDC dc, const RECT& box, const PictureObject& p, HMETAFILE met
         }
     }
     if (play) PlayMetaFile(dc, metafile);
-    RestoreDC(dc, saved);
 }
 
 void DrawDib(HDC dc, const RECT& box, const RECT& drawRect, const PictureObject& p, HGLOBAL dib,

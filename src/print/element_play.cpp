@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/device_context.h"
 #include "base/gdi_objects.h"
 #include "base/try_alloc.h"
 #include "engine/notify.h"
@@ -35,24 +36,6 @@ namespace {
 constexpr char SmallFontsFace[] = "Small Fonts";
 constexpr uint8_t CarriageReturn = '\r';
 constexpr uint8_t LineFeed = '\n';
-
-// A segment chain longer than a store's pages could hold has a loop in it.
-constexpr uint32_t MaxSegments = 0xFFFF * (EngineBlockSize / sizeof(SegmentHead));
-
-// The device context's state for a scope: its clip region, mapping and selected objects.
-class SavedDC {
-public:
-    explicit SavedDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
-    ~SavedDC() {
-        if (saved_) RestoreDC(dc_, saved_);
-    }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-    HDC dc_;
-    int saved_;
-};
 
 // On a display, the module's picture palette, realized in the background, for a scope.
 class DisplayPalette {
@@ -276,7 +259,7 @@ void PlayLineObject(Engine& e, const PrintState& ps, const PageElement& el) {
     const SavedDC saved(dc);
     SelectObject(dc, GetStockObject(BLACK_PEN));
     IntersectClipRect(dc, left, top, left + el.width, top + el.height);
-    for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegments; ++count) {
+    for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegmentChain; ++count) {
         const PageLock lock = LockBlock(e.store, segment);
         if (!lock || lock.Size() < sizeof(SegmentHead)) return;
         SegmentHead line;

@@ -332,14 +332,13 @@ void DlgFontPaintSample(const DRAWITEMSTRUCT& item, const FontDialogParams& p, c
     InflateRect(&inside, -1, -1);
     UniqueFont sampleFont{HostCreateFontIndirect(&font)};
     SelectedObject use{dc, sampleFont.get()};
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     IntersectClipRect(dc, inside.left, inside.top, inside.right, inside.bottom);
     SetTextColor(dc, p.format.color);
     SetBkMode(dc, TRANSPARENT);
     char sample[96] = {};
     LoadStringA(ModuleInstance(), IDS_FONTSAMPLE, sample, sizeof sample);
     DrawTextA(dc, sample, -1, &inside, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    RestoreDC(dc, saved);
 }
 
 void Measure(HWND dialog, MEASUREITEMSTRUCT& item) {

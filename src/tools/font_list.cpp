@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "base/device_context.h"
 #include "tools/dialog_helpers.h"
 
 namespace kvrtc::tools {
@@ -66,7 +67,7 @@ void DrawFaceItem(const DRAWITEMSTRUCT& item, const FaceEntry& face, const HBITM
     constexpr int IconLeft = 4;
     constexpr int NameLeft = 20;
     HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     if (item.itemState & ODS_SELECTED) {
         FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -92,7 +93,6 @@ void DrawFaceItem(const DRAWITEMSTRUCT& item, const FaceEntry& face, const HBITM
     }
     ExtTextOutA(dc, item.rcItem.left + NameLeft, item.rcItem.top, ETO_CLIPPED, &item.rcItem, face.face,
                 static_cast<UINT>(strnlen(face.face, FaceNameSize)), nullptr);
-    RestoreDC(dc, saved);
 }
 
 bool FontList::OwnSizes() const {

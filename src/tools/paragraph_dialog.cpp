@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/device_context.h"
 #include "base/byte_reader.h"
 #include "base/global_block.h"
 #include "base/module_instance.h"
@@ -391,7 +392,7 @@ void DrawTabItem(const DRAWITEMSTRUCT& item, const ParagraphDialogParams& p, con
     if (item.itemID == static_cast<UINT>(-1) || item.itemID >= s.tabs.size()) return;
     const TabListEntry& tab = s.tabs[item.itemID];
     HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     if (item.itemState & ODS_SELECTED) {
         FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -408,7 +409,6 @@ void DrawTabItem(const DRAWITEMSTRUCT& item, const ParagraphDialogParams& p, con
     }
     ExtTextOutA(dc, item.rcItem.left + TextLeft, item.rcItem.top, ETO_CLIPPED, &item.rcItem, tab.text,
                 static_cast<UINT>(strnlen(tab.text, sizeof tab.text)), nullptr);
-    RestoreDC(dc, saved);
 }
 
 void Command(HWND dialog, ParagraphDialogParams& p, ParagraphState& s, int id, int code) {
