@@ -10,6 +10,7 @@
 #include <kvrtc/field_records.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -277,7 +278,9 @@ TEST_CASE("standalone events carry their arguments in the slots while the parent
     };
     control.Events().OnNext(RTCN_FIELDACTIVATE, slotText);
     Notify(control, VXN_FIELDACTIVATE);
+    // The engine asks before it overwrites a file.
     const std::string file = OutputPath("saving.rtf");
+    std::ofstream(file) << "old";
     control.Events().OnNext(RTCN_SAVING, slotText);
     CHECK(script.Call("rtcSaveDocument", object, {ScriptArg::Text(file.c_str())}).Raw() == 1);
     REQUIRE(texts.size() == 2);
@@ -286,10 +289,12 @@ TEST_CASE("standalone events carry their arguments in the slots while the parent
 
     SUBCASE("a parent that answers the saving event with nonzero cancels the save") {
         const std::string kept = OutputPath("not_saved.rtf");
-        DeleteFileA(kept.c_str());
+        std::ofstream(kept) << "old";
         control.Events().Answer(RTCN_SAVING, 1);
         CHECK(script.Call("rtcSaveDocument", object, {ScriptArg::Text(kept.c_str())}).Raw() == 0xFFFF);
-        CHECK(GetFileAttributesA(kept.c_str()) == INVALID_FILE_ATTRIBUTES);
+        std::string content;
+        std::getline(std::ifstream(kept), content);
+        CHECK(content == "old");
     }
 }
 

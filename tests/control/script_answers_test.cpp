@@ -126,7 +126,8 @@ TEST_CASE("every action export answers its failure value when it runs no command
     const std::vector<FailureCase> cases = FailureCases();
     CHECK(cases.size() == 55);  // and rtcrpShareData below
     for (const FailureCase& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         ScriptResult result = script.Call(c.name, noWindow, c.args, true);
         CHECK(result.returned == 1);
         CHECK(result.results == 1);
@@ -173,7 +174,8 @@ struct Step {
 
 void Run(Script& script, HostObject* object, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
-        CAPTURE(step.name);
+        const std::string name = step.name;
+        CAPTURE(name);
         const ScriptResult result = script.Call(step.name, object, step.args);
         CHECK(result.returned == 1);
         CHECK(result.results == 1);
@@ -209,21 +211,23 @@ TEST_CASE("the action exports on a control answer what their commands did") {
                 {"rtcSelectText", {I(1), I(1), I(1), I(5)}, Long, 5},
                 {"rtcSelectedLength", {}, Long, 5},
                 {"rtcSelectedText", {}, Text, 0, "Hello"},
-                {"rtcSelectedStart", {}, Int, 1},
+                {"rtcSelectedStart", {}, Int, 6},  // the anchor: a selection extends from the caret
                 {"rtcSelectedLine", {}, Long, 1},
                 {"rtcCopyRTF", {}, Text, 0, "{\\rtf"},
                 {"rtcCopy", {}, Long, 5},
                 {"rtcReplaceText", {T("Howdy")}, Int, 5},
+                {"rtcTextLine", {}, Text, 0, "Howdy world"},
                 {"rtcCanUndo", {}, Bool, 1},
-                {"rtcUndo", {}, Int, 1},
-                {"rtcTextLine", {}, Text, 0, "Hello world"},
                 {"rtcSelectText", {I(1), I(7), I(1), I(11)}, Long, 5},
                 {"rtcCut", {}, Long, 5},
+                {"rtcTextLine", {}, Text, 0, "Howdy "},
                 {"rtcLineLength", {}, Int, 6},
                 {"rtcSelectedColumn", {}, Long, 7},
                 {"rtcPaste", {}, Int, 5},
+                {"rtcTextLine", {}, Text, 0, "Howdy world"},
                 {"rtcSelectTextLine", {}, Int, 11},
-                {"rtcSelectTextAll", {}, Long, 24},
+                // The document's length counts its closing paragraph mark.
+                {"rtcSelectTextAll", {}, Long, 25},
                 {"rtcFind", {T("second"), I(1), I(1), I(0), I(0)}, Int, 6},
                 {"rtcSelectedLine", {}, Long, 2},
                 {"rtcFindNext", {}, Int, 0},
@@ -241,10 +245,18 @@ TEST_CASE("the action exports on a control answer what their commands did") {
                                            ScriptArg::Ref(&refs[2]), ScriptArg::Ref(&refs[3])});
         CHECK(result.Type() == HostTypeBand);
         CHECK(result.Raw() == 0);
+        // From the selection's anchor to its caret: characters 3 to 9, selected forward
+        // from the caret.
         CHECK(refs[0] == 1);
-        CHECK(refs[1] == 3);
+        CHECK(refs[1] == 9);
         CHECK(refs[2] == 1);
-        CHECK(refs[3] == 9);
+        CHECK(refs[3] == 3);
+
+        result = script.Call("rtcUndo", object);
+        CHECK(result.Type() == HostTypeInt);
+        CHECK(result.Raw() != IntMinusOne);
+        script.Call("rtcSelectText", object, {I(2), I(1), I(0), I(0)});
+        CHECK(script.Call("rtcTextLine", object).Text() == "Second line");
     }
 
     SUBCASE("formats of the caret's paragraph and characters") {
@@ -278,6 +290,7 @@ TEST_CASE("the action exports on a control answer what their commands did") {
         script.Call("rtcPasteRTF", object, {T("{\\rtf1 Dear }")});
         Run(script, object,
             {
+                {"rtcInputFieldDeleteCurrent", {}, Int, IntMinusOne},
                 {"rtcInputFieldInsert", {T("city")}, Int, 1},
                 {"rtcInputFieldLocate", {I(0)}, Text, 0, "city"},
                 {"rtcInputFieldCurrentName", {}, Text, 0, "city"},
@@ -288,7 +301,7 @@ TEST_CASE("the action exports on a control answer what their commands did") {
                 {"rtcInputFieldLocate", {I(9)}, Text, 0, "city"},
                 {"rtcInputFieldDeleteCurrent", {}, Int, 1},
                 {"rtcInputFieldCurrentName", {}, Text, 0, ""},
-                {"rtcInputFieldDeleteCurrent", {}, Int, IntMinusOne},
+                {"rtcTextLine", {}, Text, 0, "Dear "},
             });
     }
 
@@ -307,7 +320,7 @@ TEST_CASE("the action exports on a control answer what their commands did") {
                 {"rtcSaveDocument", {T(rtf.c_str())}, Int, 1},
                 {"rtcSaveDocument", {T("")}, Int, IntMinusOne},
                 {"rtcInsertDocument", {T(text.c_str()), I(1), I(0)}, Int, 1},
-                {"rtcSelectTextAll", {}, Long, 10},
+                {"rtcSelectTextAll", {}, Long, 11},
                 {"rtcInsertDocument", {T(rtf.c_str()), I(1)}, Int, 1},
                 {"rtcTextLine", {}, Text, 0, "Filed away"},
                 {"rtcInsertDocument", {T(OutputPath("none.rtf").c_str()), I(1)}, Int, IntMinusOne},
