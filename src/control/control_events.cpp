@@ -384,6 +384,12 @@ void LeftButtonUp(HWND window, ControlState& s, MessageFrame& frame) {
 
 }  // namespace
 
+void ShowCaretFormat(const ControlState& s) {
+    for (WORD code :
+         {VXN_ALIGNCHANGED, VXN_SPACINGCHANGED, VXN_STYLECHANGED, VXN_FONTCHANGED, VXN_FONTSIZECHANGED})
+        UpdateTools(s, code, s.engine);
+}
+
 void FocusEvent(HWND window, ControlState& s, bool gained, MessageFrame& frame) {
     if (Standalone(s))
         Pend(frame, gained ? RTCN_SETFOCUS : RTCN_KILLFOCUS);
