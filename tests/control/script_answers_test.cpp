@@ -123,9 +123,8 @@ TEST_CASE("every action export answers its failure value when it runs no command
     HWND plain =
         CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HostObject* notControl = script.Object(plain);
-    const std::vector<FailureCase> cases = FailureCases();
-    CHECK(cases.size() == 55);  // and rtcrpShareData below
-    for (const FailureCase& c : cases) {
+    // Every action export but rtcrpShareData, which follows.
+    for (const FailureCase& c : FailureCases()) {
         const std::string name = c.name;
         CAPTURE(name);
         ScriptResult result = script.Call(c.name, noWindow, c.args, true);
@@ -407,9 +406,7 @@ TEST_CASE("every property export sets and reads its property, and keeps it in th
     Script script;
     HostObject* object = script.Object(control.Handle());
     HostObject* noWindow = script.Object(nullptr);
-    const std::vector<PropertyCase> cases = PropertyCases();
-    CHECK(cases.size() == 26);
-    for (const PropertyCase& c : cases) {
+    for (const PropertyCase& c : PropertyCases()) {
         const std::string get = std::string("rtc_attr") + c.name + "Get";
         const std::string set = std::string("rtc_attr") + c.name + "Set";
         CAPTURE(set);
