@@ -93,6 +93,8 @@ int RTC_PasteRTFIntoBand(HWND window, const char* rtf, int band) {
     std::memcpy(block, rtf, length + 1);
     const LRESULT pasted = ToEngine(*s, VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
     GlobalFree(block);
+    // The paste raises the engine's events, inside which the host may destroy us.
+    if (!(s = RTC_GetState(window))) return -1;
     if (pasted <= 0) {
         ToEngine(*s, VXM_SETSPLITMODE, SplitBody);
         return -1;
@@ -102,6 +104,7 @@ int RTC_PasteRTFIntoBand(HWND window, const char* rtf, int band) {
     RTC_SetMargins(window, margins);
     const LRESULT after = ToEngine(*s, WM_GETTEXTLENGTH);
     RTC_RebuildFieldTable(window, 0);
+    if (s->dataSource) RTC_SyncFieldsWithReport(window, *s);
     ToEngine(*s, VXM_SETSPLITMODE, SplitBody);
     if (RTC_SelectedLength(window) != 0) return -1;
     const LRESULT inserted = after - before + replaced;
@@ -130,6 +133,7 @@ int RTC_InsertDocumentFile(HWND window, const char* file, int load, int type) {
     if (!s) return -1;
     RTC_RebuildFieldTable(window, load);
     if (InPainterMode(*s)) CallPainter(*s, PainterFn::SetNeedSave);
+    if (s->dataSource) RTC_SyncFieldsWithReport(window, *s);
     return 1;
 }
 
@@ -244,9 +248,12 @@ int RTC_ScrollNextPage(HWND window) {
     if (!s) return -1;
     ToEngine(*s, VXM_PAGINATE);
     ToEngine(*s, WM_SETREDRAW, 0);
+    // Scrolling raises the host's scroll event, and moving a row its row event.
     ToEngine(*s, WM_VSCROLL, SB_PAGEDOWN);
+    if (!(s = RTC_GetState(window))) return -1;
     if (s->pageDownSeen) {
         RTC_ScrollNextRow(window);
+        if (!(s = RTC_GetState(window))) return -1;
         s->pageDownSeen = false;
     }
     ToEngine(*s, WM_SETREDRAW, 1);
@@ -262,18 +269,22 @@ int RTC_ScrollPriorPage(HWND window) {
         RTC_ScrollPriorRow(window);
         // To the last page of the row before; a page-down that moves the caret line no
         // further has reached the end even when the engine does not say so.
+        if (!(s = RTC_GetState(window))) return -1;
         int lastLine = EngineCaretPos(*s).line;
         for (int i = 0; !s->pageDownSeen && i < PageDownLimit; ++i) {
             ToEngine(*s, WM_VSCROLL, SB_PAGEDOWN);
+            if (!(s = RTC_GetState(window))) return -1;
             const int line = EngineCaretPos(*s).line;
             if (line == lastLine) break;
             lastLine = line;
         }
         s->pageDownSeen = false;
         ToEngine(*s, WM_VSCROLL, SB_PAGEUP);
+        if (!(s = RTC_GetState(window))) return -1;
         ToEngine(*s, WM_SETREDRAW, 1);
     } else {
         ToEngine(*s, WM_VSCROLL, SB_PAGEUP);
+        if (!(s = RTC_GetState(window))) return -1;
     }
     return HasDataRows(*s) ? s->currentRow : 1;
 }
@@ -284,6 +295,7 @@ int MoveRow(HWND window, int delta) {
     ControlState* s = RTC_GetState(window);
     if (!s || !HasDataRows(*s)) return -1;
     ToTop(*s);
+    if (!(s = RTC_GetState(window))) return -1;
     const int before = s->currentRow;
     int row = before + delta;
     if (!EndFieldEditForRowMove(*s)) return -1;
@@ -292,7 +304,8 @@ int MoveRow(HWND window, int delta) {
     if (row < 1) row = 1;
     s->currentRow = row;
     if (s->dataSource) RTC_LoadRow(window, true);
-    if (row != before && s->embedded) FireRowEvent(window, row);
+    if (!(s = RTC_GetState(window))) return -1;
+    if (row != before && s->embedded) FireRowEvent(window, s->currentRow);
     s = RTC_GetState(window);
     return s ? s->currentRow : -1;
 }
@@ -306,9 +319,10 @@ int RTC_ScrollToRow(HWND window, int row) {
     ControlState* s = RTC_GetState(window);
     if (!s || !HasDataRows(*s) || row < 0 || !EndFieldEditForRowMove(*s)) return -1;
     ToTop(*s);
+    if (!(s = RTC_GetState(window))) return -1;
     s->currentRow = row == 0 ? 1 : row;
     if (s->dataSource) RTC_LoadRow(window, true);
-    if (s->embedded) FireRowEvent(window, s->currentRow);
+    if ((s = RTC_GetState(window)) && s->embedded) FireRowEvent(window, s->currentRow);
     return 1;
 }
 

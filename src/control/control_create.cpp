@@ -159,6 +159,7 @@ LRESULT RTC_Create(HWND window, const CREATESTRUCTA* create, HINSTANCE hostInsta
     ToEngine(*s, VXM_SETSCROLLTIP, 0);
     ToEngine(*s, VXM_SETSCREENFONTS, 1);
     RepaintBand(window, BandBody);
+    ShowCaretFormat(*s);
     SetProp(window, RTC_PropModified, static_cast<LONG>(p->modified));
     if (auto* search = static_cast<ControlSearchRecord*>(StateAlloc(*s, sizeof(ControlSearchRecord)))) {
         *search = {window, nullptr, nullptr, SearchDirection::None, 0, 0};

@@ -258,7 +258,8 @@ void ToggleControlCharacters(HWND window) {
 void Shortcut(HWND window, ControlState& s, WORD key) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
-    if (!ctrl) return;
+    // AltGr arrives as Ctrl+Alt: the characters typed with it are no shortcuts.
+    if (!ctrl || GetKeyState(VK_MENU) < 0) return;
     const bool painter = InPainterMode(s);
     if (key == VK_F2 && !painter) {
         RTC_Preview(window, 1);
@@ -383,6 +384,12 @@ void LeftButtonUp(HWND window, ControlState& s, MessageFrame& frame) {
 
 }  // namespace
 
+void ShowCaretFormat(const ControlState& s) {
+    for (WORD code :
+         {VXN_ALIGNCHANGED, VXN_SPACINGCHANGED, VXN_STYLECHANGED, VXN_FONTCHANGED, VXN_FONTSIZECHANGED})
+        UpdateTools(s, code, s.engine);
+}
+
 void FocusEvent(HWND window, ControlState& s, bool gained, MessageFrame& frame) {
     if (Standalone(s))
         Pend(frame, gained ? RTCN_SETFOCUS : RTCN_KILLFOCUS);
@@ -475,7 +482,11 @@ void EngineNotification(HWND window, ControlState& s, WORD code, HWND engine, Me
                 PageSlots(s);
                 Pend(frame, RTCN_PRINTPAGESTART);
             } else if (ToEngine(s, VXM_ISPREVIEW)) {
-                HostRpSetEventArg(window, 0, s.absolutePage);
+                // The page shows the computed values of its own row.
+                RTC_RefreshComputedFields(window);
+                ControlState* alive = RTC_GetState(window);
+                if (!alive) return;
+                HostRpSetEventArg(window, 0, alive->absolutePage);
                 frame.answer = Fire(window, RTCN_RPT_PRINTPAGE);
             }
             return;

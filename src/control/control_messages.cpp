@@ -131,7 +131,7 @@ LRESULT SelectBand(HWND window, ControlState& s, WPARAM split) {
     return ToEngine(s, VXM_SETSPLITMODE, split);
 }
 
-LRESULT AddField(HWND window, ControlState& s, const FieldAddRequest* request) {
+LRESULT AddField(ControlState& s, const FieldAddRequest* request) {
     if (!request) return 0;
     const char* name = request->name;
     const char* expression = request->expression;
@@ -149,7 +149,6 @@ LRESULT AddField(HWND window, ControlState& s, const FieldAddRequest* request) {
         StateFree(s, reinterpret_cast<void*>(record->format));
         StateFree(s, record);
     }
-    (void)window;
     return 0;
 }
 
@@ -189,13 +188,12 @@ LRESULT SetColumn(HWND window, ControlState& s, WPARAM wParam, LPARAM lParam) {
     return focus;
 }
 
-LRESULT ScrollToRow(HWND window, ControlState& s, int row) {
+LRESULT ScrollToRow(HWND window, int row) {
     const LRESULT rows = SendMessageA(window, RTCM_RPT_GETROWCOUNT, 0, 0);
     if (rows == 0) {
         if (ControlState* alive = RTC_GetState(window)) RTC_ResetRows(window, *alive);
         return 0;
     }
-    (void)s;
     return RTC_ScrollToRow(window, row);
 }
 
@@ -289,7 +287,7 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
         case RTCM_PRIORROW:
             return RTC_ScrollPriorRow(window);
         case RTCM_SCROLLTOROW:
-            return ScrollToRow(window, s, static_cast<int>(lParam));
+            return ScrollToRow(window, static_cast<int>(lParam));
         case RTCM_GETDOCRTF:
             DocumentRtf(window, s, reinterpret_cast<char*>(lParam));
             return 0;
@@ -352,7 +350,7 @@ std::optional<LRESULT> ControlMessage(HWND window, ControlState& s, UINT message
             RTC_SetPointer(window, reinterpret_cast<char*>(lParam));
             return 0;
         case RTCM_ADDFIELD:
-            return AddField(window, s, reinterpret_cast<const FieldAddRequest*>(lParam));
+            return AddField(s, reinterpret_cast<const FieldAddRequest*>(lParam));
         case RTCM_GETROW:
             return s.currentRow;
         case RTCM_GETNOTIFYARGS:

@@ -245,9 +245,13 @@ LRESULT Handle(HWND window, ControlState& s, UINT message, WPARAM wParam, LPARAM
             RTC_Destroy(window);
             return 0;
         case WM_SIZE: {
+            // The engine reports its new size, and the host may answer by destroying us.
             RTC_Layout(window, s);
-            if (!s.fixedTextWidth && ToEngine(s, VXM_GETWORDWRAP)) ToEngine(s, VXM_SETTEXTWIDTH, 0, 0);
-            if (ControlState* alive = RTC_GetState(window); alive && alive->embedded)
+            ControlState* alive = RTC_GetState(window);
+            if (!alive) return 0;
+            if (!alive->fixedTextWidth && ToEngine(*alive, VXM_GETWORDWRAP))
+                ToEngine(*alive, VXM_SETTEXTWIDTH, 0, 0);
+            if ((alive = RTC_GetState(window)) != nullptr && alive->embedded)
                 ResizeEvent(window, *alive, wParam, LOWORD(lParam), HIWORD(lParam));
             return 0;
         }

@@ -37,6 +37,9 @@ struct MessageFrame {
 
 // Engine notifications (WM_COMMAND from the engine): tool windows and host events.
 void EngineNotification(HWND window, ControlState& s, WORD code, HWND engine, MessageFrame& frame);
+// The icon bar shows the format at the caret; a bar made after the text was formatted
+// has heard none of the engine's notifications.
+void ShowCaretFormat(const ControlState& s);
 // Focus and size events of the control window itself.
 void FocusEvent(HWND window, ControlState& s, bool gained, MessageFrame& frame);
 void ResizeEvent(HWND window, ControlState& s, WPARAM type, int width, int height);

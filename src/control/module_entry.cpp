@@ -46,13 +46,13 @@ constexpr int ControlWindowExtraBytes = 8;
 constexpr ClassEntry ModuleClasses[] = {
     {RTC_CLASS, ClickToolClassStyle, RTC_WndProc, ControlWindowExtraBytes, true, LTGRAY_BRUSH},
     {RTF_CONVERTER_CLASS, ToolClassStyle, RTFWndFn, kvrtc::ConverterWindowExtraBytes, false, -1},
-    {RULER_CLASS, ClickToolClassStyle, RulerWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
-    {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
-    {BUTTON3_CLASS, ToolClassStyle, Button3WndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
-    {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {ICON_BAR_CLASS, ClickToolClassStyle, VXIconBarWndFn, kvrtc::tools::ToolWindowExtraBytes, true,
      LTGRAY_BRUSH},
+    {RULER_CLASS, ClickToolClassStyle, RulerWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {STATUS_CLASS, ToolClassStyle, StatusWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
     {SPLITTER_CLASS, SplitterClassStyle, PaneWndFn, kvrtc::tools::ToolWindowExtraBytes, false, WHITE_BRUSH},
+    {BUTTON3_CLASS, ToolClassStyle, Button3WndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
+    {TAB_BAR_CLASS, ToolClassStyle, TabWndFn, kvrtc::tools::ToolWindowExtraBytes, true, LTGRAY_BRUSH},
 };
 
 void RegisterModuleClass(const ClassEntry& entry, HINSTANCE instance) {
@@ -71,8 +71,7 @@ void RegisterModuleClass(const ClassEntry& entry, HINSTANCE instance) {
 }  // namespace
 
 extern "C" BOOL WINAPI RTC_RegisterClasses(HINSTANCE instance) {
-    for (const ClassEntry& entry : ModuleClasses)
-        if (entry.name) RegisterModuleClass(entry, instance);
+    for (const ClassEntry& entry : ModuleClasses) RegisterModuleClass(entry, instance);
     kvrtc::SetModuleInstance(instance);
     kvrtc::VXRegisterClasses(instance);
     return TRUE;
@@ -86,8 +85,7 @@ extern "C" BOOL WINAPI RTC_LibInit(HINSTANCE instance) {
 }
 
 extern "C" void WINAPI RTC_LibExit() {
-    for (const ClassEntry& entry : ModuleClasses)
-        if (entry.name) UnregisterClassA(entry.name, kvrtc::ModuleInstance());
+    for (const ClassEntry& entry : ModuleClasses) UnregisterClassA(entry.name, kvrtc::ModuleInstance());
     kvrtc::tools::SplitterFreeModuleResources();
     kvrtc::VXUnregisterClasses();
 }

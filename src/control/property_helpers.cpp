@@ -239,6 +239,7 @@ int ToolBarProp(HWND window, LONG* value, int set, const ToolBarKind& kind) {
             CreateWindowExA(0, kind.className, "", ToolStyle(*s, kind), 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind.id)), s->hostInstance, nullptr);
         if (tool && kind.id == RTC_ID_TABBAR) ShowCaretTabs(*s);
+        if (tool && kind.id == RTC_ID_ICONBAR) ShowCaretFormat(*s);
         RTC_Layout(window, *s);
     }
     return 0;

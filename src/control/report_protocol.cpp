@@ -51,7 +51,8 @@ std::optional<LRESULT> ReportMessage(HWND window, ControlState& s, UINT message,
             const LRESULT dc = Forward(window, message, wParam, lParam);
             ControlPrintSpec spec{};
             HostRpGetPrintSpec(window, &spec);
-            if (dc) RTC_PrintDocument(window, reinterpret_cast<HDC>(dc), &spec, lParam != 0 || wParam != 0);
+            // Without a DC of the report's the job opens the printer itself.
+            RTC_PrintDocument(window, reinterpret_cast<HDC>(dc), &spec, lParam != 0 || wParam != 0);
             const uint32_t callersDocument = spec.callersDocument;
             if (dc && !callersDocument) DeleteDC(reinterpret_cast<HDC>(dc));
             HostRpPrintMsgDone(window);

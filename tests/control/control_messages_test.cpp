@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <kvrtc/char_format.h>
 #include <kvrtc/control.h>
 #include <kvrtc/engine_messages.h>
+#include <kvrtc/icon_bar.h>
 #include <kvrtc/tab_bar.h>
 
 #include <cstring>
@@ -149,4 +151,29 @@ TEST_CASE("a print request's page ranges are copied, not kept") {
     HeapFree(GetProcessHeap(), 0, pages);
     control.Send(RTCM_PRINT, 0, 0);
     CHECK(IsWindow(control.Handle()));
+}
+
+TEST_CASE("an icon bar shown again shows the caret's format at once") {
+    ControlCreateParams params = PlainParams();
+    params.toolBar = 1;
+    HostedControl control(params);
+    REQUIRE(control);
+    control.Send(RTCM_PASTERTF, 1, reinterpret_cast<LPARAM>("{\\rtf1 {\\fs36 Large} text}"));
+    control.Send(RTCM_SETCARET, 2, 0);
+    control.Send(RTCM_SETALIGNMENT, 2);
+    CharFormat caret{};
+    SendMessageA(control.Engine(), VXM_GETCHARFORMAT, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&caret));
+    const uint16_t caretSize = caret.size;
+    REQUIRE(caretSize != 0);
+    control.Send(RTCM_SETPROPERTY, RTCP_TOOLBAR, 0);
+    control.Send(RTCM_SETPROPERTY, RTCP_TOOLBAR, 1);
+    HWND bar = control.Child(RTC_ID_ICONBAR);
+    REQUIRE(bar != nullptr);
+    CHECK(SendMessageA(bar, ICBM_GETALIGN, 0, 0) == 2);
+    CharFormat shown{};
+    SendMessageA(bar, ICBM_GETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&shown));
+    const uint16_t size = shown.size;
+    CHECK(size == caretSize);
+    CHECK(std::strcmp(shown.font.lfFaceName, caret.font.lfFaceName) == 0);
 }

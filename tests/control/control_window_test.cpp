@@ -10,10 +10,13 @@
 #include <kvrtc/field_records.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "control/hosted_control.h"
 #include "kvrpe70/kvrpe70.h"
+#include "support/test_output.h"
 #include "support/window_input.h"
 
 using namespace kvrtc::test;
@@ -201,4 +204,130 @@ TEST_CASE("a field commit in a control that is not bound keeps the editor's text
     CHECK(text == reinterpret_cast<HGLOBAL>(SendMessageA(control.Engine(), VXM_GETNOTIFYHANDLE, 0, 0)));
     CHECK(control.Send(WM_COMMAND, MAKEWPARAM(RTC_ID_ENGINE, VXN_FIELDEDITQUERY),
                        reinterpret_cast<LPARAM>(control.Engine())) == 1);
+}
+
+namespace {
+
+LRESULT Notify(const HostedControl& control, WORD code) {
+    return control.Send(WM_COMMAND, MAKEWPARAM(RTC_ID_ENGINE, code),
+                        reinterpret_cast<LPARAM>(control.Engine()));
+}
+
+}  // namespace
+
+TEST_CASE("standalone: each engine notification raises its event, and the parent's answer goes back") {
+    HostedControl control;
+    REQUIRE(control);
+    struct Case {
+        WORD engineCode;
+        WORD event;  // 0: none
+    };
+    const Case cases[] = {
+        {VXN_DBLCLKTEXT, RTCN_DBLCLK},
+        {VXN_HSCROLLED, RTCN_HSCROLLED},
+        {VXN_KILLFOCUS, RTCN_KILLFOCUS},
+        {VXN_SETFOCUS, RTCN_SETFOCUS},
+        {VXN_FIELDACTIVATE, RTCN_FIELDACTIVATE},
+        {VXN_VSCROLLED, RTCN_VSCROLLED},
+        {VXN_PRINTPAGESTART, RTCN_PRINTPAGESTART},
+        {VXN_PRINTPAGEEND, RTCN_PRINTPAGEEND},
+        {VXN_BEFORESAVE, RTCN_SAVING},
+        {VXN_LBUTTONDOWN, RTCN_BUTTONDOWN},
+        {VXN_MBUTTONDOWN, RTCN_BUTTONDOWN},
+        {VXN_RBUTTONDOWN, RTCN_RBUTTONDOWN},
+        {VXN_LBUTTONUP, RTCN_CLICKED},
+        {VXN_MBUTTONUP, RTCN_CLICKED},
+        {VXN_RBUTTONUP, RTCN_RBUTTONUP},
+        {VXN_MOUSEMOVE, RTCN_MOUSEMOVE},
+        {VXN_PICTUREACTIVATE, RTCN_PICTUREACTIVATE},
+        {VXN_MODIFIED, RTCN_MODIFIED},
+        {VXN_FIELDEDITEND, 0},
+        {VXN_PAGEDOWN, 0},
+        {VXN_CHAR, 0},
+        {VXN_OBJECTRESIZED, 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.engineCode);
+        control.Events().Clear();
+        if (c.event) control.Events().Answer(c.event, 7);
+        const LRESULT answer = Notify(control, c.engineCode);
+        if (!c.event) {
+            CHECK(control.Events().Notifications().empty());
+            CHECK(answer == 0);
+            continue;
+        }
+        REQUIRE(control.Events().Notifications().size() == 1);
+        CHECK(control.Events().Notifications().front().code == c.event);
+        CHECK(answer == 7);
+    }
+}
+
+TEST_CASE("standalone events carry their arguments in the slots while the parent answers") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    HostObject* object = script.Object(control.Handle());
+    script.Call("rtcPasteRTF", object, {ScriptArg::Text("{\\rtf1 Dear }")});
+    script.Call("rtcInputFieldInsert", object, {ScriptArg::Text("City")});
+    script.Call("rtcInputFieldLocate", object, {ScriptArg::Int(0)});
+    std::vector<std::string> texts;
+    auto slotText = [&texts](HWND sender) {
+        auto* slots = reinterpret_cast<const INT_PTR*>(SendMessageA(sender, RTCM_GETNOTIFYARGS, 0, 0));
+        texts.emplace_back(slots[0] ? reinterpret_cast<const char*>(slots[0]) : "<none>");
+        return LRESULT{0};
+    };
+    control.Events().OnNext(RTCN_FIELDACTIVATE, slotText);
+    Notify(control, VXN_FIELDACTIVATE);
+    // The engine asks before it overwrites a file.
+    const std::string file = OutputPath("saving.rtf");
+    std::ofstream(file) << "old";
+    control.Events().OnNext(RTCN_SAVING, slotText);
+    CHECK(script.Call("rtcSaveDocument", object, {ScriptArg::Text(file.c_str())}).Raw() == 1);
+    REQUIRE(texts.size() == 2);
+    CHECK(texts[0] == "city");
+    CHECK(texts[1] == file);
+
+    SUBCASE("a parent that answers the saving event with nonzero cancels the save") {
+        const std::string kept = OutputPath("not_saved.rtf");
+        std::ofstream(kept) << "old";
+        control.Events().Answer(RTCN_SAVING, 1);
+        CHECK(script.Call("rtcSaveDocument", object, {ScriptArg::Text(kept.c_str())}).Raw() == 0xFFFF);
+        std::string content;
+        std::getline(std::ifstream(kept), content);
+        CHECK(content == "old");
+    }
+}
+
+TEST_CASE("embedded: engine notifications fire the report's events with their arguments") {
+    RpReset();
+    HostedControl control(EmbeddedParams());
+    REQUIRE(control);
+    struct Case {
+        WORD engineCode;
+        int event;
+        int argCount;
+    };
+    const Case cases[] = {
+        {VXN_DBLCLKTEXT, RTCN_RPT_DOUBLECLICKED, 4}, {VXN_HSCROLLED, RTCN_RPT_HSCROLLED, 1},
+        {VXN_KILLFOCUS, RTCN_RPT_LOSEFOCUS, 0},      {VXN_SETFOCUS, RTCN_RPT_GETFOCUS, 0},
+        {VXN_KEYDOWN, RTCN_RPT_KEYDOWN, 2},          {VXN_LBUTTONUP, RTCN_RPT_CLICKED, 4},
+        {VXN_RBUTTONDOWN, RTCN_RPT_RBUTTONDOWN, 4},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.engineCode);
+        const int first = RpEventCount();
+        control.Events().Clear();
+        Notify(control, c.engineCode);
+        const std::vector<RpEvent> events = EventsSince(first);
+        REQUIRE(events.size() == 1);
+        CHECK(events[0].id == c.event);
+        for (int i = 0; i < 6; ++i) CHECK((events[0].kinds[i] != RpArgNone) == (i < c.argCount));
+        CHECK(control.Events().Notifications().empty());
+    }
+    // Outside a field, typing and a field activation concern no report column.
+    const int first = RpEventCount();
+    Notify(control, VXN_CHAR);
+    Notify(control, VXN_FIELDACTIVATE);
+    Notify(control, VXN_MODIFIED);
+    CHECK(EventsSince(first).empty());
 }

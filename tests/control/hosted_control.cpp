@@ -61,7 +61,7 @@ HostObject* Script::Object(HWND window) {
     return object;
 }
 
-ScriptResult Script::Call(const char* exportName, HostObject* object, std::initializer_list<ScriptArg> args,
+ScriptResult Script::Call(const char* exportName, HostObject* object, const std::vector<ScriptArg>& args,
                           bool objectNull) {
     ScriptResult result;
     using Export = int WINAPI(HostCallContext*, int);

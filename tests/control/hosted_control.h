@@ -8,9 +8,9 @@
 #include <kvrtc/control.h>
 #include <kvrtc/host_records.h>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/library.h"
 #include "support/recording_parent.h"
@@ -88,7 +88,7 @@ public:
     HostCallContext* Context() const { return context_; }
     // A script object on the window (null for an object without one).
     HostObject* Object(HWND window);
-    ScriptResult Call(const char* exportName, HostObject* object, std::initializer_list<ScriptArg> args = {},
+    ScriptResult Call(const char* exportName, HostObject* object, const std::vector<ScriptArg>& args = {},
                       bool objectNull = false);
     int ArgsFetched() const;
     int LastError() const;
