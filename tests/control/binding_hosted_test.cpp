@@ -218,6 +218,10 @@ TEST_CASE("a form letter with bound and computed fields in body and header goes 
         CHECK(FieldText(control.Engine(), "{TOTAL}") == totals[row - 1]);
         CHECK(FieldText(panes[0], "{NAME}") == names[row - 1]);
     }
+    // The header shows the new row as it is: painting it anew changes nothing.
+    const WindowImage shown = SaveScreenshot(panes[0], "form_letter_row3_header.bmp");
+    RedrawWindow(panes[0], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CHECK(CaptureClient(panes[0]) == shown);
     SaveScreenshot(control.Parent(), "form_letter_row3.bmp");
 
     // A value edited in row 2 goes into row 2's column, and only there.
