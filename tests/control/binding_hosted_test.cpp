@@ -6,6 +6,7 @@
 
 #include <kvrtc/control.h>
 #include <kvrtc/engine_messages.h>
+#include <kvrtc/field_records.h>
 
 #include <cstdint>
 #include <fstream>
@@ -224,17 +225,31 @@ TEST_CASE("a form letter with bound and computed fields in body and header goes 
     CHECK(CaptureClient(panes[0]) == shown);
     SaveScreenshot(control.Parent(), "form_letter_row3.bmp");
 
-    // A value edited in row 2 goes into row 2's column, and only there.
+    // A value typed into the field editor in row 2 goes into row 2's column, and only there.
     CHECK(control.Send(RTCM_RPT_SETROW, 0, 2) == 1);
     const WPARAM cityId = FieldId(control.Engine(), "{CITY}");
     REQUIRE(cityId >= 10);
-    control.Send(RTCM_SETFIELDVALUE, cityId, reinterpret_cast<LPARAM>("Lisbon"));
+    HWND engine = control.Engine();
+    SendMessageA(engine, VXM_SETCARETPOS, 10, 0);  // "Dear ", the name, " of "
+    REQUIRE(static_cast<WPARAM>(SendMessageA(engine, VXM_GETCARETRUNTYPE, 0, 0)) == cityId);
+    SendMessageA(engine, VXM_IFSETCURFLAGS, IFF_INPUT | IFF_ENABLED, 0);
+    SendMessageA(engine, WM_CHAR, 'L', 1);
+    HWND editor = FindWindowExA(engine, nullptr, "DU70ProtectEdit", nullptr);
+    REQUIRE(editor);
+    for (const char* c = "isbon"; *c; ++c) SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(*c), 1);
+    CHECK(SendMessageA(engine, VXM_ENDFIELDEDIT, 0, 0) == 1);
     CHECK(RowText(2, city) == "Lisbon");
     CHECK(RowText(1, city) == "Port Ellis");
     CHECK(RowText(3, city) == "Amberley");
+    CHECK(FieldText(engine, "{CITY}") == "Lisbon");
+
+    // The host sets a value of the row shown.
     CHECK(control.Send(RTCM_RPT_SETROW, 0, 3) == 1);
+    control.Send(RTCM_SETFIELDVALUE, FieldId(engine, "{NAME}"), reinterpret_cast<LPARAM>("Prof Lind"));
+    CHECK(RowText(3, name) == "Prof Lind");
+    CHECK(RowText(2, name) == "Mr Brandt");
     CHECK(control.Send(RTCM_RPT_SETROW, 0, 2) == 1);
-    CHECK(FieldText(control.Engine(), "{CITY}") == "Lisbon");
+    CHECK(FieldText(engine, "{CITY}") == "Lisbon");
 }
 
 TEST_CASE("the engine prints the letter once per chosen row and copy, filled with that row") {
