@@ -83,7 +83,7 @@ void Fire(HWND window, int event, LONG argument) {
 // Everything the job changes and must put back, whatever ends it.
 class PrintJob {
 public:
-    // The job works on a copy of the specification, which may live in the control's
+    // The job works on a copy of the print settings, which may live in the control's
     // state and go with it while the job runs.
     PrintJob(HWND window, ControlState& s, const ControlPrintSpec& spec, bool quiet)
         : window_(window),
