@@ -8,6 +8,7 @@
 #include "binding_ids.h"
 #include "control/command_helpers.h"
 #include "control_ids.h"
+#include "kvvm70/kvvm70.h"
 
 namespace kvrtc::control {
 
@@ -130,8 +131,8 @@ void CloseDialog(HWND dialog, ControlState* s, bool cancelled) {
 }
 
 INT_PTR RunDialog(ControlState& s, int templateId, DLGPROC procedure) {
-    return DialogBoxParamA(s.moduleInstance, MAKEINTRESOURCEA(templateId), s.self, procedure,
-                           reinterpret_cast<LPARAM>(&s));
+    return HostDialogBox(s.moduleInstance, MAKEINTRESOURCEA(templateId), s.self, procedure,
+                         reinterpret_cast<LPARAM>(&s));
 }
 
 }  // namespace
@@ -227,6 +228,7 @@ extern "C" INT_PTR CALLBACK RTC_Find_Proc(HWND dialog, UINT message, WPARAM wPar
             return TRUE;
         }
         InitControls(dialog, *s);
+        HostDialogInit(dialog);
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;

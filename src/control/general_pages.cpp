@@ -274,6 +274,8 @@ bool ApplyPrintSpec(HWND page, PropSheetData& d) {
         d.paperSource = SelectedId(page, IDC_RTC_PAPERSOURCE);
     }
     GetDlgItemTextA(page, IDC_RTC_DOCNAME, d.documentName, SheetDocumentNameSize);
+    d.documentNameEdited =
+        d.documentNameEdited || SendDlgItemMessageA(page, IDC_RTC_DOCNAME, EM_GETMODIFY, 0, 0);
     for (size_t i = 0; i < std::size(MarginBoxes); ++i)
         d.*MarginFields[i] = static_cast<int32_t>(RTC_GetDlgItemDecimal(page, MarginBoxes[i]));
     return true;
@@ -285,6 +287,10 @@ constexpr PageSpec PrintSpecPage{322, InitPrintSpec, nullptr, ApplyPrintSpec,
 
 constexpr char DefaultPointer[] = "ARROW!";
 constexpr char PointerQuery[] = "rowpanel.pointer";
+
+// The report an embedded control lives in answers through the control's own window
+// until a build names the data source.
+HWND ReportWindow(const ControlState& s) { return s.dataSource ? s.dataSource : s.self; }
 
 }  // namespace
 
@@ -316,7 +322,10 @@ void ReadPrintSpecValues(ControlState& s, PropSheetData& d) {
         spec = ControlPrintSpec{};
         HostRpGetPrintSpec(s.self, &spec);
     }
-    if (spec.documentName) lstrcpynA(d.documentName, spec.documentName, SheetDocumentNameSize);
+    if (spec.documentName) {
+        lstrcpynA(d.documentName, spec.documentName, SheetDocumentNameSize);
+        d.documentNameWhole = SheetStrDup(d, spec.documentName);
+    }
     d.marginLeft = spec.marginLeft, d.marginRight = spec.marginRight;
     d.marginTop = spec.marginTop, d.marginBottom = spec.marginBottom;
     d.paperSize = spec.paperSize, d.paperSource = spec.paperSource;
@@ -330,7 +339,7 @@ void ReadPointerName(ControlState& s, PropSheetData& d, PointerPageData& pointer
     if (!d.runTime) {
         if (auto get = SheetPainterEntry<PainterTextEntry>(d, PainterFn::PtrGet)) name = get(d.painter);
     } else if (s.embedded) {
-        const char* answer = s.dataSource ? HostRpDescribe(s.dataSource, PointerQuery) : nullptr;
+        const char* answer = HostRpDescribe(ReportWindow(s), PointerQuery);
         // The answer comes in quotes; "?" or "!" first reports an error.
         if (answer && answer[0] != '?' && answer[0] != '!' && std::strlen(answer) >= 2) {
             described.assign(answer + 1, std::strlen(answer) - 2);
@@ -393,9 +402,10 @@ extern "C" int WINAPI RTC_PrintSpecUpdate(void* sheet) {
     }
     ControlState* s = SheetState(d);
     if (!s) return 1;
+    char* documentName = d.documentNameEdited || !d.documentNameWhole ? d.documentName : d.documentNameWhole;
     if (s->embedded) {
         ControlPrintSpec spec{};
-        spec.documentName = d.documentName;
+        spec.documentName = documentName;
         spec.paperSize = d.paperSize, spec.paperSource = d.paperSource;
         spec.orientation = static_cast<uint16_t>(d.orientation),
         spec.prompt = static_cast<uint16_t>(d.prompt);
@@ -408,7 +418,7 @@ extern "C" int WINAPI RTC_PrintSpecUpdate(void* sheet) {
     spec.paperSize = d.paperSize, spec.prompt = static_cast<uint16_t>(d.prompt);
     spec.marginLeft = d.marginLeft, spec.marginRight = d.marginRight;
     spec.marginTop = d.marginTop, spec.marginBottom = d.marginBottom;
-    StateReplaceString(*s, spec.documentName, d.documentName);
+    StateReplaceString(*s, spec.documentName, documentName);
     RTC_SetMargins(s->self, margins);
     return 1;
 }
@@ -425,10 +435,10 @@ extern "C" int WINAPI RTC_PropPtrUpdate(void* block) {
     }
     SendMessageA(d.control, RTCM_SETPOINTER, 0, reinterpret_cast<LPARAM>(pointer.name));
     ControlState* s = SheetState(d);
-    if (s && s->embedded && s->dataSource) {
+    if (s && s->embedded) {
         char expression[HostPointerNameSize + 32];
         std::snprintf(expression, sizeof expression, "%s=\"%s\"", PointerQuery, pointer.name);
-        HostRpModify(s->dataSource, expression);
+        HostRpModify(ReportWindow(*s), expression);
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "binding_ids.h"
 #include "control/command_helpers.h"
+#include "kvvm70/kvvm70.h"
 
 namespace kvrtc::control {
 
@@ -37,6 +38,7 @@ int RTC_InsertFileDialog(ControlState& s, HWND owner, char* name) {
         if (*c == '\t') *c = '\0';
     char file[FileNameSize] = "*.rtf";
     char fileTitle[FileNameSize] = "";
+    char initialDirectory[FileNameSize] = "*.rtf";
     char title[FileNameSize];
     LoadModuleString(s, IDS_RTC_FILETITLE, title, sizeof title);
     OPENFILENAMEA request{};
@@ -48,11 +50,12 @@ int RTC_InsertFileDialog(ControlState& s, HWND owner, char* name) {
     request.nMaxFile = sizeof file;
     request.lpstrFileTitle = fileTitle;
     request.nMaxFileTitle = sizeof fileTitle;
+    request.lpstrInitialDir = initialDirectory;
     request.lpstrTitle = title;
     request.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_EXTENSIONDIFFERENT;
     request.lpstrDefExt = "rtf";
     request.lpfnHook = RTC_FileDlgHook;
-    if (!GetOpenFileNameA(&request)) return 0;
+    if (!HostGetOpenFileName(&request)) return 0;
     lstrcpynA(name, file, FileNameSize);
     return 1;
 }
@@ -69,4 +72,9 @@ int RTC_InsertFileCommand(HWND window, ControlState& s) {
 
 }  // namespace kvrtc::control
 
-extern "C" UINT_PTR CALLBACK RTC_FileDlgHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// The dialog does its own processing; the host only places it. An explorer-style hook
+// is a child of the dialog window.
+extern "C" UINT_PTR CALLBACK RTC_FileDlgHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) HostDialogInit(GetParent(dialog));
+    return 0;
+}

@@ -83,7 +83,9 @@ void Fire(HWND window, int event, LONG argument) {
 // Everything the job changes and must put back, whatever ends it.
 class PrintJob {
 public:
-    PrintJob(HWND window, ControlState& s, ControlPrintSpec& spec, bool quiet)
+    // The job works on a copy of the print settings, which may live in the control's
+    // state and go with it while the job runs.
+    PrintJob(HWND window, ControlState& s, const ControlPrintSpec& spec, bool quiet)
         : window_(window),
           engine_(s.engine),
           spec_(spec),
@@ -112,7 +114,7 @@ private:
 
     HWND window_;
     HWND engine_;
-    ControlPrintSpec& spec_;
+    ControlPrintSpec spec_;
     bool quiet_;
     bool embedded_;
     HWND dataSource_;
@@ -196,7 +198,6 @@ int PrintJob::Run(HDC given) {
         title[0] = '\0';
     job.aborted = false;
     RTC_ParsePageRanges(spec_.pageRanges, ranges_);
-    if (spec_.copies < 1) spec_.copies = 1;
     if ((s = Alive())) {
         const ControlPrintSpec& marginsFrom = embedded_ ? spec_ : s->printSpec;
         const LONG margins[4] = {marginsFrom.marginLeft, marginsFrom.marginRight, marginsFrom.marginTop,
@@ -257,7 +258,7 @@ int PrintJob::Run(HDC given) {
             }
             if (++pageInRow > pagesPerRow && page < total) {
                 pageInRow = 1;
-                if (dataSource_) LoadRow(++row);
+                if (dataSource_ && !job.aborted) LoadRow(++row);
             }
         }
     }
@@ -343,6 +344,7 @@ int RTC_PrintDocument(HWND window, HDC dc, ControlPrintSpec* spec, bool quiet) {
     // The abort procedure lets other messages in: a second job must wait for this one.
     if (!s || !spec || job.running) return JobFailed;
     job.running = true;
+    if (spec->copies < 1) spec->copies = 1;
     PrintJob printJob(window, *s, *spec, quiet);
     const int answer = printJob.Run(dc);
     job.running = false;
@@ -358,6 +360,7 @@ extern "C" INT_PTR CALLBACK RTC_PrtAbortDlg(HWND dialog, UINT message, WPARAM, L
         case WM_INITDIALOG:
             if (lParam) SetWindowTextA(dialog, reinterpret_cast<const char*>(lParam));
             EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+            HostDialogInit(dialog);
             return TRUE;
         case WM_COMMAND:
             DestroyWindow(dialog);

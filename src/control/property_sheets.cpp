@@ -223,12 +223,15 @@ public:
         AddHostPage(HostFontPageTemplate, HostFontPageProc, IDS_RTC_FONTPAGE, &font_);
     }
 
-    // A page the painter fills for a field (Format or Validation); none when it gives none.
-    void AddPainterPage(PainterFn fn, const char* name, int format) {
+    // A page the painter fills for a field (Format or Validation); none when it gives
+    // none. The answer is the page's own data record, null without a page.
+    void* AddPainterPage(PainterFn fn, const char* name, int format) {
         auto entry = SheetPainterEntry<PainterPageEntry>(d, fn);
-        if (!entry || count_ >= MaxPages) return;
+        if (!entry || count_ >= MaxPages) return nullptr;
         PROPSHEETPAGEA_V1 page{};
-        if (entry(d.painter, name, &page, format)) pages_[count_++] = page;
+        if (!entry(d.painter, name, &page, format)) return nullptr;
+        pages_[count_++] = page;
+        return reinterpret_cast<void*>(page.lParam);
     }
 
     int Run() {
@@ -303,7 +306,9 @@ int RTC_ComputePropSheet(HWND control, uint32_t fieldId) {
     ReadFieldValues(*s, sheet.d, true);
     sheet.AddFirstPage();
     sheet.AddFontPage();
-    sheet.AddPainterPage(PainterFn::FormatPropSheet, sheet.d.fieldBareName, 1);
+    // The painter's Format page keeps its own record of the compute, which the Compute
+    // page fills in as well.
+    sheet.d.linkedCompute = sheet.AddPainterPage(PainterFn::FormatPropSheet, sheet.d.fieldBareName, 1);
     return sheet.Run();
 }
 

@@ -73,6 +73,10 @@ struct PropSheetData {
     bool fieldDataEdited;
     // The paper controls were shown, so that applying may read them.
     bool paperShown;
+    // The document name as the sheet found it, which the page may show only in part:
+    // it stays whole unless the user edits it.
+    char* documentNameWhole;
+    bool documentNameEdited;
 };
 
 // Input-field flag bits the pages show.

@@ -25,9 +25,13 @@ constexpr char ColumnCountExpression[] = "rowpanel.column.count";
 
 void StopDrawing(const ControlState& s) { ToEngine(s, WM_SETREDRAW, FALSE); }
 
+// The header and footer panes show the same fields: they are repainted with the body.
 void ResumeDrawing(const ControlState& s) {
     ToEngine(s, WM_SETREDRAW, TRUE);
     if (s.engine) InvalidateRect(s.engine, nullptr, TRUE);
+    const Panes panes = EnginePanes(s);
+    for (HWND pane : {panes.header, panes.footer})
+        if (pane) InvalidateRect(pane, nullptr, TRUE);
 }
 
 int RowCountOf(HWND source) {

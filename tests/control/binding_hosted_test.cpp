@@ -5,12 +5,19 @@
 #include <windows.h>
 
 #include <kvrtc/control.h>
+#include <kvrtc/engine_messages.h>
+#include <kvrtc/field_records.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "control/hosted_control.h"
 #include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
+#include "support/screenshot.h"
+#include "support/test_output.h"
 
 using namespace kvrtc::test;
 
@@ -133,4 +140,150 @@ TEST_CASE("a letter's fields show the shared rows one by one, as the sample host
     CHECK(data("name") == "Mr Brandt");
     CHECK(data("city") == "Kessel Bay");
     DestroyWindow(rowpanel);
+}
+
+namespace {
+
+constexpr LPARAM LockName = 1, LockData = 0;
+
+// The engine id of the field of that bracketed name, 0 when the engine has none.
+WPARAM FieldId(HWND engine, const char* bracketed) {
+    const LRESULT last = SendMessageA(engine, VXM_IFGETMAXINDEX, 0, 0);
+    for (LRESULT i = 1; i <= last; ++i) {
+        const WPARAM id = LOWORD(SendMessageA(engine, VXM_IFGETID, static_cast<WPARAM>(i), 0));
+        const auto* name =
+            reinterpret_cast<const char*>(SendMessageA(engine, VXM_IFLOCKSTRING, id, LockName));
+        const bool found = name && lstrcmpiA(name, bracketed) == 0;
+        SendMessageA(engine, VXM_IFUNLOCKSTRING, id, 0);
+        if (found) return id;
+    }
+    return 0;
+}
+
+// The data text of that field, as the given pane's engine has it.
+std::string FieldText(HWND engine, const char* bracketed) {
+    const WPARAM id = FieldId(engine, bracketed);
+    if (!id) return "<no field>";
+    const auto* data = reinterpret_cast<const char*>(SendMessageA(engine, VXM_IFLOCKSTRING, id, LockData));
+    std::string text = data ? data : "<none>";
+    SendMessageA(engine, VXM_IFUNLOCKSTRING, id, 0);
+    return text;
+}
+
+std::string RowText(int row, int column) {
+    char text[64] = {};
+    HostRpGetItemText(nullptr, row, column, text, sizeof text, 0, 0);
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("a form letter with bound and computed fields in body and header goes through the report's rows") {
+    RpReset();
+    const int name = RpAddColumn("name", 1);
+    const int city = RpAddColumn("city", 1);
+    void* total = RpAddCompute("total", "price * 2", 0, 0);
+    const char* names[] = {"Ms Okafor", "Mr Brandt", "Dr Lind"};
+    const char* cities[] = {"Port Ellis", "Kessel Bay", "Amberley"};
+    const char* totals[] = {"10.00", "24.50", "7.25"};
+    for (int i = 0; i < 3; ++i) {
+        const int row = RpAddRow();
+        RpSetText(row, name, names[i]);
+        RpSetText(row, city, cities[i]);
+        RpSetComputeText(total, row, totals[i]);
+    }
+    ControlCreateParams params = Embedded();
+    params.computeList = RpComputeList();
+    params.headerFooter = 1;
+    HostedControl control(params);
+    REQUIRE(control);
+    control.Send(RTCM_SHOWHEADERFOOTER, 1);
+    REQUIRE(control.Send(RTCM_PASTERTF, 2,
+                         reinterpret_cast<LPARAM>("{\\rtf1 For {\\field{\\*\\fldinst NAME}{\\fldrslt x}}}")) >
+            0);
+    REQUIRE(control.Send(RTCM_PASTERTF, 1,
+                         reinterpret_cast<LPARAM>("{\\rtf1 Dear {\\field{\\*\\fldinst NAME}{\\fldrslt x}} of "
+                                                  "{\\field{\\*\\fldinst CITY}{\\fldrslt x}}, you owe "
+                                                  "{\\field{\\*\\fldinst TOTAL}{\\fldrslt x}}.}")) > 0);
+    HWND panes[2] = {};
+    SendMessageA(control.Engine(), VXM_GETPANES, 0, reinterpret_cast<LPARAM>(panes));
+    REQUIRE(panes[0]);
+    CHECK(control.Send(RTCM_BUILDFIELDSFROMDATA) == 1);
+
+    for (int row = 1; row <= 3; ++row) {
+        CAPTURE(row);
+        if (row > 1) CHECK(control.Send(RTCM_RPT_SETROW, 0, row) == 1);
+        CHECK(control.Send(RTCM_RPT_GETROW) == row);
+        CHECK(FieldText(control.Engine(), "{NAME}") == names[row - 1]);
+        CHECK(FieldText(control.Engine(), "{CITY}") == cities[row - 1]);
+        CHECK(FieldText(control.Engine(), "{TOTAL}") == totals[row - 1]);
+        CHECK(FieldText(panes[0], "{NAME}") == names[row - 1]);
+    }
+    // The header shows the new row as it is: painting it anew changes nothing.
+    const WindowImage shown = SaveScreenshot(panes[0], "form_letter_row3_header.bmp");
+    RedrawWindow(panes[0], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CHECK(CaptureClient(panes[0]) == shown);
+    SaveScreenshot(control.Parent(), "form_letter_row3.bmp");
+
+    // A value typed into the field editor in row 2 goes into row 2's column, and only there.
+    CHECK(control.Send(RTCM_RPT_SETROW, 0, 2) == 1);
+    const WPARAM cityId = FieldId(control.Engine(), "{CITY}");
+    REQUIRE(cityId >= 10);
+    HWND engine = control.Engine();
+    SendMessageA(engine, VXM_SETCARETPOS, 10, 0);  // "Dear ", the name, " of "
+    REQUIRE(static_cast<WPARAM>(SendMessageA(engine, VXM_GETCARETRUNTYPE, 0, 0)) == cityId);
+    SendMessageA(engine, VXM_IFSETCURFLAGS, IFF_INPUT | IFF_ENABLED, 0);
+    SendMessageA(engine, WM_CHAR, 'L', 1);
+    HWND editor = FindWindowExA(engine, nullptr, "DU70ProtectEdit", nullptr);
+    REQUIRE(editor);
+    for (const char* c = "isbon"; *c; ++c) SendMessageA(editor, WM_CHAR, static_cast<unsigned char>(*c), 1);
+    CHECK(SendMessageA(engine, VXM_ENDFIELDEDIT, 0, 0) == 1);
+    CHECK(RowText(2, city) == "Lisbon");
+    CHECK(RowText(1, city) == "Port Ellis");
+    CHECK(RowText(3, city) == "Amberley");
+    CHECK(FieldText(engine, "{CITY}") == "Lisbon");
+
+    // The host sets a value of the row shown.
+    CHECK(control.Send(RTCM_RPT_SETROW, 0, 3) == 1);
+    control.Send(RTCM_SETFIELDVALUE, FieldId(engine, "{NAME}"), reinterpret_cast<LPARAM>("Prof Lind"));
+    CHECK(RowText(3, name) == "Prof Lind");
+    CHECK(RowText(2, name) == "Mr Brandt");
+    CHECK(control.Send(RTCM_RPT_SETROW, 0, 2) == 1);
+    CHECK(FieldText(engine, "{CITY}") == "Lisbon");
+}
+
+TEST_CASE("the engine prints the letter once per chosen row and copy, filled with that row") {
+    RpReset();
+    const int name = RpAddColumn("name", 1);
+    const char* names[] = {"Ms Okafor", "Mr Brandt", "Dr Lind"};
+    for (const char* each : names) RpSetText(RpAddRow(), name, each);
+    HostedControl control(Embedded());
+    REQUIRE(control);
+    REQUIRE(control.Send(
+                RTCM_PASTERTF, 1,
+                reinterpret_cast<LPARAM>("{\\rtf1 Dear {\\field{\\*\\fldinst NAME}{\\fldrslt x}},}")) > 0);
+    REQUIRE(control.Send(RTCM_BUILDFIELDSFROMDATA) == 1);
+    CHECK(control.Send(RTCM_RPT_SETROW, 0, 2) == 1);
+
+    constexpr char PrinterFile[] = "C:\\kv600.ps";
+    DeleteFileA(PrinterFile);
+    ControlPrintSpec request{};
+    request.copies = 2;
+    request.collate = 0;
+    request.pageRanges = const_cast<char*>("1,3");
+    request.quiet = 1;
+    CHECK(control.Send(RTCM_PRINT, 0, reinterpret_cast<LPARAM>(&request)) == 1);
+    std::ifstream in(PrinterFile, std::ios::binary);
+    REQUIRE(in);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string ps = all.str();
+    int pages = 0;
+    for (size_t at = ps.find("%%Page:"); at != std::string::npos; at = ps.find("%%Page:", at + 1)) ++pages;
+    CHECK(pages == 4);  // rows 1 and 3, twice each
+    // The row shown before the job is shown again.
+    CHECK(control.Send(RTCM_RPT_GETROW) == 2);
+    CHECK(FieldText(control.Engine(), "{NAME}") == "Mr Brandt");
+    CHECK(CopyFileA(PrinterFile, OutputPath("print\\hosted_letters.ps").c_str(), FALSE));
+    std::ofstream(OutputPath("print\\hosted_letters.expect")) << "Dear Dr Lind,";
 }

@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <kvrtc/control.h>
+#include <kvrtc/engine_messages.h>
 
 #include <string>
 
 #include "binding_ids.h"
 #include "control/binding_bed.h"
 #include "control/find_dialogs.h"
+#include "control/hosted_control.h"
 #include "control_ids.h"
 #include "support/screenshot.h"
 
@@ -175,4 +177,28 @@ TEST_CASE("the Replace dialog's Replace All works through the whole document") {
     CHECK(bed.Text() == "to bee or not to bee");
     CHECK(bed.record.direction == SearchDirection::None);
     CHECK(std::string(bed.record.replaceText) == "bee");
+}
+
+TEST_CASE("in a control's own document, Replace All ends in each direction and replaces each match once") {
+    struct Case {
+        int direction;  // index in the list: 0 Down, 1 Up, 2 All
+        WPARAM caret;
+        const char* screenshot;
+    };
+    const Case cases[] = {{0, 0, "replace_down.bmp"}, {1, 9, "replace_up.bmp"}, {2, 4, "replace_all.bmp"}};
+    for (const Case& c : cases) {
+        CAPTURE(c.direction);
+        HostedControl control;
+        REQUIRE(control);
+        SendMessageA(control.Engine(), VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("a b a b a"));
+        SendMessageA(control.Engine(), VXM_SETCARETPOS, c.caret, 0);
+        DialogScript all{"Replace", "a", "aa", c.direction, IDC_RTC_REPLACEALL, c.screenshot};
+        script = &all;
+        SetTimer(nullptr, 0, 50, Drive);
+        control.Send(RTCM_REPLACE);
+        script = nullptr;
+        char text[64] = {};
+        GetWindowTextA(control.Engine(), text, sizeof text);
+        CHECK(std::string(text) == "aa b aa b aa");
+    }
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "control/binding_bed.h"
+#include "control/hosted_control.h"
 #include "control/insert_file.h"
+#include "control_ids.h"
 #include "support/screenshot.h"
 #include "support/test_output.h"
 
@@ -72,4 +74,29 @@ TEST_CASE("the insert-file dialog gives the chosen name, and nothing when cancel
     SetTimer(nullptr, 0, 50, Choose);
     CHECK(RTC_InsertFileDialog(bed.State(), bed.Control(), name) == 1);
     CHECK(lstrcmpiA(name, chosen.c_str()) == 0);
+}
+
+TEST_CASE("the Insert File menu command inserts the chosen file at the caret, by its extension") {
+    struct Case {
+        const char* file;
+        const char* content;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"letter.RTF", "{\\rtf1 Dear {\\b reader}}", "Dear reader"},
+        {"notes.txt", "{\\rtf1 plain}", "{\\rtf1 plain}"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.file);
+        HostedControl control;
+        REQUIRE(control);
+        chosen = OutputPath(c.file);
+        std::ofstream(chosen, std::ios::binary) << c.content;
+        cancel = false;
+        SetTimer(nullptr, 0, 50, Choose);
+        control.Send(WM_COMMAND, IDM_RTC_INSERTFILE);
+        char text[64] = {};
+        GetWindowTextA(control.Engine(), text, sizeof text);
+        CHECK(std::string(text) == c.shown);
+    }
 }

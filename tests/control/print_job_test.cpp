@@ -187,8 +187,11 @@ TEST_CASE("Cancel in the abort dialog stops the output and restores the row") {
     };
     ControlPrintSpec spec = Spec(1, true);
     spec.quiet = 0;
+    const int loadsBefore = bed.Engine().Count(VXM_IFSETDATA);
     CHECK(RTC_PrintDocument(bed.Control(), nullptr, &spec, false) == 1);
     CHECK(bed.Engine().printed.size() == 2);
+    // Rows 1 and 2 for the pages, row 4 shown again: none loaded after the cancel.
+    CHECK(bed.Engine().Count(VXM_IFSETDATA) - loadsBefore == 3);
     CHECK(AbortDialog() == nullptr);
     CHECK(bed.State().currentRow == 4);
     CHECK(bed.Engine().Data("{NAME}") == "Reader4");
