@@ -77,7 +77,7 @@ void RememberPageStart(PrintState& ps) {
     const size_t index = ps.pageCounter - 1u;
     if (index > ps.pageStarts.size()) return;  // only pages in a row from the first
     if (index == ps.pageStarts.size() && !TryAlloc([&] { ps.pageStarts.emplace_back(); })) return;
-    ps.pageStarts[index] = {ps.line, ps.lineCounter};
+    ps.pageStarts[index] = {ps.line, ps.lineCounter, ps.pendingPageEnds};
 }
 
 void CountPage(Engine& e, PrintState& ps, PageElement& el) {
