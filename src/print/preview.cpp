@@ -235,7 +235,7 @@ EngineRecord* PreviewRecordOf(HWND window) {
 
 void PreviewScaleMonitor(const PreviewState& state, int width, int height) {
     HDC dc = state.range.dc;
-    if (!dc || width <= 0 || height <= 0) return;
+    if (!dc || width <= 0 || height <= 0 || state.physical.x <= 0 || state.physical.y <= 0) return;
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, state.physical.x * ScaleUnit / width, state.physical.y * ScaleUnit / height, nullptr);
     SetViewportExtEx(dc, ScaleUnit, ScaleUnit, nullptr);
