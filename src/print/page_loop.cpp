@@ -100,13 +100,9 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
     }
 }
 
-void PrintHeaderOnce(Engine& e, const PrintRangeInfo& range) {
-    if (range.header && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGESTART) == 0 && e.rec.HeaderPane)
-        PrnPrintHeader(e, range.dc);
-}
-
+// The last page's footer, unless the range began beyond the document's end.
 void PrintFooterOnce(Engine& e, const PrintState& ps, const PrintRangeInfo& range) {
-    if (range.footer && ps.pageCounter <= LastPage(range) &&
+    if (range.footer && !ps.headerPending && ps.pageCounter <= LastPage(range) &&
         NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGEEND) == 0 && e.rec.FooterPane)
         PrnPrintFooter(e, range.dc);
 }
@@ -146,10 +142,11 @@ void PageLoop(Engine& e, PrintState& ps, const PrintRangeInfo& given) {
     if (ps.recordPageStarts && ps.pageStarts.empty())
         ps.pageStarts.push_back({ps.line, ps.lineCounter, ps.pendingPageEnds});
 
-    PrintHeaderOnce(e, range);
-    if (e.rec.WindowGone) return;
     range.lastPage = LastPage(range);
     if (range.firstPage > 1) StartAtPage(e, ps, range.firstPage);
+    ps.headerPending = ps.pageCounter < range.firstPage;
+    if (!ps.headerPending) PrnStartPageHeader(e, range.dc, range);
+    if (e.rec.WindowGone) return;
     if (ps.job.Has(JobBit::DialogMode)) PrnJobShowPage(e);
     for (PageElement* el = PrnFormatElement(e, &range); el; el = PrnFormatElement(e, &range)) {
         PrnPlayElement(e, *el, &range);
@@ -184,6 +181,7 @@ bool PrnBegin(Engine& e, PrintRangeInfo* range) {
     ps.line = {};
     ps.nextRun = {};
     ps.pendingPageEnds = 0;
+    ps.headerPending = false;
     ps.hasPageBreakLine = false;
     ps.hasLookAheadEnd = false;
     ps.askedCounter = UINT32_MAX;

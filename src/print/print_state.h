@@ -87,6 +87,9 @@ struct PrintState {
 
     // A begun job that has not ended; a second begin on the window is refused while it runs.
     bool begun = false;
+    // The range's first page is still to come: its header waits for it, so that the
+    // parent asked about it sees that page's number.
+    bool headerPending = false;
     // A page loop runs; messages pumped by the abort procedure cannot start another.
     bool loopRunning = false;
     // An allocation or a frame failed: the job ends as aborted.

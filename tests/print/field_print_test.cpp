@@ -3,6 +3,7 @@
 // rules and both kinds of picture read back page by page.
 #include <doctest/doctest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,20 +188,53 @@ TEST_CASE("a document with panes, fields, rules and both kinds of picture prints
             CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
             CHECK(job.Collect(expected) == Pages);
         }
-        // A host numbers its footers with the page the formatter is at.
-        std::vector<uint32_t> numbered;
-        view.Parent().OnEvery(VXN_PRINTPAGEEND, [&](HWND engine) {
-            const auto* position =
-                reinterpret_cast<const uint32_t*>(SendMessageA(engine, VXM_GETPRINTPOS, 0, 0));
-            numbered.push_back(position[0]);
-            const std::string text = "page " + std::to_string(position[0]) + " of " + std::to_string(Pages);
-            SetWindowTextA(footer.Handle(), text.c_str());
-            return LRESULT{0};
-        });
-        PrintedJob job("print\\mixed-document-numbered");
-        CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
-        CHECK(job.Collect("page 3 of 3") == Pages);
-        CHECK(numbered == std::vector<uint32_t>{1, 2, 3});
+        // A host numbers its headers and footers with the page the formatter is at.
+        std::vector<uint32_t> headers, footers;
+        const auto numbering = [&](PaintedView& pane, std::vector<uint32_t>& numbers, const char* format) {
+            return [&pane, &numbers, format](HWND engine) {
+                const auto* position =
+                    reinterpret_cast<const uint32_t*>(SendMessageA(engine, VXM_GETPRINTPOS, 0, 0));
+                numbers.push_back(position[0]);
+                char text[64];
+                std::snprintf(text, sizeof text, format, static_cast<unsigned>(position[0]), Pages);
+                SetWindowTextA(pane.Handle(), text);
+                return LRESULT{0};
+            };
+        };
+        view.Parent().OnEvery(VXN_PRINTPAGESTART, numbering(header, headers, "header of page %u"));
+        view.Parent().OnEvery(VXN_PRINTPAGEEND, numbering(footer, footers, "page %u of %d"));
+        {
+            PrintedJob job("print\\mixed-document-numbered");
+            CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+            CHECK(job.Collect("page 3 of 3") == Pages);
+            CHECK(headers == std::vector<uint32_t>{1, 2, 3});
+            CHECK(footers == std::vector<uint32_t>{1, 2, 3});
+        }
+        {
+            // The pages before a range are counted before its first header is asked for.
+            headers.clear();
+            footers.clear();
+            PrintedJob job("print\\mixed-page2-numbered");
+            PrintRangeInfo range{};
+            range.firstPage = range.lastPage = range.firstPageNumber = 2;
+            CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 1);
+            CHECK(job.Collect("header of page 2") == 1);
+            CHECK(headers == std::vector<uint32_t>{2});
+            CHECK(footers == std::vector<uint32_t>{2});
+        }
+        {
+            // A range beyond the document's end prints neither pane: at most the blank sheet
+            // that closes the printer document.
+            headers.clear();
+            footers.clear();
+            PrintedJob job("print\\mixed-beyond-end");
+            PrintRangeInfo range{};
+            range.firstPage = range.lastPage = range.firstPageNumber = Pages + 2;
+            view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range));
+            CHECK(job.Pages() <= 1);
+            CHECK(headers.empty());
+            CHECK(footers.empty());
+        }
         rec.HeaderPane = nullptr;
         rec.FooterPane = nullptr;
         rec.Panes.Clear(Pane::Owner);
