@@ -50,7 +50,8 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
     // Each turn moves one line on; the bound guards a broken ring.
     for (uint64_t turns = 0; turns <= uint64_t{e.rec.LineCount} + 1; ++turns) {
         if (!ReadLine(e, current, line)) break;
-        if (accumulated + line.height > body && line.height <= body) {
+        // A line taller than the body overflows the page it is on, which ends after it.
+        if (accumulated > body || (accumulated + line.height > body && line.height <= body)) {
             end = PagePassEnd::PageFull;
             break;
         }

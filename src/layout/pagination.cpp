@@ -76,10 +76,12 @@ void SetUsed(EngineRecord& rec, int64_t used) {
     rec.PgnUsedHeight = static_cast<int32_t>(std::clamp<int64_t>(used, 0, INT32_MAX));
 }
 
-// Whether a line of height h that does not fit on the rest of the page would fit on an
-// empty one: then it begins the next page.
+// Whether a line of height h begins the next page: it does not fit on the rest of this
+// one but would fit on an empty one, or a line taller than the body has overflowed this
+// one, which printing ends after that line.
 bool BeginsNextPage(const EngineRecord& rec, int64_t h) {
-    return rec.PgnUsedHeight + h > rec.PgnBodyHeight && h <= rec.PgnBodyHeight;
+    return rec.PgnUsedHeight > rec.PgnBodyHeight ||
+           (rec.PgnUsedHeight + h > rec.PgnBodyHeight && h <= rec.PgnBodyHeight);
 }
 
 // Ends the page before the line at `ref` (number `number`): its predecessor gets the break

@@ -398,21 +398,15 @@ void FillPosition(PrintState& ps, PageElement* el) {
     el->y = ps.y;
 }
 
-// The next printed line after the current one, counting those passed over; false at the
-// document's end.
+// The next printed line after the current one; false at the document's end.
 bool NextPrintedLine(Engine& e, PrintState& ps) {
-    LineWalker walk(e, ps.line);
-    if (!walk || walk.IsLast()) return false;
-    while (walk.StepNext()) {
-        if (PrnLineIsPrinted(e.rec, *walk)) {
-            ps.line = walk.Ref();
-            return true;
-        }
-        ++ps.lineCounter;
-        // A hidden run of lines at the end ends the document without a last line end.
-        if (walk.IsLast()) return false;
+    if (ps.line == LastLineRef) return false;
+    {
+        auto line = LockLine(e, ps.line);
+        if (!line) return false;
+        ps.line = line->Next();
     }
-    return false;
+    return PrnSeekPrintedLine(e, ps);
 }
 
 // From a heading on, the lines of its group are measured against the rest of the page;
@@ -449,7 +443,8 @@ bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
     if (!asked) {
         ps.askedLine = ps.line;
         ps.askedCounter = ps.lineCounter;
-        if (LineNotifyNumberText(e, ps.line, ps.lineCounter, true) != 0) return true;
+        // A page that holds nothing yet is the new page the host asks for.
+        if (LineNotifyNumberText(e, ps.line, ps.lineCounter, true) != 0 && ps.y > 0) return true;
     }
     LineNotifyNumberText(e, ps.line, ps.lineCounter, false);
     if (e.rec.WindowGone || (ps.hasLookAheadEnd && !AtLookAheadEnd(ps))) return false;
@@ -457,6 +452,20 @@ bool OutlinePageEnd(Engine& e, PrintState& ps, const LineRecord& line) {
 }
 
 }  // namespace
+
+bool PrnSeekPrintedLine(Engine& e, PrintState& ps) {
+    for (LineWalker walk(e, ps.line); walk; walk.StepNext()) {
+        if (PrnLineIsPrinted(e.rec, *walk)) {
+            ps.line = walk.Ref();
+            return true;
+        }
+        // A hidden run of lines at the end ends the document without a last line end.
+        if (walk.IsLast()) return false;
+        ++ps.lineCounter;
+        if (Has(*walk, LineFlag::PageBreak) && ps.pendingPageEnds < UINT16_MAX) ++ps.pendingPageEnds;
+    }
+    return false;
+}
 
 bool PrnLineIsPrinted(const EngineRecord& rec, const LineRecord& line) {
     const auto flags = Flags<LineFlag>::FromWord(line.flags);
@@ -521,6 +530,11 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
         ps.failed = true;
         return nullptr;
     };
+    if (ps.pendingPageEnds > 0) {
+        --ps.pendingPageEnds;
+        PageElement* el = PageEnd(ps);
+        return el ? el : fail();
+    }
     auto line = LockLine(e, ps.line);
     if (!line) return fail();
     const bool lastLine = ps.line == LastLineRef;
@@ -574,8 +588,13 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     ++ps.lineCounter;
     if (ps.job.Has(JobBit::DialogMode) && !PrnJobPoll(e) && ps.failed) return nullptr;
     if (!NextPrintedLine(e, ps)) return nullptr;
+    // The hard break of a line passed over ends this page, as pagination ends it there.
+    if (!pageBreak && ps.pendingPageEnds > 0) {
+        --ps.pendingPageEnds;
+        el->kind = PE_PAGEEND;
+    }
     // The hard break has begun the page that the look-ahead wanted to begin here.
-    if (pageBreak) ClearPageBreakLine(ps);
+    if (el->kind == PE_PAGEEND) ClearPageBreakLine(ps);
     if (!PrnPrepareLine(e, ps)) return fail();
     return ps.Element();
 }

@@ -20,6 +20,11 @@ bool PrnPrepareLine(Engine& e, PrintState& ps);
 // hidden lines are laid out.
 bool PrnLineIsPrinted(const EngineRecord& rec, const LineRecord& line);
 
+// From the current line on, the first printed line becomes the current one. The lines
+// passed over are counted, and their hard page breaks still end pages, as pagination
+// counts them. False when no printed line is left.
+bool PrnSeekPrintedLine(Engine& e, PrintState& ps);
+
 // Makes a fresh current element of `kind` with room for `textLength` bytes, filled from
 // the print state; the previous one's font is deleted. Null when memory runs out.
 PageElement* PrnNewElement(PrintState& ps, uint8_t kind, uint16_t textLength = 0);

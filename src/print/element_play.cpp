@@ -77,14 +77,20 @@ void RememberPageStart(PrintState& ps) {
     const size_t index = ps.pageCounter - 1u;
     if (index > ps.pageStarts.size()) return;  // only pages in a row from the first
     if (index == ps.pageStarts.size() && !TryAlloc([&] { ps.pageStarts.emplace_back(); })) return;
-    ps.pageStarts[index] = {ps.line, ps.lineCounter};
+    ps.pageStarts[index] = {ps.line, ps.lineCounter, ps.pendingPageEnds};
 }
 
-void CountPage(Engine& e, PrintState& ps, PageElement& el) {
+// A page before the range is counted, not printed; the range's first page gets the
+// header that the page loop held back for it.
+void CountPage(Engine& e, PrintState& ps, PageElement& el, const PrintRangeInfo* range) {
     el.y = 0;
     if (ps.pageCounter < UINT16_MAX) ++ps.pageCounter;
     RememberPageStart(ps);
     if (ps.job.Has(JobBit::DialogMode)) PrnJobShowPage(e);
+    if (range && ps.headerPending && ps.pageCounter == range->firstPage) {
+        ps.headerPending = false;
+        PrnStartPageHeader(e, el.dc, *range);
+    }
 }
 
 void ChangePage(Engine& e, PrintState& ps, PageElement& el, const PrintRangeInfo* range) {
@@ -101,8 +107,7 @@ void ChangePage(Engine& e, PrintState& ps, PageElement& el, const PrintRangeInfo
         if (Escape(el.dc, NEWFRAME, 0, nullptr, nullptr) <= 0) ps.failed = true;
         if (ps.job.Has(JobBit::DialogMode)) PrnJobShowPage(e);
     }
-    if (range && range->header && inRange && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGESTART) == 0)
-        PrintPane(e, e.rec.HeaderPane, el.dc, ps.header);
+    if (range && inRange) PrnStartPageHeader(e, el.dc, *range);
 }
 
 void PollAtLineEnd(Engine& e, PrintState& ps) {
@@ -317,6 +322,10 @@ void PaintTextOutWrap(int32_t mode, int32_t width, HDC dc, int x, int y, const c
     out(segment.size());
 }
 
+void PrnStartPageHeader(Engine& e, HDC dc, const PrintRangeInfo& range) {
+    if (range.header && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGESTART) == 0) PrnPrintHeader(e, dc);
+}
+
 void PrnPrintHeader(Engine& e, HDC dc) {
     if (PrintState* ps = PrintStateOf(e.rec)) PrintPane(e, e.rec.HeaderPane, dc, ps->header);
 }
@@ -332,11 +341,11 @@ void PrnPlayElement(Engine& e, PageElement& el, const PrintRangeInfo* range) {
     const bool inRange = !range || (ps.pageCounter >= range->firstPage && ps.pageCounter <= LastPage(*range));
     if (!inRange) {
         if (el.kind == PE_PAGEEND) {
-            CountPage(e, ps, el);
+            CountPage(e, ps, el, range);
         } else if (el.kind == PE_LINEEND) {
             PollAtLineEnd(e, ps);
             if (Overflows(el))
-                CountPage(e, ps, el);
+                CountPage(e, ps, el, range);
             else
                 el.y += el.height;
         }

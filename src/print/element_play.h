@@ -12,6 +12,10 @@ namespace kvrtc {
 
 void PrnPlayElement(Engine& e, PageElement& el, const PrintRangeInfo* range);
 
+// A printed page begins: the parent is told, and unless it answers nonzero the engine's
+// own header pane prints itself, when the range has a header.
+void PrnStartPageHeader(Engine& e, HDC dc, const PrintRangeInfo& range);
+
 // The engine's own header or footer pane prints itself into its rectangle of the page.
 void PrnPrintHeader(Engine& e, HDC dc);
 void PrnPrintFooter(Engine& e, HDC dc);

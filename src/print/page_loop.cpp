@@ -56,23 +56,14 @@ RECT OutputRect(Engine& e, HDC dc) {
     return r;
 }
 
-// The first printed line of the document, counting the lines passed over.
+// The first printed line of the document.
 bool FirstPrintedLine(Engine& e, PrintState& ps) {
-    LineRef first{};
     {
         auto last = LockLine(e, LastLineRef);
         if (!last) return false;
-        first = last->Next();
+        ps.line = last->Next();
     }
-    for (LineWalker walk(e, first); walk; walk.StepNext()) {
-        if (PrnLineIsPrinted(e.rec, *walk)) {
-            ps.line = walk.Ref();
-            return true;
-        }
-        if (walk.IsLast()) return false;
-        ++ps.lineCounter;
-    }
-    return false;
+    return PrnSeekPrintedLine(e, ps);
 }
 
 // Moves formatting to the start of `page`, from the preview's page or from the page
@@ -81,10 +72,21 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
     EngineRecord& rec = e.rec;
     if (rec.PreviewWindow && page == rec.CaretPage + 1) {
         const PageStart start = PgnFindPageStart(e, {rec.CaretLineRef, rec.CaretLine});
+        const LineRef first = ps.line;
+        const uint32_t firstCounter = ps.lineCounter;
+        const uint16_t firstPending = ps.pendingPageEnds;
         ps.line = start.line;
         ps.lineCounter = start.number;
-        ps.pageCounter = page;
+        ps.pendingPageEnds = 0;
         ps.recordPageStarts = false;
+        // A page that begins with hidden lines prints from the first shown one.
+        if (!PrnSeekPrintedLine(e, ps)) {
+            ps.line = first;
+            ps.lineCounter = firstCounter;
+            ps.pendingPageEnds = firstPending;
+            return;
+        }
+        ps.pageCounter = page;
         PrnPrepareLine(e, ps);
         return;
     }
@@ -92,18 +94,15 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
         const PageStartMark& mark = ps.pageStarts[page - 1u];
         ps.line = mark.line;
         ps.lineCounter = mark.lineCounter;
+        ps.pendingPageEnds = mark.pendingPageEnds;
         ps.pageCounter = page;
         PrnPrepareLine(e, ps);
     }
 }
 
-void PrintHeaderOnce(Engine& e, const PrintRangeInfo& range) {
-    if (range.header && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGESTART) == 0 && e.rec.HeaderPane)
-        PrnPrintHeader(e, range.dc);
-}
-
+// The last page's footer, unless the range began beyond the document's end.
 void PrintFooterOnce(Engine& e, const PrintState& ps, const PrintRangeInfo& range) {
-    if (range.footer && ps.pageCounter <= LastPage(range) &&
+    if (range.footer && !ps.headerPending && ps.pageCounter <= LastPage(range) &&
         NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGEEND) == 0 && e.rec.FooterPane)
         PrnPrintFooter(e, range.dc);
 }
@@ -140,12 +139,14 @@ void PageLoop(Engine& e, PrintState& ps, const PrintRangeInfo& given) {
     if (!startsCached) ps.pageStarts.clear();
     ps.pageStartsKey = StartsKey(e, ps);
     ps.recordPageStarts = !e.rec.PreviewWindow;
-    if (ps.recordPageStarts && ps.pageStarts.empty()) ps.pageStarts.push_back({ps.line, ps.lineCounter});
+    if (ps.recordPageStarts && ps.pageStarts.empty())
+        ps.pageStarts.push_back({ps.line, ps.lineCounter, ps.pendingPageEnds});
 
-    PrintHeaderOnce(e, range);
-    if (e.rec.WindowGone) return;
     range.lastPage = LastPage(range);
     if (range.firstPage > 1) StartAtPage(e, ps, range.firstPage);
+    ps.headerPending = ps.pageCounter < range.firstPage;
+    if (!ps.headerPending) PrnStartPageHeader(e, range.dc, range);
+    if (e.rec.WindowGone) return;
     if (ps.job.Has(JobBit::DialogMode)) PrnJobShowPage(e);
     for (PageElement* el = PrnFormatElement(e, &range); el; el = PrnFormatElement(e, &range)) {
         PrnPlayElement(e, *el, &range);
@@ -179,6 +180,8 @@ bool PrnBegin(Engine& e, PrintRangeInfo* range) {
     ps.lineCounter = 0;
     ps.line = {};
     ps.nextRun = {};
+    ps.pendingPageEnds = 0;
+    ps.headerPending = false;
     ps.hasPageBreakLine = false;
     ps.hasLookAheadEnd = false;
     ps.askedCounter = UINT32_MAX;

@@ -150,7 +150,8 @@ bool BuildPreview(HWND window, const CREATESTRUCTA& create) {
     state->physical = {GetDeviceCaps(ic, PHYSICALWIDTH), GetDeviceCaps(ic, PHYSICALHEIGHT)};
     state->range.header = params->header;
     state->range.footer = params->footer;
-    PgnCalcPageMetrics(e, PaneTextHeight(params->header), PaneTextHeight(params->footer));
+    const PreviewPanes panes = PreviewPanesOf(*rec, *state);
+    PgnCalcPageMetrics(e, PaneTextHeight(panes.header), PaneTextHeight(panes.footer));
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     PreviewLink link{rec, state};
@@ -233,9 +234,15 @@ EngineRecord* PreviewRecordOf(HWND window) {
     return state && rec && EngineRecordOf(state->engine) == rec ? rec : nullptr;
 }
 
+PreviewPanes PreviewPanesOf(const EngineRecord& rec, const PreviewState& state) {
+    const bool own = rec.Panes.Has(Pane::Owner);
+    return {state.range.header || !own ? state.range.header : rec.HeaderPane,
+            state.range.footer || !own ? state.range.footer : rec.FooterPane};
+}
+
 void PreviewScaleMonitor(const PreviewState& state, int width, int height) {
     HDC dc = state.range.dc;
-    if (!dc || width <= 0 || height <= 0) return;
+    if (!dc || width <= 0 || height <= 0 || state.physical.x <= 0 || state.physical.y <= 0) return;
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, state.physical.x * ScaleUnit / width, state.physical.y * ScaleUnit / height, nullptr);
     SetViewportExtEx(dc, ScaleUnit, ScaleUnit, nullptr);

@@ -133,7 +133,9 @@ void CommitMeasure(HWND panel, int id) {
     stored = static_cast<uint16_t>(value);
     tools::DlgSetItemMeasure(panel, id, stored);
     s.refresh = true;
-    SendMessageA(s.engine, VXM_PAGINATE, 0, 0);
+    const PreviewPanes shown = PreviewPanesOf(*link.rec, s);
+    HWND panes[] = {shown.header, shown.footer};
+    SendMessageA(s.engine, VXM_PAGINATE, 0, reinterpret_cast<LPARAM>(panes));
     if (s.monitor) {
         InvalidateRect(s.monitor, nullptr, TRUE);
         UpdateWindow(s.monitor);

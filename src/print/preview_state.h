@@ -46,6 +46,14 @@ PreviewState* PreviewStateOf(HWND window);
 // The engine of a preview window or monitor, null once it is gone.
 EngineRecord* PreviewRecordOf(HWND window);
 
+// The panes printed on the previewed page: the caller's, else the engine's own. The
+// pages the preview finds leave room for them, as the printed pages do.
+struct PreviewPanes {
+    HWND header;
+    HWND footer;
+};
+PreviewPanes PreviewPanesOf(const EngineRecord& rec, const PreviewState& state);
+
 // Turns the monitor's DC into one whose logical units are printer pixels of the page.
 void PreviewScaleMonitor(const PreviewState& state, int width, int height);
 

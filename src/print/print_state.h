@@ -27,6 +27,7 @@ enum class JobBit : uint8_t {
 struct PageStartMark {
     LineRef line{};
     uint32_t lineCounter = 0;
+    uint16_t pendingPageEnds = 0;
 };
 
 // What the page starts depend on: the document, the page body, and hidden lines.
@@ -56,6 +57,8 @@ struct PrintState {
     uint32_t lineLimit = 0;    // the document's line count when it began
     LineRef line{};
     RunRef nextRun{};  // offset 0: no run left
+    // Hard page breaks of lines passed over unprinted that have not ended a page yet.
+    uint16_t pendingPageEnds = 0;
     // Set by the look-ahead at outline headings: the line that must begin the next page,
     // and the line the look-ahead stopped at, which it runs again from.
     LineRef pageBreakLine{};
@@ -84,6 +87,9 @@ struct PrintState {
 
     // A begun job that has not ended; a second begin on the window is refused while it runs.
     bool begun = false;
+    // The range's first page is still to come: its header waits for it, so that the
+    // parent asked about it sees that page's number.
+    bool headerPending = false;
     // A page loop runs; messages pumped by the abort procedure cannot start another.
     bool loopRunning = false;
     // An allocation or a frame failed: the job ends as aborted.

@@ -1,13 +1,15 @@
 // Input fields on paper: the text a field prints, its box and its alignment, as the page
-// formatter hands them to the player, and a document of several pages with panes, fields
-// and both kinds of picture read back page by page.
+// formatter hands them to the player, and a document of several pages with panes, fields,
+// rules and both kinds of picture read back page by page.
 #include <doctest/doctest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"
 #include "kvrtc/print_records.h"
 #include "base/global_block.h"
@@ -113,7 +115,7 @@ TEST_CASE("a field prints its own or its data text, within its box and aligned o
     CHECK(PrintJobCount() == 0);
 }
 
-TEST_CASE("a document with panes, fields and both kinds of picture prints page by page") {
+TEST_CASE("a document with panes, fields, rules and both kinds of picture prints page by page") {
     const UniqueGlobal dib = TwoColourDib(96, 48);
     HMETAFILE metafile = GreenBox();
     {
@@ -122,12 +124,15 @@ TEST_CASE("a document with panes, fields and both kinds of picture prints page b
         const uint16_t sans = view.Font("Arial", 12);
         const uint16_t mono = view.Font("Courier New", 10);
         constexpr int Pages = 3;
-        constexpr size_t LinesPerPage = 6;
+        constexpr size_t LinesPerPage = 7;
         for (int page = 1; page <= Pages; ++page) {
             const std::string n = std::to_string(page);
             const auto id = [&](int base) { return static_cast<uint16_t>(base + page); };
             const std::string heading = "Section " + n;
             view.Line(heading, {Text(static_cast<uint16_t>(heading.size()), 0, 0, serif)});
+            // A rule under the heading, two inches long.
+            AttachSegments(view, view.Line("\x05", {{RUN_SEGMENT, 1, 0, 0, 0, 0}}), 192, 8, 0,
+                           {{0, 20, 1200, 20}});
             const std::string row = "Item\t" + n;
             view.Line(row, {Text(4, 0, 0, sans), Tab(), Text(static_cast<uint16_t>(n.size()), 0, 0, mono)});
             AttachField(view, view.Line("\x01", {Field(id(20))}), sans,
@@ -182,6 +187,53 @@ TEST_CASE("a document with panes, fields and both kinds of picture prints page b
             PrintedJob job(std::string("print\\mixed-document-") + (expected[0] == 'd' ? "data" : "footer"));
             CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
             CHECK(job.Collect(expected) == Pages);
+        }
+        // A host numbers its headers and footers with the page the formatter is at.
+        std::vector<uint32_t> headers, footers;
+        const auto numbering = [&](PaintedView& pane, std::vector<uint32_t>& numbers, const char* format) {
+            return [&pane, &numbers, format](HWND engine) {
+                const auto* position =
+                    reinterpret_cast<const uint32_t*>(SendMessageA(engine, VXM_GETPRINTPOS, 0, 0));
+                numbers.push_back(position[0]);
+                char text[64];
+                std::snprintf(text, sizeof text, format, static_cast<unsigned>(position[0]), Pages);
+                SetWindowTextA(pane.Handle(), text);
+                return LRESULT{0};
+            };
+        };
+        view.Parent().OnEvery(VXN_PRINTPAGESTART, numbering(header, headers, "header of page %u"));
+        view.Parent().OnEvery(VXN_PRINTPAGEEND, numbering(footer, footers, "page %u of %d"));
+        {
+            PrintedJob job("print\\mixed-document-numbered");
+            CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+            CHECK(job.Collect("page 3 of 3") == Pages);
+            CHECK(headers == std::vector<uint32_t>{1, 2, 3});
+            CHECK(footers == std::vector<uint32_t>{1, 2, 3});
+        }
+        {
+            // The pages before a range are counted before its first header is asked for.
+            headers.clear();
+            footers.clear();
+            PrintedJob job("print\\mixed-page2-numbered");
+            PrintRangeInfo range{};
+            range.firstPage = range.lastPage = range.firstPageNumber = 2;
+            CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 1);
+            CHECK(job.Collect("header of page 2") == 1);
+            CHECK(headers == std::vector<uint32_t>{2});
+            CHECK(footers == std::vector<uint32_t>{2});
+        }
+        {
+            // A range beyond the document's end prints neither pane: at most the blank sheet
+            // that closes the printer document.
+            headers.clear();
+            footers.clear();
+            PrintedJob job("print\\mixed-beyond-end");
+            PrintRangeInfo range{};
+            range.firstPage = range.lastPage = range.firstPageNumber = Pages + 2;
+            view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range));
+            CHECK(job.Pages() <= 1);
+            CHECK(headers.empty());
+            CHECK(footers.empty());
         }
         rec.HeaderPane = nullptr;
         rec.FooterPane = nullptr;

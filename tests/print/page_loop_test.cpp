@@ -514,3 +514,36 @@ TEST_CASE("the pages pagination finds around outline headings are the pages prin
         CHECK(doc.Print("print\\outline-pages" + std::to_string(++job)) == paginated);
     }
 }
+
+TEST_CASE("pagination and printing agree on pages that begin by themselves, tall lines and hidden breaks") {
+    struct Case {
+        const char* words;  // as OutlineDoc reads them
+        int body;           // lines to a page
+        std::vector<uint32_t> starts;
+    };
+    const Case cases[] = {
+        // The host asks for a new page at a heading that begins one anyway.
+        {"p p p p h1! p", 4, {0, 4}},
+        {"h1! p p", 4, {0}},
+        {"p| h1! p", 4, {0, 1}},
+        // Lines that fill a page each, and lines taller than the page body: each of those
+        // ends its page.
+        {"p p p", 1, {0, 1, 2}},
+        {"p p^ p^ p", 2, {0, 2, 3}},
+        {"p h1 p^ p", 2, {0, 1, 3}},
+        // A hard break on a hidden line ends its page as on a shown one.
+        {"p p~| p p", 4, {0, 2}},
+        {"p p p p p~| p", 4, {0, 5}},
+    };
+    int job = 0;
+    for (const Case& c : cases) {
+        const std::string words = c.words;
+        CAPTURE(words);
+        OutlineDoc doc(words);
+        doc.SetBody(c.body);
+        const std::vector<uint32_t> paginated = doc.Paginate();
+        CHECK(paginated == c.starts);
+        CHECK(doc.view.Rec().PageCount == paginated.size());
+        CHECK(doc.Print("print\\agreeing-pages" + std::to_string(++job)) == paginated);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "kvrtc/print_records.h"
 #include "layout/reformat.h"
 #include "layout/line_height.h"
 #include "print/preview.h"
@@ -15,6 +16,7 @@
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "support/painted_view.h"
+#include "support/printed_job.h"
 #include "support/screenshot.h"
 
 using namespace kvrtc;
@@ -156,6 +158,40 @@ TEST_CASE("the print preview shows the progress of the pagination it waits for")
     CHECK(ended != texts.end());
     CHECK(rec.PgnMarkLine > rec.CaretLine);
     CHECK(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+}
+
+TEST_CASE("the preview's pages leave room for the engine's own panes, as the printed pages do") {
+    PreviewBed bed;
+    EngineRecord& rec = bed.view.Rec();
+    PaintedView header(400, 60);
+    header.Line("the header pane", {Text(15, 0, 0, header.Font("Arial", 20))});
+    header.Show();
+    PaintedView footer(400, 60);
+    footer.Line("the footer pane", {Text(15, 0, 0, footer.Font("Arial", 20, Italic))});
+    footer.Show();
+    rec.Panes.Set(Pane::Owner);
+    rec.HeaderPane = header.Handle();
+    rec.FooterPane = footer.Handle();
+    // The same five lines to a page, with room for both panes, found again by the preview.
+    rec.TextHeightPx = static_cast<int16_t>(rec.TextHeightPx + header.Send(VXM_GETTEXTHEIGHT) +
+                                            footer.Send(VXM_GETTEXTHEIGHT));
+    LayoutMarkReflow(rec, 0, 0, bed.view.LineAt(0));
+
+    REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+    bed.TypePage("2");
+    CHECK(rec.CaretPage == 1);
+    CHECK(rec.CaretLine == 5);
+    SaveScreenshot(bed.view.Handle(), "print\\preview-panes.bmp");
+    REQUIRE(bed.view.Send(VXM_SHOWPREVIEW) == 1);
+
+    PrintedJob job("print\\preview-panes-page2");
+    PrintRangeInfo range{};
+    range.firstPage = range.lastPage = range.firstPageNumber = 2;
+    CHECK(bed.view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 1);
+    CHECK(job.Collect("Page 2 title") == 1);
+    rec.Panes.Clear(Pane::Owner);
+    rec.HeaderPane = nullptr;
+    rec.FooterPane = nullptr;
 }
 
 namespace {

@@ -19,12 +19,15 @@ namespace kvrtc::test {
 namespace {
 
 constexpr uint16_t HardPageBreak = 0x0020;
+constexpr uint16_t HiddenLine = 0x2000;
 
 struct Word {
     uint8_t kind = OUTLINE_NONE;
     uint8_t level = 0;
     bool newPage = false;
     bool hardBreak = false;
+    bool tall = false;
+    bool hidden = false;
 };
 
 Word Parse(const std::string& word) {
@@ -53,6 +56,10 @@ Word Parse(const std::string& word) {
             parsed.newPage = true;
         else if (word[at] == '|')
             parsed.hardBreak = true;
+        else if (word[at] == '^')
+            parsed.tall = true;
+        else if (word[at] == '~')
+            parsed.hidden = true;
         else
             FAIL("unknown mark in " << word);
     }
@@ -63,14 +70,16 @@ Word Parse(const std::string& word) {
 
 OutlineDoc::OutlineDoc(std::string_view words) : view(400, 300) {
     const uint16_t sans = view.Font("Arial", 14);
+    const uint16_t large = view.Font("Arial", 42);
     std::istringstream in{std::string(words)};
     for (std::string word; in >> word;) {
         const Word w = Parse(word);
         const auto number = static_cast<uint32_t>(lines_++);
         const std::string text = "line " + std::to_string(number);
+        const auto flags = static_cast<uint16_t>(ParagraphEnd | (w.hardBreak ? HardPageBreak : 0) |
+                                                 (w.hidden ? HiddenLine : 0));
         const LineRef ref =
-            view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, sans)},
-                      static_cast<uint16_t>(ParagraphEnd | (w.hardBreak ? HardPageBreak : 0)));
+            view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, w.tall ? large : sans)}, flags);
         auto line = LockLine(view.E(), ref);
         REQUIRE(line);
         line->outlineKind = w.kind;
@@ -81,6 +90,7 @@ OutlineDoc::OutlineDoc(std::string_view words) : view(400, 300) {
             hardBreaks_.push_back(number);
         }
         if (w.newPage) newPageBefore_.insert(number);
+        if (!w.hidden) lastShown_ = number;
     }
     REQUIRE(lines_ > 0);
     {
@@ -113,7 +123,8 @@ OutlineDoc::OutlineDoc(std::string_view words) : view(400, 300) {
 
 void OutlineDoc::SetBody(int lines) {
     EngineRecord& rec = view.Rec();
-    const auto h = LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(0))).height;
+    // The last line holds the end mark in the text's font.
+    const auto h = LayoutLineHeight(view.E(), *LockLine(view.E(), LastLineRef)).height;
     REQUIRE(h > 0);
     rec.LeftMarginPx = 600;
     rec.TopMarginPx = 600;
@@ -148,7 +159,7 @@ std::vector<uint32_t> OutlineDoc::Print(const std::string& name) {
     CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
     printing_ = false;
     // Empty pages leave no trace on paper: every page begun holds a line.
-    CHECK(job.Collect("line " + std::to_string(lines_ - 1)) == static_cast<int>(printedStarts_.size()));
+    CHECK(job.Collect("line " + std::to_string(lastShown_)) == static_cast<int>(printedStarts_.size()));
     return printedStarts_;
 }
 

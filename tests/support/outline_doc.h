@@ -21,8 +21,9 @@ class OutlineDoc {
 public:
     // Words: "p" a plain line, "hN" a heading of level N, "lN" a line that sets the outline
     // level to N, "k" a line that ends the outline. "!" after a heading: the host asks for a
-    // new page before it; "|" after any word: a hard page break follows the line. Each line
-    // reads "line N", N counting from 0.
+    // new page before it; "|" after any word: a hard page break follows the line; "^": the
+    // line is in a font three times the size, taller than two lines; "~": the line is hidden.
+    // Each line reads "line N", N counting from 0.
     explicit OutlineDoc(std::string_view words);
 
     // The page body, in lines.
@@ -44,6 +45,7 @@ public:
 
 private:
     size_t lines_ = 0;
+    uint32_t lastShown_ = 0;  // the last line that is not hidden
     std::unordered_set<uint32_t> newPageBefore_;
     std::vector<uint32_t> hardBreaks_;  // the lines followed by one
     bool printing_ = false;

@@ -14,6 +14,36 @@
 
 namespace kvrtc::test {
 
+namespace {
+
+// A picture record of the given box and mode, at the natural size 96 x 48.
+PictureObject PictureOf(uint16_t width, uint16_t height, uint16_t mode) {
+    PictureObject picture{};
+    picture.head.width = width;
+    picture.ascent = height;
+    picture.naturalWidth = 96;
+    picture.naturalHeight = 48;
+    picture.sizeMode = mode;
+    return picture;
+}
+
+void AttachPictureRecord(PaintedView& view, LineRef ref, const PictureObject& picture) {
+    Engine& e = view.E();
+    const PageHandle record = e.store.Alloc(PictureRecordBytes);
+    REQUIRE(record != NullPageHandle);
+    {
+        const PageLock lock(e.store, record);
+        std::memcpy(lock.Data(), &picture, sizeof picture);
+    }
+    auto line = LockLine(e, ref);
+    auto run = LockRun(e, line->FirstRun());
+    run->type = RUN_PICTURE;
+    run->object = record;
+    CalcLineHeight(e, *line);
+}
+
+}  // namespace
+
 UniqueGlobal TwoColourDib(int width, int height) {
     const int stride = (width * 3 + 3) / 4 * 4;
     UniqueGlobal block = UniqueGlobal::Allocate(sizeof(BITMAPINFOHEADER) + size_t(stride) * height);
@@ -41,26 +71,10 @@ UniqueGlobal TwoColourDib(int width, int height) {
 
 void AttachPicture(PaintedView& view, LineRef ref, HGLOBAL dib, uint16_t width, uint16_t height,
                    uint16_t mode, int16_t cropX) {
-    Engine& e = view.E();
-    const PageHandle record = e.store.Alloc(PictureRecordBytes);
-    REQUIRE(record != NullPageHandle);
-    PictureObject picture{};
-    picture.head.width = width;
-    picture.ascent = height;
+    PictureObject picture = PictureOf(width, height, mode);
     picture.dib = TokenFor(dib);
-    picture.naturalWidth = 96;
-    picture.naturalHeight = 48;
-    picture.sizeMode = mode;
     picture.cropX = cropX;
-    {
-        const PageLock lock(e.store, record);
-        std::memcpy(lock.Data(), &picture, sizeof picture);
-    }
-    auto line = LockLine(e, ref);
-    auto run = LockRun(e, line->FirstRun());
-    run->type = RUN_PICTURE;
-    run->object = record;
-    CalcLineHeight(e, *line);
+    AttachPictureRecord(view, ref, picture);
 }
 
 HMETAFILE GreenBox() {
@@ -78,27 +92,11 @@ HMETAFILE GreenBox() {
 
 void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t width, uint16_t height,
                     uint16_t mode) {
-    Engine& e = view.E();
-    const PageHandle record = e.store.Alloc(PictureRecordBytes);
-    REQUIRE(record != NullPageHandle);
-    PictureObject picture{};
-    picture.head.width = width;
-    picture.ascent = height;
+    PictureObject picture = PictureOf(width, height, mode);
     picture.metafile = TokenFor(metafile);
-    picture.naturalWidth = 96;
-    picture.naturalHeight = 48;
-    picture.sizeMode = mode;
     picture.bounds[2] = 100;
     picture.bounds[3] = 50;
-    {
-        const PageLock lock(e.store, record);
-        std::memcpy(lock.Data(), &picture, sizeof picture);
-    }
-    auto line = LockLine(e, ref);
-    auto run = LockRun(e, line->FirstRun());
-    run->type = RUN_PICTURE;
-    run->object = record;
-    CalcLineHeight(e, *line);
+    AttachPictureRecord(view, ref, picture);
 }
 
 void AttachSegments(PaintedView& view, LineRef ref, uint16_t width, uint16_t ascent, uint16_t descent,
