@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <ranges>
 #include <vector>
 
 #include "store/page_order.h"
@@ -24,8 +25,8 @@ std::uint32_t FirstWithFree(const std::vector<ListedPage>& list, std::uint16_t n
 }
 
 std::uint32_t LastEvictable(const std::vector<ListedPage>& list) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->evictable) return it->page;
+    for (const ListedPage& p : std::views::reverse(list))
+        if (p.evictable) return p.page;
     return PageOrder::None;
 }
 
@@ -78,6 +79,7 @@ TEST_CASE("page order: random changes answer as the plain list does") {
         REQUIRE(order.LastEvictable() == LastEvictable(list));
     }
     std::vector<std::uint32_t> expected;
+    expected.reserve(list.size());
     for (const ListedPage& p : list) expected.push_back(p.page);
     CHECK(order.InListOrder() == expected);
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "base/global_block.h"
 #include "base/units.h"
 #include "engine/notify.h"
 #include "formats/line_splice.h"
@@ -460,14 +461,9 @@ bool NativeReader::PaneImage(const Frame& frame) {
     HWND pane =
         lastTag == NTAG_HEADERPANE || lastTag == NTAG_HEADERPANESPLIT ? e_.rec.HeaderPane : e_.rec.FooterPane;
     if (!pane || !IsWindow(pane)) return true;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(image.size(), 1));
+    const UniqueGlobal block(NewGlobalBlock(image.data(), image.size()));
     if (!block) return false;
-    if (void* data = GlobalLock(block)) {
-        std::memcpy(data, image.data(), image.size());
-        GlobalUnlock(block);
-    }
-    const LRESULT loaded = SendMessageA(pane, VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block));
-    GlobalFree(block);
+    const LRESULT loaded = SendMessageA(pane, VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block.get()));
     return loaded != 0;
 }
 
@@ -641,7 +637,7 @@ bool NativeReader::Object7() {
     in.U16();
     const Bytes record = in.Bytes(sizeof(EmbeddedObjectRecord));
     if (!in || !line_) return false;
-    EmbeddedObjectRecord object;
+    EmbeddedObjectRecord object{};
     std::memcpy(&object, record.data(), sizeof object);
     object.head.font = ResolveFont(object.head.font);
     object.head.color = MapColor(object.head.color);
@@ -732,14 +728,7 @@ bool NativeReader::Bitmap(const Frame& frame) {
     const uint64_t expected = DibExpectedBytes(dib);
     if (expected == 0 || expected > dib.size()) return false;
     // Without memory for its data the picture stays empty and the read goes on.
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
-    if (void* data = block ? GlobalLock(block) : nullptr) {
-        std::memcpy(data, dib.data(), dib.size());
-        GlobalUnlock(block);
-    } else if (block) {
-        GlobalFree(block);
-        block = nullptr;
-    }
+    HGLOBAL block = NewGlobalBlock(dib.data(), dib.size());
     return PictureRun(record, std::nullopt, block, nullptr);
 }
 

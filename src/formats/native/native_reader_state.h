@@ -98,7 +98,7 @@ private:
     bool MakeFieldRun(uint16_t type, uint8_t style, uint8_t color, uint16_t fileFont, uint16_t width,
                       uint16_t flags, uint8_t lines, Bytes text,
                       std::optional<uint16_t> docFont = std::nullopt);
-    bool PictureRun(const PictureBytesArray& record, std::optional<uint16_t> docFont, HGLOBAL dib,
+    bool PictureRun(const PictureBytesArray& source, std::optional<uint16_t> docFont, HGLOBAL dib,
                     HMETAFILE metafile);
     bool CoverText(LineRef ref);
     void NextNumberingState(LineRef ref);
