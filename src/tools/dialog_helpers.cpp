@@ -207,7 +207,7 @@ std::string DlgQuarterPointsToText(int32_t quarterPoints) {
         std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(quarterPoints / 4));
     else
         std::snprintf(buffer, sizeof buffer, "%ld%c%ld", static_cast<long>(quarterPoints / 4),
-                      DlgDecimalSeparator(), static_cast<long>(std::abs(quarterPoints % 4) * 25));
+                      DlgDecimalSeparator(), static_cast<long>(std::abs(quarterPoints % 4)) * 25);
     return buffer;
 }
 

@@ -3,6 +3,7 @@
 // as field objects, page settings in printer pixels, and lines broken by word wrap between
 // which a space must come back.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/device_context.h"
@@ -200,8 +201,9 @@ HGLOBAL DibFromBitmapBits(const StoredBitmap& bitmap, const std::vector<uint8_t>
     if (!ddb) return nullptr;
     const uint32_t palette = DibPaletteBytes(sizeof(BITMAPINFOHEADER), bitmap.bitsPixel, 0, BI_RGB);
     const auto stride = static_cast<uint32_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 31) / 32 * 4);
-    const uint32_t size = sizeof(BITMAPINFOHEADER) + palette + stride * static_cast<uint32_t>(bitmap.height);
-    UniqueGlobal dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    const uint64_t size = uint64_t{sizeof(BITMAPINFOHEADER)} + palette + uint64_t{stride} * bitmap.height;
+    if (size > UINT32_MAX) return nullptr;
+    UniqueGlobal dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size)));
     const GlobalBlockLock lock(dib.get());
     if (!lock) return nullptr;
     auto* data = reinterpret_cast<uint8_t*>(lock.Data());

@@ -940,8 +940,7 @@ bool NativeReader::LineEnd() {
     }
     NextNumberingState(open.ref);
     // The first line of an insert in the middle of a line continues the text before the caret.
-    if (open.joinPrevious && !LineJoinWithNext(e_, open.ref, JoinFlags::FirstWithNextEnd)) return false;
-    return true;
+    return !open.joinPrevious || LineJoinWithNext(e_, open.ref, JoinFlags::FirstWithNextEnd);
 }
 
 bool NativeReader::Finish() {

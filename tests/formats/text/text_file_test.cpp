@@ -37,7 +37,7 @@ std::vector<LineImage> ReadText(LinkedEngine& engine, std::string_view text) {
     return DocumentImage(e);
 }
 
-std::string Ended(std::string text, LinkedEngine& engine) {
+std::string Ended(const std::string& text, LinkedEngine& engine) {
     return text + static_cast<char>(engine.Record()->EndMark);
 }
 
@@ -132,7 +132,7 @@ TEST_CASE("the export writes field values and no pictures, and paragraphs with C
 
 TEST_CASE("a large text file loads through the swap file and saves back the same") {
     std::string file;
-    for (int i = 0; file.size() < 6u * 1024 * 1024; ++i)
+    for (int i = 0; file.size() < size_t{6} * 1024 * 1024; ++i)
         file += "line " + std::to_string(i) + "\tof a large text file that goes through the swap file\r\n";
     const std::string in = TempPath("kvrtc_large_in.txt");
     const std::string out = TempPath("kvrtc_large_out.txt");
