@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <random>
-#include <ranges>
 #include <vector>
 
 #include "store/page_order.h"
@@ -25,9 +24,9 @@ std::uint32_t FirstWithFree(const std::vector<ListedPage>& list, std::uint16_t n
 }
 
 std::uint32_t LastEvictable(const std::vector<ListedPage>& list) {
-    for (const ListedPage& p : std::views::reverse(list))
-        if (p.evictable) return p.page;
-    return PageOrder::None;
+    const auto last =
+        std::find_if(list.rbegin(), list.rend(), [](const ListedPage& p) { return p.evictable; });
+    return last == list.rend() ? PageOrder::None : last->page;
 }
 
 }  // namespace

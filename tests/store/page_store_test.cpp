@@ -298,8 +298,8 @@ TEST_CASE("page store: the swap file holds size word and image at 128 + k * (pag
     REQUIRE(file.size() == PageStore::FirstSwapSlot + 2 * EngineSlotSize);
     for (std::size_t i = 0; i < PageStore::FirstSwapSlot; ++i) REQUIRE(file[i] == '\0');
     for (std::uint32_t k = 0; k < 2; ++k) {
-        const auto* slot =
-            reinterpret_cast<const std::byte*>(file.data()) + PageStore::FirstSwapSlot + k * EngineSlotSize;
+        const auto* slot = reinterpret_cast<const std::byte*>(file.data()) + PageStore::FirstSwapSlot +
+                           size_t{k} * EngineSlotSize;
         CHECK(Word(slot) == EnginePageSize);
         CHECK(Word(slot + 2 + 2) == EnginePageSize);  // the block header's size field
         bool same = true;
@@ -328,7 +328,7 @@ TEST_CASE("page store: a locked page is never written to the swap file") {
     REQUIRE(FillBlock(s.store, pinned, EngineBlockSize, 99));
     PageLock lock(s.store, pinned);
     REQUIRE(lock);
-    FillPages(s.store, 2 * PageStore::MaxResidentPages);
+    FillPages(s.store, size_t{2} * PageStore::MaxResidentPages);
     CHECK(StateOf(s.store, pinned) == PageState::Locked);
     CHECK(s.store.Page(1)->swapOffset == PageStore::NoSwapSlot);
     CHECK(s.store.ResidentPages() == PageStore::MaxResidentPages);
@@ -406,7 +406,7 @@ TEST_CASE("page store: memory that runs short is reported, and pages are swapped
         CHECK(memory.freeBytesAsked > 0);
 
         // Once memory is to be had again, pages are allocated once more.
-        memory.freeBytes = 4 * PageStore::FreeMemoryThreshold;
+        memory.freeBytes = std::uint64_t{4} * PageStore::FreeMemoryThreshold;
         FillPages(s.store, 5, 200);
         CHECK(s.store.ResidentPages() == 15);
         for (std::size_t i = 0; i < handles.size(); ++i)
@@ -431,7 +431,7 @@ TEST_CASE("page store: low memory ends when a pressured request finds twice the 
     FillPages(s.store, 1, 1000);
     CHECK(s.store.LowMemory());
 
-    memory.freeBytes = 2 * PageStore::FreeMemoryThreshold;
+    memory.freeBytes = std::uint64_t{2} * PageStore::FreeMemoryThreshold;
     FillPages(s.store, 1, 2000);
     CHECK_FALSE(s.store.LowMemory());
     // The free figure is no longer asked for.

@@ -75,7 +75,8 @@ TEST_CASE("the open dialog lists a typed directory, stays open on a missing file
     FileBed bed;
     FileDialogParams p = bed.Params();
     p.formatIndex = VXFILE_FORMAT_NATIVE;
-    const FileDialogParams before = p;
+    FileDialogParams before;  // a byte copy, padding included, for the byte comparison below
+    std::memcpy(&before, &p, sizeof p);
     DialogRun run = RunDialog(
         bed.owner.Window(), [&] { return OpenFileDialogBox(bed.owner.Window(), &p); },
         [&](HWND d) {
@@ -182,7 +183,7 @@ void WriteTwoColourBmp(const std::string& path, int width, int height) {
     std::string pixels(static_cast<size_t>(stride * height), '\0');
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            char* p = pixels.data() + y * stride + x * 3;
+            char* p = pixels.data() + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 3;
             p[x < width / 2 ? 2 : 0] = '\xff';  // red on the left, blue on the right
         }
     FILE* f = std::fopen(path.c_str(), "wb");
