@@ -18,6 +18,12 @@
 
 namespace kvrtc {
 
+// A length measured on a device of `from` pixels per inch, on one of `to`; unchanged when
+// the file gave no resolution.
+inline int32_t ScaleTo(int32_t value, uint16_t to, uint16_t from) {
+    return from == 0 || from == to ? value : static_cast<int32_t>(int64_t{value} * to / from);
+}
+
 struct FontLoad {
     StoredFont printer;
     StoredFont screen;
