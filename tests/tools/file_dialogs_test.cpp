@@ -21,6 +21,15 @@ using namespace kvrtc::test;
 
 namespace {
 
+// Member by member, since the record's padding need not survive a copy.
+bool SameRecord(const FileDialogParams& a, const FileDialogParams& b) {
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(a.directory, b.directory) && same(a.fileName, b.fileName) &&
+           same(a.extensions, b.extensions) && same(a.pictureExtensions, b.pictureExtensions) &&
+           a.formatIndex == b.formatIndex && a.mode == b.mode && a.picture == b.picture &&
+           a.controlFont == b.controlFont;
+}
+
 // A folder of its own under the test output, with a file and a subfolder holding another.
 struct FileBed {
     CommandRecorder owner;
@@ -75,8 +84,7 @@ TEST_CASE("the open dialog lists a typed directory, stays open on a missing file
     FileBed bed;
     FileDialogParams p = bed.Params();
     p.formatIndex = VXFILE_FORMAT_NATIVE;
-    FileDialogParams before;  // a byte copy, padding included, for the byte comparison below
-    std::memcpy(&before, &p, sizeof p);
+    const FileDialogParams before = p;
     DialogRun run = RunDialog(
         bed.owner.Window(), [&] { return OpenFileDialogBox(bed.owner.Window(), &p); },
         [&](HWND d) {
@@ -90,7 +98,7 @@ TEST_CASE("the open dialog lists a typed directory, stays open on a missing file
             ClickButton(d, IDCANCEL);
         });
     CHECK(run.result == 0);
-    CHECK(std::memcmp(&p, &before, sizeof p) == 0);  // Cancel puts the record back as it came
+    CHECK(SameRecord(p, before));  // Cancel puts the record back as it came
 
     run = RunDialog(
         bed.owner.Window(), [&] { return OpenFileDialogBox(bed.owner.Window(), &p); },
