@@ -23,11 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "support/whole_file.h"
+
 namespace {
+
+using kvrtc::test::ReadWholeFile;
+using kvrtc::test::WriteWholeFile;
 
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
-constexpr size_t Megabyte = 1024 * 1024;
+constexpr size_t Megabyte = size_t{1024} * 1024;
 constexpr char EngineClass[] = "DU70RichTextEdit";
 constexpr char StockClass[] = "RichEdit20A";
 constexpr char HostClass[] = "KvBenchHost";
@@ -96,29 +101,6 @@ RtfProse RtfText(size_t bytes) {
     }
     text += "}}";
     return {text, plain};
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes;
-    std::vector<char> buffer(1 << 16);
-    DWORD got = 0;
-    while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
-        bytes.append(buffer.data(), got);
-    CloseHandle(file);
-    return bytes;
 }
 
 uint64_t FileSize(const std::string& path) {
@@ -203,13 +185,13 @@ std::unique_ptr<Editor> MakeStock() {
 }
 
 struct StreamSource {
-    const std::string* text;
+    const std::string* text = nullptr;
     size_t at = 0;
 };
 DWORD CALLBACK StreamIn(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
     auto* source = reinterpret_cast<StreamSource*>(cookie);
     const size_t n = std::min(source->text->size() - source->at, static_cast<size_t>(wanted));
-    std::memcpy(buffer, source->text->data() + source->at, n);
+    source->text->copy(reinterpret_cast<char*>(buffer), n, source->at);
     source->at += n;
     *got = static_cast<LONG>(n);
     return 0;

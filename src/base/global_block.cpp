@@ -14,4 +14,12 @@ HGLOBAL DupGlobalBlock(HGLOBAL source) {
     return copy.release();
 }
 
+HGLOBAL NewGlobalBlock(const void* bytes, size_t size) {
+    UniqueGlobal block = UniqueGlobal::Allocate(size > 0 ? size : 1);
+    GlobalBlockLock to(block.get());
+    if (!to) return nullptr;
+    if (size > 0) std::memcpy(to.Data(), bytes, size);
+    return block.release();
+}
+
 }  // namespace kvrtc

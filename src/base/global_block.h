@@ -61,4 +61,8 @@ private:
 // empty, or no memory could be had.
 HGLOBAL DupGlobalBlock(HGLOBAL source);
 
+// A new movable block holding a copy of these bytes (at least one byte long, so that an
+// empty copy is a block too); null when no memory could be had.
+HGLOBAL NewGlobalBlock(const void* bytes, size_t size);
+
 }  // namespace kvrtc

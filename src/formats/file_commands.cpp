@@ -22,7 +22,6 @@
 #include "store/doc_settings.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
-#include "store/line_walk.h"
 #include "store/store_services.h"
 
 namespace kvrtc {
@@ -115,28 +114,6 @@ bool EmptyDocument(Engine& e) {
     return false;
 }
 
-// A document may start with lines that are hidden or collapsed out of view; the caret
-// goes to the first line that is shown, if there is one.
-void CaretToFirstShownLine(Engine& e) {
-    EngineRecord& rec = e.rec;
-    {
-        const auto caret = LockLine(e, rec.CaretLineRef);
-        if (!caret || LineIsShown(rec, *caret)) return;
-    }
-    LineRef line{};
-    uint32_t number = rec.CaretLine;
-    uint16_t page = rec.CaretPage;
-    if (!PosStepVisibleLine(e, rec.CaretLineRef, line, number, page, true)) return;
-    rec.CaretLineRef = line;
-    rec.CaretLine = number;
-    rec.CaretPage = page;
-    rec.CaretColumn = 0;
-    if (auto caret = LockLine(e, line)) {
-        rec.CaretX = LayoutColumnToX(e, line, *caret, 0);
-        RunGetCaretAttributes(e, *caret, line, false, false);
-    }
-}
-
 // After lines came in: lines re-broken with word wrap, the caret at the start with the
 // attributes of its run. False when re-breaking ran out of memory.
 bool SettleView(Engine& e) {
@@ -149,7 +126,8 @@ bool SettleView(Engine& e) {
     layout_pending::LayoutMarkReflow(e, e.rec.CaretLineRef);
     if (auto caret = LockLine(e, e.rec.CaretLineRef))
         RunGetCaretAttributes(e, *caret, e.rec.CaretLineRef, false, false);
-    CaretToFirstShownLine(e);
+    // A document may start with lines hidden or collapsed out of view.
+    CaretToShownLine(e, ShownLineSearch::ForwardOnly, false);
     return true;
 }
 

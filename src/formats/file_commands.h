@@ -12,7 +12,7 @@ namespace kvrtc {
 // Which format a file message names.
 enum class FileFormat { Native, NativeMemory, Ansi, Oem, Rtf };
 
-LRESULT FileLoadCmd(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam);
+LRESULT FileLoadCmd(Engine& caller, FileFormat format, WPARAM wParam, LPARAM lParam);
 LRESULT FileInsertCmd(Engine& e, FileFormat format, WPARAM wParam, LPARAM lParam);
 // `openMode` for files; `writerFlags` for the native writer.
 LRESULT FileSaveCmd(Engine& e, FileFormat format, unsigned openMode, uint32_t writerFlags, LPARAM lParam);

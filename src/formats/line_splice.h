@@ -16,16 +16,16 @@ enum class JoinFlags {
     FirstWithNextEnd,  // the first line's, with the paragraph-end bits of the second
 };
 
-// Moves the text and runs of the line before `next` to the front of `next` and removes that
+// Moves the text and runs of the line before `nextRef` to its front and removes that
 // line; the document's line count drops by one and its height follows. False when memory ran
 // out or a record could not be reached; the lines are then unchanged.
-bool LineJoinWithNext(Engine& e, LineRef next, JoinFlags flags);
+bool LineJoinWithNext(Engine& e, LineRef nextRef, JoinFlags mode);
 
 // Cuts the line at `column` (above 0): a new line before it takes the bytes in front of the
 // column with their runs and ends a paragraph; the line keeps the rest. A column past the
 // text first pads the line with blanks up to it. The caret's line number grows by one.
 // False when memory ran out; the lines are then as they were, apart from the blanks.
-bool LineSplitAt(Engine& e, LineRef line, uint16_t column);
+bool LineSplitAt(Engine& e, LineRef ref, uint16_t column);
 
 // The paragraph-end bits a join or a split moves: hard end, line break and page break.
 uint16_t LineEndBits(uint16_t flags);

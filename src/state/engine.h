@@ -11,7 +11,7 @@ class PageStore;
 struct PrinterSettings;
 
 struct Engine {
-    HWND hwnd;
+    HWND hwnd = nullptr;
     EngineRecord& rec;
     DocContext& doc;
     PageStore& store;

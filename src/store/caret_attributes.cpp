@@ -8,9 +8,11 @@
 #include "base/module_instance.h"
 #include "engine/notify.h"
 #include "kvrtc/engine_notifications.h"
+#include "layout/caret_position.h"
 #include "store/font_table.h"
 #include "store/layout_pending.h"
 #include "store/line_access.h"
+#include "store/line_walk.h"
 #include "store/object_records.h"
 #include "store/printer_table.h"
 #include "store/run_objects.h"
@@ -277,6 +279,32 @@ void RunGetCaretAttributes(Engine& e, const LineRecord& caretLine, LineRef caret
     }
 
     RaiseChanges(e, caretLine, before);
+}
+
+bool CaretToShownLine(Engine& e, ShownLineSearch search, bool objects) {
+    EngineRecord& rec = e.rec;
+    {
+        const auto caret = LockLine(e, rec.CaretLineRef);
+        if (!caret || LineIsShown(rec, *caret)) return false;
+    }
+    LineRef line{};
+    uint32_t number = rec.CaretLine;
+    uint16_t page = rec.CaretPage;
+    if (!PosStepVisibleLine(e, line, number, page, true)) {
+        if (search == ShownLineSearch::ForwardOnly) return false;
+        number = rec.CaretLine;
+        page = rec.CaretPage;
+        if (!PosStepVisibleLine(e, line, number, page, false)) return false;
+    }
+    rec.CaretLineRef = line;
+    rec.CaretLine = number;
+    rec.CaretPage = page;
+    rec.CaretColumn = 0;
+    if (auto caret = LockLine(e, line)) {
+        rec.CaretX = LayoutColumnToX(e, line, *caret, 0);
+        RunGetCaretAttributes(e, *caret, line, objects, false);
+    }
+    return true;
 }
 
 }  // namespace kvrtc

@@ -13,4 +13,12 @@ namespace kvrtc {
 // caret gives its own attributes and width; with `keep`, style, colour and font stay.
 void RunGetCaretAttributes(Engine& e, const LineRecord& caretLine, LineRef caretRef, bool objects, bool keep);
 
+// Where the caret moves when its line is no longer shown: forward to the next shown line,
+// else, unless `forwardOnly`, back to the previous one.
+enum class ShownLineSearch { ForwardOnly, ForwardThenBack };
+
+// A caret on a line that is not shown moves to the start of a shown line and takes its
+// attributes (`objects` as for RunGetCaretAttributes). True when the caret moved.
+bool CaretToShownLine(Engine& e, ShownLineSearch search, bool objects);
+
 }  // namespace kvrtc

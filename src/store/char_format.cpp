@@ -163,7 +163,7 @@ bool ApplyToRun(Engine& e, StyleRun& run, unsigned mask, const FontRequest* requ
     }
     PageLock record(e.store, run.object);
     if (!record) return true;  // an object whose record cannot be read keeps its look
-    ObjectHead head;
+    ObjectHead head{};
     std::memcpy(&head, record.Data(), sizeof(head));
     RunLook look{head.font, head.style, head.color};
     if (!CharFormatApplyRun(e, mask, request, look)) return false;
@@ -457,7 +457,7 @@ bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request) 
     if (auto run = LockRun(e, at.run); run && run->type >= RUN_FIELD) record = run->object;
     const PageLock lock = LockBlock(e.store, record);
     if (!lock) return false;
-    ObjectHead head;
+    ObjectHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     RunLook look{head.font, head.style, head.color};
     if (!CharFormatApplyRun(e, mask, request, look)) return false;
@@ -576,7 +576,7 @@ void CharFormatFaceForCharSet(char (&face)[LF_FACESIZE], BYTE charSet) {
 
 LRESULT CharFormatOnGet(Engine& e, WPARAM wParam, LPARAM lParam) {
     if (!lParam) return 0;
-    CharFormat format;
+    CharFormat format{};
     if (!CharFormatGet(e, LOWORD(wParam), format)) return 0;
     std::memcpy(reinterpret_cast<void*>(lParam), &format, sizeof(format));
     return 1;
@@ -584,7 +584,7 @@ LRESULT CharFormatOnGet(Engine& e, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CharFormatOnGetScreen(Engine& e, WPARAM wParam, LPARAM lParam) {
     if (!lParam) return 0;
-    CharFormat format;
+    CharFormat format{};
     if (!CharFormatGetScreen(e, LOWORD(wParam), format)) return 0;
     std::memcpy(reinterpret_cast<void*>(lParam), &format, sizeof(format));
     return 1;
@@ -592,14 +592,14 @@ LRESULT CharFormatOnGetScreen(Engine& e, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CharFormatOnSet(Engine& e, WPARAM wParam, LPARAM lParam) {
     if (!lParam) return 0;
-    CharFormat format;
+    CharFormat format{};
     std::memcpy(&format, reinterpret_cast<const void*>(lParam), sizeof(format));
     return CharFormatSet(e, static_cast<unsigned>(wParam), format) ? 1 : 0;
 }
 
 LRESULT CharFormatOnInputLangChange(Engine& e, WPARAM wParam, LPARAM) {
     const BYTE charSet = static_cast<BYTE>(wParam);
-    CharFormat format;
+    CharFormat format{};
     if (!CharFormatGet(e, CaretFontIndex, format)) return 0;
     FontRequest request = FontRequestFrom(format);
     if (request.font.lfCharSet == charSet) return 0;

@@ -8,7 +8,6 @@
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_notifications.h"
 #include "engine/view_refresh.h"
-#include "layout/caret_position.h"
 #include "layout/caret_update.h"
 #include "store/caret_attributes.h"
 #include "store/color_table.h"
@@ -17,7 +16,6 @@
 #include "store/layout_pending.h"
 #include "store/line_access.h"
 #include "store/line_messages.h"
-#include "store/line_walk.h"
 #include "store/printer_setup.h"
 #include "store/tab_operations.h"
 #include "store/tab_table.h"
@@ -29,28 +27,7 @@ namespace {
 // A caret on a line that is no longer shown moves to the nearest shown line, the next
 // one first; the caret row and the system caret follow.
 void MoveCaretToShownLine(Engine& e) {
-    EngineRecord& rec = e.rec;
-    {
-        auto caret = LockLine(e, rec.CaretLineRef);
-        if (!caret || LineIsShown(rec, *caret)) return;
-    }
-    LineRef line{};
-    uint32_t number = rec.CaretLine;
-    uint16_t page = rec.CaretPage;
-    if (!PosStepVisibleLine(e, line, number, page, true)) {
-        number = rec.CaretLine;
-        page = rec.CaretPage;
-        if (!PosStepVisibleLine(e, line, number, page, false)) return;
-    }
-    rec.CaretLineRef = line;
-    rec.CaretLine = number;
-    rec.CaretPage = page;
-    rec.CaretColumn = 0;
-    if (auto caret = LockLine(e, line)) {
-        rec.CaretX = LayoutColumnToX(e, line, *caret, 0);
-        RunGetCaretAttributes(e, *caret, line, true, false);
-    }
-    CaretUpdate(e);
+    if (CaretToShownLine(e, ShownLineSearch::ForwardThenBack, true)) CaretUpdate(e);
 }
 
 // A new document's default tab distance: 0.59 inch.

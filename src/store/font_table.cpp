@@ -375,7 +375,7 @@ FontRequest FontRequestFrom(const CharFormat& format) {
 }
 
 CharFormat CharFormatFrom(const FontRequest& request) {
-    CharFormat format;
+    CharFormat format{};
     auto* bytes = reinterpret_cast<std::byte*>(&format);
     std::memcpy(bytes + offsetof(CharFormat, size), &request.size, sizeof(request.size));
     std::memcpy(bytes + offsetof(CharFormat, font), &request.font, sizeof(request.font));
@@ -494,9 +494,9 @@ bool FontTableRealizeAll(Engine& e) {
     ScreenDC screen(e);
     HDC ic = FontPrinterIC(e);
     // Halves not yet realized are realized for the new printer at their first use.
-    for (size_t i = 0; i < table->entries.size(); ++i) {
-        FontRecord& record = *table->entries[i].record;
-        const uint16_t size = table->entries[i].size;
+    for (const auto& entry : table->entries) {
+        FontRecord& record = *entry.record;
+        const uint16_t size = entry.size;
         if (record.printer.realized) RealizePrinterHalf(e, record, size, ic, screen.get(), false);
         if (record.screen.realized) RealizeScreenHalf(e, record, size, screen.get(), false);
     }

@@ -90,8 +90,8 @@ public:
     void Release() { block_.Release(); }
 
 private:
-    DocContext* doc_;
-    PageStore* store_;
+    DocContext* doc_ = nullptr;
+    PageStore* store_ = nullptr;
     PageLock block_;
     uint16_t current_ = 0;
 };

@@ -33,15 +33,15 @@ public:
 
 private:
     struct Node {
-        std::int64_t position;  // smaller is nearer the head
-        std::uint32_t priority;
+        std::int64_t position = 0;  // smaller is nearer the head
+        std::uint32_t priority = 0;
         std::uint32_t left = None;
         std::uint32_t right = None;
         std::uint32_t parent = None;
-        std::uint16_t largestFree;
-        std::uint16_t subtreeLargestFree;
-        bool evictable;
-        bool subtreeEvictable;
+        std::uint16_t largestFree = 0;
+        std::uint16_t subtreeLargestFree = 0;
+        bool evictable = false;
+        bool subtreeEvictable = false;
     };
 
     // Recomputes a node's subtree summary from its own values and its children's; true when

@@ -58,12 +58,12 @@ struct StoreServices {
 
 // A page as its descriptor describes it, for tests and checks.
 struct PageInfo {
-    std::uint16_t id;
-    PageState state;
-    std::uint16_t lockCount;
-    std::uint32_t swapOffset;
-    FreeListFigures free;
-    bool hasMemory;
+    std::uint16_t id = 0;
+    PageState state{};
+    std::uint16_t lockCount = 0;
+    std::uint32_t swapOffset = 0;
+    FreeListFigures free{};
+    bool hasMemory = false;
 };
 
 class PageStore {

@@ -110,11 +110,12 @@ LRESULT PrnMsgGetPrintOffset(Engine& e, WPARAM, LPARAM) {
 }
 
 LRESULT PrnMsgGetPrintableSize(Engine& e, WPARAM, LPARAM) {
-    HDC dc = PrnGetDC(e.rec.PrinterSlot);
-    if (!dc) return 0;
     RECT clip{};
-    GetClipBox(dc, &clip);
-    PrnReleaseDC(e.rec.PrinterSlot);
+    {
+        const BorrowedPrinterDC dc(e.rec.PrinterSlot);
+        if (!dc) return 0;
+        GetClipBox(dc.get(), &clip);
+    }
     return PackUnits(MeasuredUnits(e, int64_t{clip.right} - clip.left, int64_t{clip.bottom} - clip.top));
 }
 

@@ -345,7 +345,7 @@ void RescaleFieldWidths(Engine& e, const LineRecord& line, uint32_t ratio, uint3
         if (run->type < RUN_FIELD) continue;
         const PageLock lock = LockBlock(e.store, run->object);
         if (!lock) continue;
-        FieldHead head;
+        FieldHead head{};
         std::memcpy(&head, lock.Data(), sizeof head);
         head.head.width = Saturate<uint16_t>(int64_t{head.head.width} * ratio / previous);
         std::memcpy(lock.Data(), &head, sizeof head);

@@ -157,6 +157,24 @@ HDC PrnGetDC(uint16_t index);
 HDC PrnGetIC(uint16_t index);
 // Deletes the cached printer DC, unless a print job runs.
 void PrnReleaseDC(uint16_t index);
+
+// The cached printer DC for a scope, released at its end.
+class BorrowedPrinterDC {
+public:
+    explicit BorrowedPrinterDC(uint16_t index) : index_(index), dc_(PrnGetDC(index)) {}
+    ~BorrowedPrinterDC() {
+        if (dc_) PrnReleaseDC(index_);
+    }
+    BorrowedPrinterDC(const BorrowedPrinterDC&) = delete;
+    BorrowedPrinterDC& operator=(const BorrowedPrinterDC&) = delete;
+
+    explicit operator bool() const { return dc_ != nullptr; }
+    HDC get() const { return dc_; }
+
+private:
+    uint16_t index_;
+    HDC dc_;
+};
 bool PrnIsDefaultPrinter(uint16_t index);
 
 }  // namespace kvrtc

@@ -25,11 +25,11 @@ bool RunFindAtOffset(DocContext& doc, PageStore& store, const LineRecord& line, 
 // Folds the run's successor into it where that changes nothing visible: an empty text run
 // takes the successor's place, equal text runs join, an empty successor goes. True when
 // the successor was merged or removed.
-bool RunMergeNext(DocContext& doc, PageStore& store, LineRecord& line, RunRef run);
+bool RunMergeNext(DocContext& doc, PageStore& store, LineRecord& line, RunRef ref);
 
 // Splits the run after `count` bytes; the new run follows it with its attributes. False
 // when no run slot could be had, changing nothing.
-bool RunSplit(Engine& e, LineRecord& line, RunRef run, uint16_t count);
+bool RunSplit(Engine& e, LineRecord& line, RunRef ref, uint16_t count);
 
 // Brings the runs in step after `delta` bytes were inserted (delta > 0) or removed
 // (delta < 0) at `offset` of the line's text. False when an insertion needed a run that

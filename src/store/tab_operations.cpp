@@ -245,7 +245,7 @@ LRESULT TabSetTableOp(Engine& e, TabOp& op) {
         list.reserved = op.table->reserved;
         const auto* source = reinterpret_cast<const std::byte*>(op.table) + sizeof(TabTableHeader);
         for (size_t i = 0; i < op.table->count; ++i) {
-            TabEntry t;
+            TabEntry t{};
             std::memcpy(&t, source + i * sizeof t, sizeof t);
             if (op.units) t.position = ToPixels(e, s, t.positionUnits);
             if (!list.InsertSorted(t)) return 0;

@@ -54,7 +54,7 @@ PageHandle LineTabTable(const LineRecord& line) {
 bool TabTableRead(PageStore& store, PageHandle table, TabList& list) {
     PageLock block(store, table);
     if (!block) return false;
-    TabTableHeader header;
+    TabTableHeader header{};
     std::memcpy(&header, block.Data(), sizeof header);
     list.reserved = header.reserved;
     return TryAlloc([&] {

@@ -116,7 +116,7 @@ private:
         const ButtonTableEntry* entries = ButtonGroupEntries(table);
         buttons_.resize(table->count);
         for (int i = 0; i < table->count; ++i) {
-            ButtonTableEntry entry;
+            ButtonTableEntry entry{};
             std::memcpy(&entry, &entries[i], sizeof entry);
             Button& button = buttons_[i];
             button.flags = entry.flags & (BTN3F_PRESSED | BTN3F_ENABLED);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/device_context.h"
 #include "base/number_text.h"
 
 namespace kvrtc::tools {
@@ -68,14 +69,16 @@ uint32_t DlgGetWindowNumber(HWND window) {
     return ParseMeasure(text.data(), 0).integer;
 }
 
-HFONT DlgSetNormalFont(HWND dialog) {
+HFONT DlgSetNormalFont(HWND dialog) { return DlgSetNormalFontWith(dialog, CreateFontIndirectA); }
+
+HFONT DlgSetNormalFontWith(HWND dialog, HFONT(WINAPI* create)(const LOGFONTA*)) {
     HWND first = GetWindow(dialog, GW_CHILD);
     if (!first) return nullptr;
     auto font = reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0));
     LOGFONTA logFont{};
     if (!font || !GetObjectA(font, sizeof logFont, &logFont)) return nullptr;
     logFont.lfWeight = FW_NORMAL;
-    HFONT normal = CreateFontIndirectA(&logFont);
+    HFONT normal = create(&logFont);
     if (!normal) return nullptr;
     for (HWND child = first; child; child = GetWindow(child, GW_HWNDNEXT))
         if (IsClass(child, "Edit") || IsClass(child, "Listbox") || IsClass(child, "Combobox"))
@@ -97,9 +100,8 @@ void DlgCenterWindow(HWND reference, HWND window) {
     RECT around{};
     if (reference) GetWindowRect(reference, &around);
     if (IsRectEmpty(&around)) {
-        HDC screen = GetDC(nullptr);
-        around = {0, 0, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
-        ReleaseDC(nullptr, screen);
+        const WindowDC screen(nullptr);
+        around = {0, 0, GetDeviceCaps(screen.get(), HORZRES), GetDeviceCaps(screen.get(), VERTRES)};
     }
     RECT own{};
     GetWindowRect(window, &own);

@@ -24,6 +24,8 @@ uint32_t DlgGetWindowNumber(HWND window);
 // A normal-weight copy of the dialog's font, set on its edit, list and combo boxes; the
 // caller deletes it. Null when the dialog has no font or no copy could be made.
 HFONT DlgSetNormalFont(HWND dialog);
+// The same with the copy made by `create`.
+HFONT DlgSetNormalFontWith(HWND dialog, HFONT(WINAPI* create)(const LOGFONTA*));
 // Gives every edit control of the dialog the procedure; answers the procedure replaced
 // last, null when there is no edit.
 WNDPROC DlgSubclassEdits(HWND dialog, WNDPROC procedure);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "base/gdi_objects.h"
 #include "base/number_text.h"
+#include "tools/dialog_fields.h"
 
 namespace kvrtc::tools {
 
@@ -107,10 +109,9 @@ void DlgCenter(HWND owner, HWND dialog) {
     RECT area{};
     GetWindowRect(dialog, &own);
     if (owner) GetWindowRect(owner, &area);
-    HDC screen = GetDC(nullptr);
-    const int screenWidth = GetDeviceCaps(screen, HORZRES);
-    const int screenHeight = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr);
+    const int screenWidth = GetDeviceCaps(screen.get(), HORZRES);
+    const int screenHeight = GetDeviceCaps(screen.get(), VERTRES);
     if (IsRectEmpty(&area)) area = {0, 0, screenWidth, screenHeight};
     const int width = own.right - own.left;
     const int height = own.bottom - own.top;
@@ -124,23 +125,7 @@ void DlgCenter(HWND owner, HWND dialog) {
     UpdateWindow(dialog);
 }
 
-HFONT DlgSetControlFont(HWND dialog) {
-    HWND first = GetWindow(dialog, GW_CHILD);
-    if (!first) return nullptr;
-    auto font = reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0));
-    LOGFONTA lf{};
-    if (!font || !GetObjectA(font, sizeof lf, &lf)) return nullptr;
-    lf.lfWeight = FW_NORMAL;
-    HFONT normal = HostCreateFontIndirect(&lf);
-    if (!normal) return nullptr;
-    for (HWND child = first; child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char name[41] = {};
-        GetClassNameA(child, name, sizeof name);
-        if (!lstrcmpiA(name, "Edit") || !lstrcmpiA(name, "Listbox") || !lstrcmpiA(name, "Combobox"))
-            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(normal), FALSE);
-    }
-    return normal;
-}
+HFONT DlgSetControlFont(HWND dialog) { return DlgSetNormalFontWith(dialog, HostCreateFontIndirect); }
 
 char DlgDecimalSeparator() { return DecimalSeparatorSetting(); }
 
@@ -222,7 +207,7 @@ std::string DlgQuarterPointsToText(int32_t quarterPoints) {
         std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(quarterPoints / 4));
     else
         std::snprintf(buffer, sizeof buffer, "%ld%c%ld", static_cast<long>(quarterPoints / 4),
-                      DlgDecimalSeparator(), static_cast<long>(std::abs(quarterPoints % 4) * 25));
+                      DlgDecimalSeparator(), static_cast<long>(std::abs(quarterPoints % 4)) * 25);
     return buffer;
 }
 
@@ -272,12 +257,22 @@ int DlgComboFindExact(HWND combo, const char* text) {
 }
 
 void DlgBlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, DWORD rop) {
-    HDC memory = CreateCompatibleDC(dc);
+    const UniqueDC memory(CreateCompatibleDC(dc));
     if (!memory) return;
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(dc, x, y, width, height, memory, 0, 0, rop);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+    const SelectedObject use(memory.get(), bitmap);
+    BitBlt(dc, x, y, width, height, memory.get(), 0, 0, rop);
+}
+
+void DlgFillItemBackground(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    if (item.itemState & ODS_SELECTED) {
+        FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    } else {
+        const UniqueBrush background(CreateSolidBrush(GetBkColor(dc)));
+        FillRect(dc, &item.rcItem, background.get());
+    }
 }
 
 HDC DlgCreatePrinterIC() { return CreatePrinterContext(true); }

@@ -75,6 +75,9 @@ int DlgComboFindExact(HWND combo, const char* text);
 // --- drawing, printer, files --------------------------------------------------------------
 
 void DlgBlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, DWORD rop);
+// The background of an owner-drawn list item, with the text colours for it: the highlight
+// when the item is selected, else the DC's background colour.
+void DlgFillItemBackground(const DRAWITEMSTRUCT& item);
 // Contexts of the default printer, or null when there is none.
 HDC DlgCreatePrinterIC();
 HDC DlgCreatePrinterDC();

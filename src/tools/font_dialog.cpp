@@ -44,10 +44,6 @@ enum Icon {
     IconCount
 };
 constexpr int IconBaseId = IDB_FACE_TRUETYPE;
-constexpr int IconWidth = 14;
-constexpr int IconHeight = 12;
-constexpr int IconLeft = 4;
-constexpr int NameLeft = 20;
 
 // What the dialog keeps besides the caller's record: the font list, and whether the
 // dialog itself is filling its controls (their notifications then mean nothing).

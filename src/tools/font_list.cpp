@@ -68,15 +68,7 @@ void DrawFaceItem(const DRAWITEMSTRUCT& item, const FaceEntry& face, const HBITM
     constexpr int NameLeft = 20;
     HDC dc = item.hDC;
     const SavedDC saved(dc);
-    if (item.itemState & ODS_SELECTED) {
-        FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-    } else {
-        HBRUSH background = CreateSolidBrush(GetBkColor(dc));
-        FillRect(dc, &item.rcItem, background);
-        DeleteObject(background);
-    }
+    DlgFillItemBackground(item);
     int picture = -1;
     if (face.pass == FontPass::Screen)
         picture = ScreenPicture;

@@ -106,6 +106,6 @@ void CopyFaceName(char (&out)[FaceNameSize], const char* name);
 }  // namespace kvrtc::tools
 
 extern "C" {
-int CALLBACK EnumFuncFonts(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, LPARAM list);
-int CALLBACK EnumFuncSizes(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, LPARAM list);
+int CALLBACK EnumFuncFonts(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, LPARAM record);
+int CALLBACK EnumFuncSizes(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, LPARAM record);
 }

@@ -393,15 +393,7 @@ void DrawTabItem(const DRAWITEMSTRUCT& item, const ParagraphDialogParams& p, con
     const TabListEntry& tab = s.tabs[item.itemID];
     HDC dc = item.hDC;
     const SavedDC saved(dc);
-    if (item.itemState & ODS_SELECTED) {
-        FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-    } else {
-        HBRUSH background = CreateSolidBrush(GetBkColor(dc));
-        FillRect(dc, &item.rcItem, background);
-        DeleteObject(background);
-    }
+    DlgFillItemBackground(item);
     if (tab.kind < 4 && p.tabIcons[tab.kind]) {
         const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - IconSize) / 2;
         DlgBlitBitmap(dc, item.rcItem.left + IconLeft, top, IconSize, IconSize, p.tabIcons[tab.kind],

@@ -10,8 +10,8 @@ namespace kvrtc::tools {
 
 // First and last pixel column, both inclusive.
 struct StatusSpan {
-    int left;
-    int right;
+    int left = 0;
+    int right = 0;
 };
 
 struct StatusLayout {

@@ -288,7 +288,7 @@ private:
         if (const auto* header = reinterpret_cast<const TabListHeader*>(list)) {
             const TabListEntry* entries = TabListEntries(header);
             for (int i = 0; i < header->count; ++i) {
-                TabListEntry entry;
+                TabListEntry entry{};
                 std::memcpy(&entry, &entries[i], sizeof entry);
                 if (!KnownTabKind(entry.kind)) continue;
                 const int32_t position = markers_.HotspotToOrigin(ToPixels(entry.position), entry.kind);

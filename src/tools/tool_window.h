@@ -64,7 +64,7 @@ LRESULT ToolWindowCreate(HWND window, const CREATESTRUCTA& create) {
         if (!state) return -1;
         SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state.get()));
         if (state->CreateChildren(create)) {
-            state.release();
+            static_cast<void>(state.release());  // the window long owns it now
             return 0;
         }
     } catch (const std::exception&) {

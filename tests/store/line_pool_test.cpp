@@ -123,6 +123,7 @@ TEST_CASE("the 432nd line opens line block 1 and the 1,365th run opens run block
 TEST_CASE("a slot freed in an early block is found again before a new block opens") {
     DocFixture doc;
     std::vector<LineRef> lines;
+    lines.reserve(size_t{3} * LineSlotsPerBlock);
     for (int i = 0; i < 2 * LineSlotsPerBlock; ++i) lines.push_back(doc.AppendLine(""));
     REQUIRE(doc.rec.Doc.LineBlocks.size() == 3);
     while (doc.rec.Doc.LineBlocks[2].freeSlots > 0) lines.push_back(doc.AppendLine(""));
@@ -139,6 +140,7 @@ TEST_CASE("a slot freed in an early block is found again before a new block open
 TEST_CASE("the lowest free slot of a block is taken first, whatever order slots were freed in") {
     DocFixture doc;
     std::vector<LineRef> lines;
+    lines.reserve(20);
     for (int i = 0; i < 20; ++i) lines.push_back(doc.AppendLine(""));
     bool pageBreak = false;
     // Each removal frees the slot of the line before the one named.

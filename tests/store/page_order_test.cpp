@@ -24,9 +24,9 @@ std::uint32_t FirstWithFree(const std::vector<ListedPage>& list, std::uint16_t n
 }
 
 std::uint32_t LastEvictable(const std::vector<ListedPage>& list) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->evictable) return it->page;
-    return PageOrder::None;
+    const auto last =
+        std::find_if(list.rbegin(), list.rend(), [](const ListedPage& p) { return p.evictable; });
+    return last == list.rend() ? PageOrder::None : last->page;
 }
 
 }  // namespace
@@ -78,6 +78,7 @@ TEST_CASE("page order: random changes answer as the plain list does") {
         REQUIRE(order.LastEvictable() == LastEvictable(list));
     }
     std::vector<std::uint32_t> expected;
+    expected.reserve(list.size());
     for (const ListedPage& p : list) expected.push_back(p.page);
     CHECK(order.InListOrder() == expected);
 }

@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "store/page_store.h"
 #include "store_fakes.h"
+#include "support/whole_file.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -46,19 +48,6 @@ std::uint16_t Word(const std::byte* at) {
     return value;
 }
 
-std::vector<std::byte> ReadWholeFile(const std::string& name) {
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    std::vector<std::byte> bytes(GetFileSize(file, nullptr));
-    DWORD done = 0;
-    if (!bytes.empty())
-        REQUIRE(ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
-    CloseHandle(file);
-    bytes.resize(done);
-    return bytes;
-}
-
 bool FileExists(const std::string& name) {
     return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -74,10 +63,9 @@ TEST_CASE("page store: opening creates a VX swap file in the temporary folder an
     CHECK(store.PageCount() == 0);
     CHECK(store.NextSwapOffset() == PageStore::FirstSwapSlot);
     const std::string name = store.SwapFileName();
-    char directory[MAX_PATH];
-    GetTempPathA(MAX_PATH, directory);
+    const std::string directory = TempPath("");
     CHECK(name.rfind(directory, 0) == 0);
-    CHECK(name.substr(std::strlen(directory), 2) == "VX");
+    CHECK(name.substr(directory.size(), 2) == "VX");
     CHECK(FileExists(name));
     CHECK_FALSE(store.Open(EngineBlockSize, &events));  // already open
     CHECK(store.Close());
@@ -306,11 +294,12 @@ TEST_CASE("page store: the 301st page swaps out the page nearest the tail, and a
 TEST_CASE("page store: the swap file holds size word and image at 128 + k * (page size + 2)") {
     OpenStore s;
     const std::vector<PageHandle> handles = FillPages(s.store, PageStore::MaxResidentPages + 2);
-    const std::vector<std::byte> file = ReadWholeFile(s.store.SwapFileName());
+    const std::string file = ReadWholeFile(s.store.SwapFileName());
     REQUIRE(file.size() == PageStore::FirstSwapSlot + 2 * EngineSlotSize);
-    for (std::size_t i = 0; i < PageStore::FirstSwapSlot; ++i) REQUIRE(file[i] == std::byte{0});
+    for (std::size_t i = 0; i < PageStore::FirstSwapSlot; ++i) REQUIRE(file[i] == '\0');
     for (std::uint32_t k = 0; k < 2; ++k) {
-        const std::byte* slot = file.data() + PageStore::FirstSwapSlot + k * EngineSlotSize;
+        const auto* slot = reinterpret_cast<const std::byte*>(file.data()) + PageStore::FirstSwapSlot +
+                           size_t{k} * EngineSlotSize;
         CHECK(Word(slot) == EnginePageSize);
         CHECK(Word(slot + 2 + 2) == EnginePageSize);  // the block header's size field
         bool same = true;
@@ -339,7 +328,7 @@ TEST_CASE("page store: a locked page is never written to the swap file") {
     REQUIRE(FillBlock(s.store, pinned, EngineBlockSize, 99));
     PageLock lock(s.store, pinned);
     REQUIRE(lock);
-    FillPages(s.store, 2 * PageStore::MaxResidentPages);
+    FillPages(s.store, size_t{2} * PageStore::MaxResidentPages);
     CHECK(StateOf(s.store, pinned) == PageState::Locked);
     CHECK(s.store.Page(1)->swapOffset == PageStore::NoSwapSlot);
     CHECK(s.store.ResidentPages() == PageStore::MaxResidentPages);
@@ -417,7 +406,7 @@ TEST_CASE("page store: memory that runs short is reported, and pages are swapped
         CHECK(memory.freeBytesAsked > 0);
 
         // Once memory is to be had again, pages are allocated once more.
-        memory.freeBytes = 4 * PageStore::FreeMemoryThreshold;
+        memory.freeBytes = std::uint64_t{4} * PageStore::FreeMemoryThreshold;
         FillPages(s.store, 5, 200);
         CHECK(s.store.ResidentPages() == 15);
         for (std::size_t i = 0; i < handles.size(); ++i)
@@ -442,7 +431,7 @@ TEST_CASE("page store: low memory ends when a pressured request finds twice the 
     FillPages(s.store, 1, 1000);
     CHECK(s.store.LowMemory());
 
-    memory.freeBytes = 2 * PageStore::FreeMemoryThreshold;
+    memory.freeBytes = std::uint64_t{2} * PageStore::FreeMemoryThreshold;
     FillPages(s.store, 1, 2000);
     CHECK_FALSE(s.store.LowMemory());
     // The free figure is no longer asked for.

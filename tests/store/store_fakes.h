@@ -104,7 +104,7 @@ private:
     struct File {
         std::string name;
         std::vector<std::byte> bytes;
-        std::size_t position;
+        std::size_t position = 0;
     };
     std::map<HFILE, File> files_;
     HFILE next_ = 1;

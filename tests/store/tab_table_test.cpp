@@ -81,7 +81,7 @@ struct TabDoc {
         REQUIRE(TabGetTable(doc.e, 0, reinterpret_cast<LPARAM>(&block)) == 1);
         UniqueGlobal owned(block);
         GlobalBlockLock data(block);
-        RulerDataHeader header;
+        RulerDataHeader header{};
         std::memcpy(&header, data.Data(), sizeof header);
         std::vector<TabEntry> entries(header.count);
         std::memcpy(entries.data(), data.Data() + sizeof header, header.count * sizeof(TabEntry));

@@ -1,8 +1,8 @@
 #include "support/rtf_fixtures.h"
 
-#include <windows.h>
-
 #include <algorithm>
+
+#include "support/whole_file.h"
 
 namespace kvrtc::test {
 
@@ -21,17 +21,6 @@ std::string SourceFolder() {
 
 std::string RtfFixturePath(const std::string& name) { return SourceFolder() + "\\fixtures\\rtf\\" + name; }
 
-std::string ReadRtfFixture(const std::string& name) {
-    const std::string path = RtfFixturePath(name);
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
+std::string ReadRtfFixture(const std::string& name) { return ReadWholeFile(RtfFixturePath(name)); }
 
 }  // namespace kvrtc::test

@@ -60,7 +60,7 @@ struct Group {
     CommandRecorder parent;
     HWND window = nullptr;
 
-    explicit Group(uint16_t style, std::vector<ButtonSpec> buttons = std::vector<ButtonSpec>(4),
+    explicit Group(uint16_t style, const std::vector<ButtonSpec>& buttons = std::vector<ButtonSpec>(4),
                    RECT place = FourButtonPlace) {
         REQUIRE(library);
         std::vector<unsigned char> table = MakeTable(style, ButtonSize, ButtonSize, buttons);

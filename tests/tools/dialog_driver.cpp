@@ -9,9 +9,9 @@ namespace kvrtc::test {
 namespace {
 
 struct PendingScript {
-    HWND owner;
-    const std::function<void(HWND)>* script;
-    DialogRun* run;
+    HWND owner = nullptr;
+    const std::function<void(HWND)>* script = nullptr;
+    DialogRun* run = nullptr;
     int ticks = 0;
 };
 PendingScript* g_pending = nullptr;

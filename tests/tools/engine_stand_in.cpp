@@ -32,9 +32,9 @@ int EngineStandIn::CountOf(UINT message) const {
 }
 
 const SentMessage* EngineStandIn::Last(UINT message) const {
-    for (auto it = sent_.rbegin(); it != sent_.rend(); ++it)
-        if (it->message == message) return &*it;
-    return nullptr;
+    const auto last = std::find_if(sent_.rbegin(), sent_.rend(),
+                                   [&](const SentMessage& m) { return m.message == message; });
+    return last == sent_.rend() ? nullptr : &*last;
 }
 
 std::vector<UINT> EngineStandIn::Sequence(std::initializer_list<UINT> messages) const {
@@ -53,7 +53,7 @@ LRESULT CALLBACK EngineStandIn::Procedure(HWND window, UINT message, WPARAM wPar
     if (message == VXM_SETTABLIST && lParam) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(lParam);
         for (unsigned i = 0; i < bytes[0]; ++i) {
-            TabEntry entry;
+            TabEntry entry{};
             std::memcpy(&entry, bytes + sizeof(TabTableHeader) + i * sizeof entry, sizeof entry);
             sent.tabs.push_back(entry);
         }

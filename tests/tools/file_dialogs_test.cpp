@@ -21,6 +21,15 @@ using namespace kvrtc::test;
 
 namespace {
 
+// Member by member, since the record's padding need not survive a copy.
+bool SameRecord(const FileDialogParams& a, const FileDialogParams& b) {
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(a.directory, b.directory) && same(a.fileName, b.fileName) &&
+           same(a.extensions, b.extensions) && same(a.pictureExtensions, b.pictureExtensions) &&
+           a.formatIndex == b.formatIndex && a.mode == b.mode && a.picture == b.picture &&
+           a.controlFont == b.controlFont;
+}
+
 // A folder of its own under the test output, with a file and a subfolder holding another.
 struct FileBed {
     CommandRecorder owner;
@@ -89,7 +98,7 @@ TEST_CASE("the open dialog lists a typed directory, stays open on a missing file
             ClickButton(d, IDCANCEL);
         });
     CHECK(run.result == 0);
-    CHECK(std::memcmp(&p, &before, sizeof p) == 0);  // Cancel puts the record back as it came
+    CHECK(SameRecord(p, before));  // Cancel puts the record back as it came
 
     run = RunDialog(
         bed.owner.Window(), [&] { return OpenFileDialogBox(bed.owner.Window(), &p); },
@@ -182,7 +191,7 @@ void WriteTwoColourBmp(const std::string& path, int width, int height) {
     std::string pixels(static_cast<size_t>(stride * height), '\0');
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            char* p = pixels.data() + y * stride + x * 3;
+            char* p = pixels.data() + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 3;
             p[x < width / 2 ? 2 : 0] = '\xff';  // red on the left, blue on the right
         }
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -163,6 +163,7 @@ TEST_CASE(
     EngineStandIn engine;
     Configure(engine);
     std::vector<TabEntry> table;
+    table.reserve(251);
     for (int i = 0; i < 251; ++i) table.push_back(Tab(100 + i * 10, TAB_LEFT));
     engine.TabTable(table);
     const DialogRun run = dialog.Run(engine.Handle(), [&](HWND d) {
@@ -194,6 +195,7 @@ TEST_CASE("the paragraph dialog keeps a paragraph's 255 stops, and refuses inden
     EngineStandIn engine;
     Configure(engine);
     std::vector<TabEntry> table;
+    table.reserve(255);
     for (int i = 0; i < 255; ++i) table.push_back(Tab(100 + i * 10, TAB_LEFT));
     engine.TabTable(table);
     const DialogRun run = dialog.Run(engine.Handle(), [&](HWND d) {
@@ -257,9 +259,9 @@ TEST_CASE("the paragraph dialog changes a real engine's tab stops") {
         uint16_t count = 0;
         std::memcpy(&count, bytes, sizeof count);
         for (uint16_t i = 0; i < count; ++i) {
-            TabEntry entry;
+            TabEntry entry{};
             std::memcpy(&entry, bytes + sizeof(RulerDataHeader) + i * sizeof entry, sizeof entry);
-            if (entry.kind <= TAB_CENTER) got.push_back({entry.positionUnits, entry.kind});
+            if (entry.kind <= TAB_CENTER) got.emplace_back(int32_t{entry.positionUnits}, uint8_t{entry.kind});
         }
         GlobalUnlock(handle);
     }

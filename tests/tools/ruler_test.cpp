@@ -27,6 +27,7 @@ constexpr COLORREF Grey = RGB(128, 128, 128);
 
 std::vector<long long> Labels(const RulerMarks& marks, int count) {
     std::vector<long long> labels;
+    labels.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) labels.push_back(marks.LabelOf(i));
     return labels;
 }
@@ -55,6 +56,7 @@ struct Ruler {
 // The pixels of one column from top to bottom.
 std::vector<COLORREF> Column(const WindowImage& image, int x) {
     std::vector<COLORREF> column;
+    column.reserve(static_cast<size_t>(image.Height()));
     for (int y = 0; y < image.Height(); ++y) column.push_back(image.At(x, y));
     return column;
 }

@@ -81,7 +81,9 @@ TEST_CASE("the status bar draws its sunken frames where the layout puts them") {
     const WindowImage image = CaptureClient(bar.window);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const int middle = image.Height() / 2;
-    for (const auto& [left, right] : {std::pair{340, 398}, std::pair{260, 338}, std::pair{2, 257}}) {
+    for (const std::pair<int, int>& span : {std::pair{340, 398}, std::pair{260, 338}, std::pair{2, 257}}) {
+        const int left = span.first;
+        const int right = span.second;
         CAPTURE(left);
         CHECK(image.At(left, middle) == shadow);
         CHECK(image.At(right, middle) == White);

@@ -3,8 +3,12 @@
 // as field objects, page settings in printer pixels, and lines broken by word wrap between
 // which a space must come back.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "base/device_context.h"
+#include "base/gdi_objects.h"
+#include "base/global_block.h"
 #include "base/try_alloc.h"
 #include "engine/notify.h"
 #include "formats/native/native_reader_state.h"
@@ -193,35 +197,29 @@ HGLOBAL DibFromBitmapBits(const StoredBitmap& bitmap, const std::vector<uint8_t>
     for (int32_t y = 0; y < bitmap.height; ++y)
         std::memcpy(rows.data() + rowBytes * static_cast<size_t>(y),
                     bits.data() + static_cast<size_t>(bitmap.widthBytes) * static_cast<size_t>(y), rowBytes);
-    HBITMAP ddb = CreateBitmap(bitmap.width, bitmap.height, 1, bitmap.bitsPixel, rows.data());
+    const UniqueBitmap ddb(CreateBitmap(bitmap.width, bitmap.height, 1, bitmap.bitsPixel, rows.data()));
     if (!ddb) return nullptr;
     const uint32_t palette = DibPaletteBytes(sizeof(BITMAPINFOHEADER), bitmap.bitsPixel, 0, BI_RGB);
     const auto stride = static_cast<uint32_t>((int64_t{bitmap.width} * bitmap.bitsPixel + 31) / 32 * 4);
-    const uint32_t size = sizeof(BITMAPINFOHEADER) + palette + stride * static_cast<uint32_t>(bitmap.height);
-    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    bool made = false;
-    if (auto* data = dib ? static_cast<uint8_t*>(GlobalLock(dib)) : nullptr) {
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof header;
-        header.biWidth = bitmap.width;
-        header.biHeight = bitmap.height;
-        header.biPlanes = 1;
-        header.biBitCount = bitmap.bitsPixel;
-        header.biCompression = BI_RGB;
-        std::memcpy(data, &header, sizeof header);
-        if (HDC screen = GetDC(nullptr)) {
-            made = GetDIBits(screen, ddb, 0, static_cast<UINT>(bitmap.height), data + sizeof header + palette,
-                             reinterpret_cast<BITMAPINFO*>(data), DIB_RGB_COLORS) == bitmap.height;
-            ReleaseDC(nullptr, screen);
-        }
-        GlobalUnlock(dib);
-    }
-    DeleteObject(ddb);
-    if (!made && dib) {
-        GlobalFree(dib);
-        dib = nullptr;
-    }
-    return dib;
+    const uint64_t size = uint64_t{sizeof(BITMAPINFOHEADER)} + palette + uint64_t{stride} * bitmap.height;
+    if (size > UINT32_MAX) return nullptr;
+    UniqueGlobal dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size)));
+    const GlobalBlockLock lock(dib.get());
+    if (!lock) return nullptr;
+    auto* data = reinterpret_cast<uint8_t*>(lock.Data());
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = bitmap.width;
+    header.biHeight = bitmap.height;
+    header.biPlanes = 1;
+    header.biBitCount = bitmap.bitsPixel;
+    header.biCompression = BI_RGB;
+    std::memcpy(data, &header, sizeof header);
+    const WindowDC screen(nullptr);
+    const bool made = screen && GetDIBits(screen.get(), ddb.get(), 0, static_cast<UINT>(bitmap.height),
+                                          data + sizeof header + palette, reinterpret_cast<BITMAPINFO*>(data),
+                                          DIB_RGB_COLORS) == bitmap.height;
+    return made ? dib.release() : nullptr;
 }
 
 }  // namespace

@@ -18,6 +18,12 @@
 
 namespace kvrtc {
 
+// A length measured on a device of `from` pixels per inch, on one of `to`; unchanged when
+// the file gave no resolution.
+inline int32_t ScaleTo(int32_t value, uint16_t to, uint16_t from) {
+    return from == 0 || from == to ? value : static_cast<int32_t>(int64_t{value} * to / from);
+}
+
 struct FontLoad {
     StoredFont printer;
     StoredFont screen;
@@ -98,7 +104,7 @@ private:
     bool MakeFieldRun(uint16_t type, uint8_t style, uint8_t color, uint16_t fileFont, uint16_t width,
                       uint16_t flags, uint8_t lines, Bytes text,
                       std::optional<uint16_t> docFont = std::nullopt);
-    bool PictureRun(const PictureBytesArray& record, std::optional<uint16_t> docFont, HGLOBAL dib,
+    bool PictureRun(const PictureBytesArray& source, std::optional<uint16_t> docFont, HGLOBAL dib,
                     HMETAFILE metafile);
     bool CoverText(LineRef ref);
     void NextNumberingState(LineRef ref);

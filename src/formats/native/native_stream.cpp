@@ -130,12 +130,8 @@ bool NativeStream::Read(void* dest, uint32_t count) {
 
 uint32_t NativeStream::ReadSome(void* dest, uint32_t count) {
     if (failed_ || count == 0) return 0;
-    if (memory_)
-        count = std::min(count, fill_ - pos_);
-    else if (pos_ >= fill_ && !Refill())
-        return 0;
-    else
-        count = std::min(count, fill_ - pos_);
+    if (!memory_ && pos_ >= fill_ && !Refill()) return 0;
+    count = std::min(count, fill_ - pos_);
     std::memcpy(dest, (memory_ ? data_ : buffer_.data()) + pos_, count);
     pos_ += count;
     return count;

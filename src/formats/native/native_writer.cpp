@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "base/device_context.h"
 #include "base/global_block.h"
 #include "base/try_alloc.h"
 #include "engine/engine_window.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr uint16_t NumberingNone = 0;
 constexpr uint16_t NumberingContinued = 2;
 constexpr uint8_t NumberingFirstItem = 1;
-constexpr size_t DibLengthBytes = 4;
 
 Bytes AsBytes(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
 
@@ -340,7 +340,7 @@ bool Writer::Object(const StyleRun& run) {
     const PageLock lock(e_.store, run.object);
     if (!lock) return false;
     if (run.type == RUN_OBJECT) {
-        EmbeddedObjectRecord record;
+        EmbeddedObjectRecord record{};
         std::memcpy(&record, lock.Data(), sizeof record);
         record.value = NullHandleToken;  // the object's value stays with this process
         PayloadWriter payload;
@@ -348,7 +348,7 @@ bool Writer::Object(const StyleRun& run) {
         payload.Append(AsBytes(&record, sizeof record));
         return Put(NTAG_OBJECT7, payload);
     }
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     ObjectRunRecord record;
     record.type = run.type;
@@ -390,10 +390,9 @@ bool Writer::Tabs(const LineRecord& line) {
 
 DeviceResolutions CurrentResolutions(const Engine& e) {
     DeviceResolutions dpi;
-    if (HDC screen = GetDC(e.hwnd)) {
-        dpi.screenX = static_cast<uint16_t>(GetDeviceCaps(screen, LOGPIXELSX));
-        dpi.screenY = static_cast<uint16_t>(GetDeviceCaps(screen, LOGPIXELSY));
-        ReleaseDC(e.hwnd, screen);
+    if (const WindowDC screen(e.hwnd); screen) {
+        dpi.screenX = static_cast<uint16_t>(GetDeviceCaps(screen.get(), LOGPIXELSX));
+        dpi.screenY = static_cast<uint16_t>(GetDeviceCaps(screen.get(), LOGPIXELSY));
     }
     if (dpi.screenX == 0 || dpi.screenY == 0) dpi.screenX = dpi.screenY = 96;
     PrinterSettings own;

@@ -217,7 +217,7 @@ namespace {
 bool WriteFieldText(Engine& e, NativeStream& out, const StyleRun& run) {
     const PageLock lock(e.store, run.object);
     if (!lock) return false;
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     if (head.flags & static_cast<uint16_t>(FieldFlag::ShowsData)) {
         std::string value;

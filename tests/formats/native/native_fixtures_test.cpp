@@ -26,8 +26,6 @@ using namespace kvrtc::test;
 
 namespace {
 
-constexpr uint8_t EndMark = 0;  // what the engine's documents end with, taken from the last line
-
 ByteString FontRecord53(uint16_t size, int16_t height, uint8_t style) {
     return Concat({U16s({size, static_cast<uint16_t>(height), 0, 0, 0, 400}),
                    ByteString{0, 0, 0, 0, 0, 0, 0, 0}, Chars("Arial"), ByteString(27, 0), ByteString{style}});
@@ -51,7 +49,7 @@ FormatResult ReadInto(LinkedEngine& engine, const ByteString& bytes, bool insert
     return result;
 }
 
-std::string EndMarked(std::string text, LinkedEngine& engine) {
+std::string EndMarked(const std::string& text, LinkedEngine& engine) {
     return text + static_cast<char>(engine.Record()->EndMark);
 }
 
@@ -110,7 +108,7 @@ TEST_CASE("a current stream built from the layouts loads field by field") {
     std::string data, name;
     CHECK((FieldDataText(e, 10, data) && data == "hello"));
     CHECK((FieldNameText(e, 10, name) && name == "CITY"));
-    auto first = LockLine(e, DocumentImage(e).size() ? LockLine(e, LastLineRef)->Next() : LastLineRef);
+    auto first = LockLine(e, !DocumentImage(e).empty() ? LockLine(e, LastLineRef)->Next() : LastLineRef);
     REQUIRE(first);
     TabList tabs;
     REQUIRE(TabTableRead(e.store, first->tabTable, tabs));

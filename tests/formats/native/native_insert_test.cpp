@@ -7,7 +7,6 @@
 
 #include "engine/engine_window.h"
 #include "objects/field_table.h"
-#include "store/doc_info.h"
 #include "kvrtc/doc_info.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"

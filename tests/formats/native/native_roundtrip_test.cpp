@@ -6,7 +6,6 @@
 
 #include "engine/engine_window.h"
 #include "objects/field_table.h"
-#include "store/doc_info.h"
 #include "formats/native/native_format.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/doc_info.h"

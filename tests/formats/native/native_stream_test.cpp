@@ -7,37 +7,10 @@
 
 #include "formats/native/native_format.h"
 #include "formats/native/native_stream.h"
+#include "support/whole_file.h"
 
 using namespace kvrtc;
-
-namespace {
-
-std::string TempPath(const char* name) {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return std::string(folder) + name;
-}
-
-void PutFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string FileBytes(const std::string& path) {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
-
-}  // namespace
+using namespace kvrtc::test;
 
 TEST_CASE("an appending stream writes over the file's closing frame, through its buffer and past it") {
     const std::string path = TempPath("kvrtc_append.vxt");
@@ -45,7 +18,7 @@ TEST_CASE("an appending stream writes over the file's closing frame, through its
     const std::string large(StreamBufferBytes + 100, 'L');
     for (const std::string& added : {std::string("xyz") + end, large + end}) {
         CAPTURE(added.size());
-        PutFile(path, "head" + end);
+        REQUIRE(WriteWholeFile(path, "head" + end));
         NativeStream stream;
         unsigned error = 0;
         REQUIRE(stream.OpenAppend(path.c_str(), error));
@@ -53,18 +26,18 @@ TEST_CASE("an appending stream writes over the file's closing frame, through its
         REQUIRE(stream.Write(added.data(), static_cast<uint32_t>(added.size())));
         CHECK(stream.Position() == 4 + added.size());
         REQUIRE(stream.Close());
-        CHECK(FileBytes(path) == "head" + added);
+        CHECK(ReadWholeFile(path) == "head" + added);
     }
     DeleteFileA(path.c_str());
 }
 
 TEST_CASE("a file shorter than a record frame, or one that is missing, cannot be appended to") {
     const std::string path = TempPath("kvrtc_append_short.vxt");
-    PutFile(path, "abc");
+    REQUIRE(WriteWholeFile(path, "abc"));
     NativeStream stream;
     unsigned error = 0;
     CHECK_FALSE(stream.OpenAppend(path.c_str(), error));
-    CHECK(FileBytes(path) == "abc");
+    CHECK(ReadWholeFile(path) == "abc");
     DeleteFileA(path.c_str());
     NativeStream missing;
     CHECK_FALSE(missing.OpenAppend(path.c_str(), error));

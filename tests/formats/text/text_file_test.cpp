@@ -5,8 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/engine_window.h"
 #include "formats/native/native_format.h"
@@ -18,41 +19,17 @@
 #include "store/line_access.h"
 #include "store/object_records.h"
 #include "store/page_store.h"
+#include "support/whole_file.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
 
 namespace {
 
-std::string TempPath(const char* name) {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return std::string(folder) + name;
-}
-
-void PutFile(const std::string& path, std::string_view bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string FileBytes(const std::string& path) {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
-
 // Reads the text into a new document of the window, without the view work of a load.
 std::vector<LineImage> ReadText(LinkedEngine& engine, std::string_view text) {
     const std::string path = TempPath("kvrtc_text_in.txt");
-    PutFile(path, text);
+    REQUIRE(WriteWholeFile(path, text));
     engine.Send(VXM_NEWDOCUMENT);
     Engine e = EngineFor(engine.Handle(), *engine.Record());
     REQUIRE(TextFileRead(e, path.c_str(), false) == FMT_OK);
@@ -60,7 +37,7 @@ std::vector<LineImage> ReadText(LinkedEngine& engine, std::string_view text) {
     return DocumentImage(e);
 }
 
-std::string Ended(std::string text, LinkedEngine& engine) {
+std::string Ended(const std::string& text, LinkedEngine& engine) {
     return text + static_cast<char>(engine.Record()->EndMark);
 }
 
@@ -132,7 +109,7 @@ TEST_CASE("a line longer than a line record holds continues in wrapped lines and
     const std::string path = TempPath("kvrtc_text_out.txt");
     Engine e = EngineFor(engine.Handle(), *engine.Record());
     REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
-    CHECK(FileBytes(path) == file);
+    CHECK(ReadWholeFile(path) == file);
     DeleteFileA(path.c_str());
 }
 
@@ -148,18 +125,18 @@ TEST_CASE("the export writes field values and no pictures, and paragraphs with C
     e.rec.States.Set(State::Modified);
     const std::string path = TempPath("kvrtc_text_export.txt");
     REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
-    CHECK(FileBytes(path) == "wrapped end\r\nv=value of F\r\n\f");
+    CHECK(ReadWholeFile(path) == "wrapped end\r\nv=value of F\r\n\f");
     CHECK(!e.rec.States.Has(State::Modified));
     DeleteFileA(path.c_str());
 }
 
 TEST_CASE("a large text file loads through the swap file and saves back the same") {
     std::string file;
-    for (int i = 0; file.size() < 6u * 1024 * 1024; ++i)
+    for (int i = 0; file.size() < size_t{6} * 1024 * 1024; ++i)
         file += "line " + std::to_string(i) + "\tof a large text file that goes through the swap file\r\n";
     const std::string in = TempPath("kvrtc_large_in.txt");
     const std::string out = TempPath("kvrtc_large_out.txt");
-    PutFile(in, file);
+    REQUIRE(WriteWholeFile(in, file));
     LinkedEngine engine;
     REQUIRE(engine.Send(VXM_LOADANSIFILE, 0, reinterpret_cast<LPARAM>(in.c_str())) == 1);
     const PageStore& store = *engine.Record()->PageStoreInUse;
@@ -168,7 +145,7 @@ TEST_CASE("a large text file loads through the swap file and saves back the same
     CHECK(store.NextSwapOffset() > PageStore::FirstSwapSlot);
     CHECK(!engine.Record()->States.Has(State::Modified));
     REQUIRE(engine.Send(VXM_SAVEANSIFILE, OpenCreateMode, reinterpret_cast<LPARAM>(out.c_str())) == 1);
-    CHECK(FileBytes(out) == file);
+    CHECK(ReadWholeFile(out) == file);
     DeleteFileA(in.c_str());
     DeleteFileA(out.c_str());
 }
@@ -197,7 +174,7 @@ TEST_CASE("text inserted in the middle of a line leaves the text before the care
     e.rec.CaretLine = 0;
     e.rec.CaretColumn = 6;
     const std::string path = TempPath("kvrtc_text_insert.txt");
-    PutFile(path, "A\r\nB");
+    REQUIRE(WriteWholeFile(path, "A\r\nB"));
     REQUIRE(engine.Send(VXM_INSERTANSIFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
     const std::vector<LineImage> lines = DocumentImage(e);
     REQUIRE(lines.size() == 4);
@@ -250,7 +227,7 @@ TEST_CASE(
         }
         const std::string path = TempPath("kvrtc_text_objects.txt");
         REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
-        CHECK(FileBytes(path) == c.written);
+        CHECK(ReadWholeFile(path) == c.written);
         DeleteFileA(path.c_str());
     }
 }
