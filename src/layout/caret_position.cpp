@@ -129,6 +129,17 @@ Widths LayoutLineWidth(Engine& e, const LineRecord& line, uint16_t count) {
     return w;
 }
 
+int32_t LayoutWidestLine(Engine& e) {
+    LineRef first;
+    if (auto last = LockLine(e, LastLineRef)) first = last->Next();
+    int32_t widest = 0;
+    for (LineWalker walk(e, first); walk; walk.Next()) {
+        const uint16_t count = walk.Ref() == LastLineRef && walk->usedLen > 0 ? walk->usedLen - 1 : walk->usedLen;
+        widest = std::max(widest, LayoutLineWidth(e, *walk, count).screen);
+    }
+    return widest;
+}
+
 Widths LayoutAlignOffset(Engine& e, LineRef ref, const LineRecord& line) {
     const Alignment alignment = AlignmentOf(line);
     if (alignment != Alignment::Right && alignment != Alignment::Centre) return {};

@@ -19,6 +19,9 @@ void LayoutJustifyLine(Engine& e, const LineRecord& line, JustifyTable& table);
 // softly ending line does not count its trailing blank.
 Widths LayoutLineWidth(Engine& e, const LineRecord& line, uint16_t count);
 
+// The largest natural width of any line, the end mark of the last line not counted.
+int32_t LayoutWidestLine(Engine& e);
+
 // How far a right-aligned or centred line is shifted right; never below 0.
 Widths LayoutAlignOffset(Engine& e, LineRef ref, const LineRecord& line);
 

@@ -33,18 +33,6 @@ bool PlacementOf(HWND hwnd, Placement& p) {
     return true;
 }
 
-int32_t WidestLine(Engine& e) {
-    LineRef first;
-    if (auto last = LockLine(e, LastLineRef)) first = last->Next();
-    int32_t widest = 0;
-    for (LineWalker walk(e, first); walk; walk.Next()) {
-        if (!LineIsShown(e.rec, *walk)) continue;
-        const int32_t right = LayoutColumnToX(e, walk.Ref(), *walk, walk->usedLen) + e.rec.HScrollPos;
-        widest = std::max(widest, right);
-    }
-    return widest;
-}
-
 int32_t TextHeight(Engine& e) {
     LineRef first;
     if (auto last = LockLine(e, LastLineRef)) first = last->Next();
@@ -74,7 +62,7 @@ void FieldEditAutoWidth(Engine& e) {
     }
     // Everything around the text area stays: borders and the viewport's origin.
     const int around = (p.window.right - p.window.left) - e.rec.TextRect.right;
-    const int width = std::min<int>(around + WidestLine(e) + CaretRoom, p.parentClient.right - p.window.left);
+    const int width = std::min<int>(around + LayoutWidestLine(e) + CaretRoom, p.parentClient.right - p.window.left);
     if (width == p.window.right - p.window.left) return;
     MoveWindow(e.hwnd, p.window.left, p.window.top, width, p.window.bottom - p.window.top, TRUE);
     UpdateWindow(p.parent);
