@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/child_ids.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/engine_styles.h"
@@ -18,7 +19,6 @@ using namespace kvrtc::test;
 
 namespace {
 
-constexpr int FieldEditorId = 3244;
 constexpr WPARAM SplitBody = 0, SplitHeader = 1, SplitFooter = 2;
 constexpr WPARAM LocateForward = 0x0100;
 
@@ -46,7 +46,7 @@ struct PanedEditor {
         const LRESULT n = Send(VXM_IFGETTEXT, 0, reinterpret_cast<LPARAM>(buffer));
         return n <= 0 ? std::string() : std::string(buffer);
     }
-    HWND EditorWindow() const { return GetDlgItem(header, FieldEditorId); }
+    HWND EditorWindow() const { return GetDlgItem(header, kvrtc::FieldEditorId); }
     void Type(HWND window, const char* text) const {
         for (const char* c = text; *c; ++c) SendMessageA(window, WM_CHAR, static_cast<unsigned char>(*c), 1);
     }
