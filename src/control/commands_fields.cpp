@@ -3,6 +3,7 @@
 #include <kvrtc/engine_messages.h>
 #include <kvrtc/field_records.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "control/command_helpers.h"
@@ -196,12 +197,19 @@ int RTC_LocateField(HWND window, int mode, const char* name) {
     list[0] = static_cast<uint16_t>(count);
     WPARAM options = LocateForward;
     if (mode == LocatePrevious) options = LocateBackward;
-    if (mode == LocateFirst) ToEngine(*s, VXM_CARETTODOCSTART);
+    bool atStart = false;
+    if (mode == LocateFirst) {
+        ToEngine(*s, VXM_CARETTODOCSTART);
+        // The search passes over the field the caret stands on: one at the very start is the first.
+        const LRESULT runType = CaretRunType(*s);
+        atStart = IsFieldRunType(runType) &&
+                  std::find(list + 1, list + 1 + count, static_cast<uint16_t>(runType)) != list + 1 + count;
+    }
     if (mode == LocateLast) {
         ToEngine(*s, VXM_CARETTODOCEND);
         options = LocateBackward;
     }
-    const LRESULT found = ToEngine(*s, VXM_IFLOCATE, options, reinterpret_cast<LPARAM>(list));
+    const LRESULT found = atStart || ToEngine(*s, VXM_IFLOCATE, options, reinterpret_cast<LPARAM>(list));
     StateFree(*s, list);
     return found ? 1 : 0;
 }

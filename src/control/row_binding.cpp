@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "base/global_block.h"
 #include "control/command_helpers.h"
@@ -17,8 +16,8 @@ namespace kvrtc::control {
 
 namespace {
 
-// Locate the next occurrence of the listed fields, wrapping at the end of the document.
-constexpr WPARAM LocateWrapping = 0x2100;
+// Locate the next occurrence of the listed fields towards the end, stopping there.
+constexpr WPARAM LocateForward = 0x0100;
 constexpr WPARAM KeepStyle = 255;
 constexpr int ShortTextBuffer = 256;
 constexpr char ColumnCountExpression[] = "rowpanel.column.count";
@@ -47,19 +46,28 @@ void FireRowFocus(HWND window, const ControlState& s, int row) {
 // A report answer usable as a name: the host marks failures with "?" or "!".
 bool UsableName(const char* text) { return text && *text && *text != '?' && *text != '!'; }
 
-// Colours every occurrence of the field once: the wrapping search comes back to the
-// first occurrence, which ends the walk.
+bool Before(const CaretPos& a, const CaretPos& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+// Colours every occurrence of the field once, walking from the document's start to
+// its end. The search passes over the field the caret stands on, so an occurrence at
+// the very start is taken before searching, and the caret goes back onto each one
+// coloured so that a neighbouring occurrence is not passed over with it.
 void ColorField(const ControlState& s, uint32_t id, COLORREF color) {
     FieldIdList list{1, static_cast<uint16_t>(id)};
-    std::vector<CaretPos> seen;
-    while (static_cast<uint32_t>(ToEngine(s, VXM_IFLOCATE, LocateWrapping, IdListParam(list))) == id) {
+    ToEngine(s, VXM_SETCARETPOS, 0, 0);
+    bool found = static_cast<uint32_t>(CaretRunType(s)) == id;
+    CaretPos previous{};
+    while (found ||
+           static_cast<uint32_t>(ToEngine(s, VXM_IFLOCATE, LocateForward, IdListParam(list))) == id) {
+        found = false;
         const CaretPos at = EngineCaretPos(s);
-        bool again = false;
-        for (const CaretPos& p : seen) again = again || (p.line == at.line && p.column == at.column);
-        if (again || !at.known) break;
-        seen.push_back(at);
+        if (!at.known || (previous.known && !Before(previous, at))) break;
+        previous = at;
         ToEngine(s, VXM_SELECTWORD);
         ToEngine(s, VXM_SETCHARATTR, KeepStyle, static_cast<LPARAM>(color));
+        ToEngine(s, VXM_SETCARETPOS, static_cast<WPARAM>(at.column), at.line);
     }
     ToEngine(s, VXM_SETCARETPOS, 0, 0);
     ToEngine(s, VXM_EXTENDSEL, 0, 0);

@@ -16,9 +16,11 @@
 #include "layout/caret_update.h"
 #include "layout/layout_printer.h"
 #include "layout/run_measure.h"
+#include "layout/scroll_bars.h"
 #include "objects/field_operations.h"
 #include "objects/field_table.h"
 #include "objects/object_insert.h"
+#include "state/caret_clamp.h"
 #include "store/doc_settings.h"
 #include "store/font_devices.h"
 #include "store/font_table.h"
@@ -276,7 +278,15 @@ void FieldEditEnd(Engine& e, bool fullRefresh) {
     }
     if (!fullRefresh) return;
     ObjectRefreshCaretLine(e);
+    // A field that grew may have taken the caret out of sight: the view follows it.
+    const int32_t offset = rec.HScrollPos;
+    CaretClampX(rec);
     ViewRepaint(e, false);
+    if (rec.HScrollPos != offset) {
+        ScrollSyncHorz(e);
+        NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, offset - rec.HScrollPos);
+        if (rec.WindowGone) return;
+    }
     if (!rec.Views.Has(View::ObjectFrame)) {
         CaretUpdate(e);
         ShowCaret(e.hwnd);

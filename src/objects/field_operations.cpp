@@ -12,6 +12,7 @@
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_update.h"
 #include "layout/line_height.h"
+#include "layout/reformat.h"
 #include "layout/scroll_bars.h"
 #include "layout/status_line.h"
 #include "objects/field_editor.h"
@@ -104,6 +105,14 @@ void RedrawView(Engine& e) {
 
 bool IsLastLine(LineRef ref) { return ref == LastLineRef; }
 
+// A line that was shown and is now collapsed, or the other way round, moves every page
+// after it: pagination starts again from the first line.
+void RepaginateFromStart(Engine& e) {
+    LineRef first;
+    if (auto last = LockLine(e, LastLineRef)) first = last->Next();
+    LayoutMarkReflow(e.rec, 0, 0, first);
+}
+
 // Applies a merge's collapsed state to a line; answers whether it changed.
 bool ApplyCollapsed(LineRecord& line, const MergedFlags& merged, bool lineControl) {
     if (!lineControl) return false;
@@ -142,6 +151,7 @@ void ClampCaretToEnd(Engine& e) {
 
 bool FieldSetFlagsList(Engine& e, std::optional<std::vector<uint16_t>> ids, uint16_t word, FlagMerge mode) {
     if (!ids) return false;
+    bool visibilityChanged = false;
     LineRef first;
     if (auto last = LockLine(e, LastLineRef)) first = last->Next();
     for (LineWalker walk(e, first); walk; walk.Next()) {
@@ -153,10 +163,13 @@ bool FieldSetFlagsList(Engine& e, std::optional<std::vector<uint16_t>> ids, uint
                 FieldMergeFlags(head.flags, (walk->flags & CollapsedBit) != 0, word, mode, walk.IsLast());
             head.flags = merged.flags;
             WriteHead(e, run->object, head);
+            const bool shown = LineIsShown(e.rec, *walk);
             ApplyCollapsed(*walk, merged, Has(merged.flags, FieldFlag::LineControl));
+            visibilityChanged |= shown != LineIsShown(e.rec, *walk);
         }
         if (!walk.IsLast()) e.rec.DocHeight = WrappingAdd(e.rec.DocHeight, CalcLineHeight(e, *walk, true));
     }
+    if (visibilityChanged) RepaginateFromStart(e);
     ClampCaretToEnd(e);
     RedrawView(e);
     return true;
@@ -177,9 +190,12 @@ LRESULT SetCurrentFlags(Engine& e, uint16_t word, FlagMerge mode) {
         head.head.width = static_cast<uint16_t>(
             std::min<uint32_t>(TextWidth(e, head.head.font, OwnText(e, at->record)), 0xFFFF));
     if (!WriteHead(e, at->record, head)) return 0;
+    const bool shown = LineIsShown(e.rec, *line);
     ApplyCollapsed(*line, merged, Has(merged.flags, FieldFlag::LineControl));
+    const bool visibilityChanged = shown != LineIsShown(e.rec, *line);
     line.Release();
     ObjectRefreshCaretLine(e);
+    if (visibilityChanged) RepaginateFromStart(e);
     RedrawView(e);
     return 1;
 }
@@ -368,8 +384,9 @@ LRESULT FieldDeleteMessage(Engine& e, WPARAM wParam, LPARAM) {
     EngineRecord& rec = e.rec;
     // The caret's run type says text beside a field that is not enabled: the run decides.
     const auto at = FieldAtCaret(e);
+    // On another object the delete finds nothing to remove, yet counts as a change.
+    if (at || rec.CaretRunType >= RUN_SEGMENT) DocMarkModified(e);
     if (!at) return 0;
-    DocMarkModified(e);
     auto line = LockLine(e, rec.CaretLineRef);
     if (!line) return 0;
     auto run = LockRun(e, at->run);

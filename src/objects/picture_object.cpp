@@ -19,6 +19,7 @@
 #include "objects/dib.h"
 #include "objects/object_frame.h"
 #include "objects/object_insert.h"
+#include "objects/object_paint.h"
 #include "store/doc_settings.h"
 #include "store/handle_tokens.h"
 #include "store/line_access.h"
@@ -81,16 +82,15 @@ RECT KeepRatio(RECT box, int64_t pictureWidth, int64_t pictureHeight) {
 
 bool EmptyBox(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// Fills the parts of `box` outside `inner`.
-void EraseAround(HDC dc, const RECT& box, const RECT& inner, HBRUSH brush) {
+// Fills the parts of `box` outside `inner` with the view's background.
+void EraseAround(Engine& e, HDC dc, const RECT& box, const RECT& inner, HBRUSH brush) {
     const RECT strips[] = {
         {box.left, box.top, box.right, std::max(box.top, inner.top)},
         {box.left, std::min(box.bottom, inner.bottom), box.right, box.bottom},
         {box.left, inner.top, std::max(box.left, inner.left), inner.bottom},
         {std::min(box.right, inner.right), inner.top, box.right, inner.bottom},
     };
-    for (const RECT& r : strips)
-        if (!EmptyBox(r)) FillRect(dc, &r, brush);
+    for (const RECT& r : strips) PaintEraseBkgnd(dc, r, e.rec, brush);
 }
 
 void Outline(HDC dc, const RECT& r) {
@@ -134,12 +134,12 @@ void PlayMetafile(HDC dc, const RECT& box, const PictureObject& p, HMETAFILE met
     if (play) PlayMetaFile(dc, metafile);
 }
 
-void DrawDib(HDC dc, const RECT& box, const RECT& drawRect, const PictureObject& p, HGLOBAL dib,
+void DrawDib(Engine& e, HDC dc, const RECT& box, const RECT& drawRect, const PictureObject& p, HGLOBAL dib,
              HBRUSH background) {
     const int srcX = std::max<int>(-p.cropX, 0);
     const int srcY = std::max<int>(-p.cropY, 0);
     if (p.sizeMode == PICT_ORIGINAL) {
-        EraseAround(dc, box, drawRect, background);
+        EraseAround(e, dc, box, drawRect, background);
         if (!EmptyBox(drawRect))
             DibDraw(dc, drawRect.left, drawRect.top, drawRect.right - drawRect.left,
                     drawRect.bottom - drawRect.top, dib, srcX, srcY, SRCCOPY);
@@ -150,7 +150,7 @@ void DrawDib(HDC dc, const RECT& box, const RECT& drawRect, const PictureObject&
     RECT target = box;
     if (p.sizeMode == PICT_KEEPRATIO) {
         target = KeepRatio(box, info->width, info->height);
-        EraseAround(dc, box, target, background);
+        EraseAround(e, dc, box, target, background);
     }
     if (EmptyBox(target)) return;
     const int previous = SetStretchBltMode(dc, COLORONCOLOR);
@@ -394,7 +394,7 @@ void PictDraw(Engine& e, HDC dc, const RECT& box, PageHandle record, HBRUSH back
     const auto metafile = HandleFor<HMETAFILE>(p.metafile);
     const auto dib = HandleFor<HGLOBAL>(p.dib);
     if (e.rec.Options.Has(Option::PictureFrames)) {
-        FillRect(dc, &box, background);
+        PaintEraseBkgnd(dc, box, e.rec, background);
         RECT outline = p.sizeMode == PICT_ORIGINAL ? drawRect : box;
         if (p.sizeMode == PICT_KEEPRATIO && !metafile)
             if (const auto info = DibGetInfo(dib)) outline = KeepRatio(box, info->width, info->height);
@@ -406,12 +406,15 @@ void PictDraw(Engine& e, HDC dc, const RECT& box, PageHandle record, HBRUSH back
         previous = SelectPalette(dc, palette, FALSE);
         RealizePalette(dc);
     }
-    if (metafile && !dib)
+    if (metafile && !dib) {
+        // A metafile draws only what it holds, and often less than its box.
+        PaintEraseBkgnd(dc, box, e.rec, background);
         PlayMetafile(dc, box, p, metafile);
-    else if (dib)
-        DrawDib(dc, box, drawRect, p, dib, background);
-    else
-        FillRect(dc, &box, background);
+    } else if (dib) {
+        DrawDib(e, dc, box, drawRect, p, dib, background);
+    } else {
+        PaintEraseBkgnd(dc, box, e.rec, background);
+    }
     if (previous) SelectPalette(dc, previous, FALSE);
 }
 

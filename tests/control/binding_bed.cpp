@@ -23,8 +23,7 @@ constexpr char EngineClass[] = "KVBindingBedEngine";
 struct EngineWindow {
     ScriptedEngine* script = nullptr;
     HDC printerDC = nullptr;
-    uint32_t located = 0;
-    int occurrence = -1;
+    uint32_t located = 0;  // the field whose occurrence the caret stands on
     uint32_t caret[2] = {};
     uint32_t anchor[2] = {};
 };
@@ -147,11 +146,12 @@ LRESULT CALLBACK EngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case VXM_IFLOCATE: {
             ScriptedField* f = s.Field(ListId(lParam));
             if (!f) return 0;
-            // Wraps at the end of the document: back to the first occurrence.
-            if (e->located != f->id) e->occurrence = -1;
+            // Occurrence k stands at column k. The search goes towards the end without
+            // wrapping, and passes over the occurrence the caret stands on.
+            const int from = e->located == f->id ? s.caret + 1 : s.caret;
+            if (from < 0 || from >= f->occurrences) return 0;
             e->located = f->id;
-            e->occurrence = (e->occurrence + 1) % f->occurrences;
-            s.anchor = s.caret = e->occurrence;
+            s.anchor = s.caret = from;
             return f->id;
         }
         case VXM_GETCARETPOS:
@@ -162,10 +162,12 @@ LRESULT CALLBACK EngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             e->anchor[0] = static_cast<uint32_t>(s.anchor);
             e->anchor[1] = 0;
             return reinterpret_cast<LRESULT>(e->anchor);
-        case VXM_SETCARETPOS:
-            e->located = 0;
+        case VXM_SETCARETPOS: {
             s.anchor = s.caret = static_cast<int>(wParam);
+            const ScriptedField* f = s.Field(e->located);
+            if (!f || s.caret >= f->occurrences) e->located = 0;
             return 0;
+        }
         case VXM_FINDTEXT:
             return Find(s, static_cast<uint32_t>(wParam), reinterpret_cast<const char*>(lParam));
         case VXM_GETSELTEXT: {
@@ -193,7 +195,7 @@ LRESULT CALLBACK EngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (ScriptedField* f = s.Field(e->located)) ++f->colored;
             return 1;
         case VXM_GETCARETRUNTYPE:
-            return s.caretField;
+            return s.caretField ? s.caretField : e->located;
         case VXM_ISFIELDEDITING:
             return s.editing ? 1 : 0;
         case VXM_ENDFIELDEDIT:

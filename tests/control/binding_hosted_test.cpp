@@ -287,3 +287,37 @@ TEST_CASE("the engine prints the letter once per chosen row and copy, filled wit
     CHECK(CopyFileA(PrinterFile, OutputPath("print\\hosted_letters.ps").c_str(), FALSE));
     std::ofstream(OutputPath("print\\hosted_letters.expect")) << "Dear Dr Lind,";
 }
+
+TEST_CASE("a coloured display text colours a field at the very start and each later occurrence") {
+    RpReset();
+    RpAddColumn("name", 1);
+    RpSetText(RpAddRow(), 1, "Ms Okafor");
+    HostedControl control(Embedded());
+    REQUIRE(control);
+    Script script;
+    HostObject* self = script.Object(control.Handle());
+    REQUIRE(
+        script
+            .Call("rtcPasteRTF", self,
+                  {ScriptArg::Text("{\\rtf1 {\\field{\\*\\fldinst NAME}{\\fldrslt a}}, {\\field{\\*\\fldinst "
+                                   "NAME}{\\fldrslt b}}{\\field{\\*\\fldinst NAME}{\\fldrslt c}}.}")})
+            .Raw() > 0);
+    constexpr COLORREF red = RGB(255, 0, 0);
+    RpSetDisplayColor(red);
+    CHECK(control.Send(RTCM_BUILDFIELDSFROMDATA) == 1);
+    RpSetDisplayColor(0);
+    HWND engine = control.Engine();
+    const auto colorAt = [engine](WPARAM column) {
+        SendMessageA(engine, VXM_SETCARETPOS, column, 0);
+        const LRESULT entry = SendMessageA(engine, VXM_GETTEXTCOLOR, 0, 0);
+        return static_cast<COLORREF>(SendMessageA(engine, VXM_GETCOLORENTRY, static_cast<WPARAM>(entry), 0));
+    };
+    // The fields stand at columns 0, 3 and 4: the last two side by side.
+    for (const WPARAM column : {0, 3, 4}) {
+        CAPTURE(column);
+        CHECK(colorAt(column) == red);
+        CHECK(SendMessageA(engine, VXM_GETCARETRUNTYPE, 0, 0) >= 10);
+    }
+    // The caret after the comma reads the comma's colour: the text between keeps its own.
+    CHECK(colorAt(2) != red);
+}

@@ -33,3 +33,26 @@ TEST_CASE("the first and last field commands find the outermost fields from anyw
     CHECK(locateFrom(0) == "first");
     CHECK(locateFrom(1) == "last");
 }
+
+TEST_CASE("the first field command finds a field at the very start, even one occurring again") {
+    HostedControl control;
+    REQUIRE(control);
+    Script script;
+    HostObject* object = script.Object(control.Handle());
+    // "lead x lead x other", each field one marker byte.
+    for (const char* name : {"lead", "lead", "other"}) {
+        REQUIRE(script.Call("rtcInputFieldInsert", object, {ScriptArg::Text(name)}).value.value == 1);
+        script.Call("rtcReplaceText", object, {ScriptArg::Text(" x ")});
+    }
+    for (const WPARAM column : {0, 3, 8}) {
+        CAPTURE(column);
+        SendMessageA(control.Engine(), VXM_SETCARETPOS, column, 0);
+        CHECK(script.Call("rtcInputFieldLocate", object, {ScriptArg::Int(0)}).Text() == "lead");
+        CHECK(SendMessageA(control.Engine(), VXM_GETCARETRUNTYPE, 0, 0) >= 10);
+        const auto* at =
+            reinterpret_cast<const uint32_t*>(SendMessageA(control.Engine(), VXM_GETCARETPOS, 0, 0));
+        REQUIRE(at);
+        CHECK(at[0] == 0);
+        CHECK(at[1] == 0);
+    }
+}

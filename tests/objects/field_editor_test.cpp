@@ -139,6 +139,25 @@ TEST_CASE("Esc closes the editor without storing, and the locate messages finish
     CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
 }
 
+TEST_CASE("a text too long for the field's data is refused, and the editor keeps it to be shortened") {
+    EditorView v;
+    v.Insert(IFF_INPUT | IFF_ENABLED);
+    REQUIRE(FieldEditBegin(v.view.E(), ' '));
+    const HWND editor = v.view.Rec().FieldEditor;
+    const std::string tooLong(MaxFieldDataBytes + 1, 'x');
+    SendMessageA(editor, VXM_SELECTALL, 0, 0);
+    SendMessageA(editor, VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(tooLong.c_str()));
+    CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 0);
+    CHECK(v.view.Rec().States.Has(State::FieldEditorOpen));
+    CHECK(Data(v.view, 11) == "??");
+    CHECK(SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0) >= static_cast<LRESULT>(tooLong.size()));
+
+    SendMessageA(editor, VXM_SELECTALL, 0, 0);
+    SendMessageA(editor, VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("short"));
+    CHECK(v.view.Send(VXM_ENDFIELDEDIT, 0) == 1);
+    CHECK(Data(v.view, 11) == "short");
+}
+
 TEST_CASE("in numbers mode the editor stores an own-text field's number and leaves its text") {
     EditorView v;
     v.Insert(IFF_INPUT | IFF_ENABLED);

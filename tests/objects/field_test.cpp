@@ -11,9 +11,11 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"
+#include "objects/bmp_builder.h"
 #include "objects/field_operations.h"
 #include "objects/field_table.h"
 #include "objects/object_frame.h"
+#include "objects/picture_object.h"
 #include "layout/run_measure.h"
 #include "store/font_table.h"
 #include "store/style_runs.h"
@@ -157,17 +159,36 @@ TEST_CASE("the table stops growing at its last entry instead of wrapping its siz
 TEST_CASE("flags merge as assigned, set and cleared; line control collapses the line") {
     FieldView f(2);
     REQUIRE(f.Insert(11, "F", IFF_INPUT | IFF_ENABLED) == 1);
+    // A line that collapses or shows again moves the pages: pagination starts over.
+    const auto paginated = [&] {
+        f.Rec().PgnMarkLine = 7;
+        f.Rec().PgnFlags = static_cast<uint16_t>(PgnFlag::Complete);
+    };
+    const auto repaginates = [&] {
+        return f.Rec().PgnMarkLine == 0 && (f.Rec().PgnFlags & static_cast<uint16_t>(PgnFlag::Complete)) == 0;
+    };
+    paginated();
     CHECK(f.Send(VXM_IFASSIGNCURFLAGS, IFF_LINECONTROL) == 1);
     CHECK(f.Send(VXM_IFGETFLAGS) == (IFF_LINECONTROL | IFF_TABLEVALUE));
     CHECK(Collapsed(f));
+    CHECK(repaginates());
+    paginated();
     CHECK(f.Send(VXM_IFSETCURFLAGS, IFF_ENABLED) == 1);
     CHECK_FALSE(Collapsed(f));
+    CHECK(repaginates());
     CHECK(f.Send(VXM_IFCLEARCURFLAGS, IFF_TABLEVALUE | IFF_ENABLED) == 1);
     CHECK(f.Send(VXM_IFGETFLAGS) == (IFF_LINECONTROL | IFF_TABLEVALUE));  // the table bit stays
 
     // Lists: null changes nothing; byte lists take the high byte, 1299 the whole word.
     CHECK(f.Send(VXM_IFASSIGNFLAGS, IFF_INPUT, 0) == 0);
     const uint16_t words[] = {1, 11};
+    paginated();
+    CHECK(f.Send(VXM_IFASSIGNFLAGS, IFF_LINECONTROL, reinterpret_cast<LPARAM>(words)) == 1);
+    CHECK(Collapsed(f));
+    CHECK_FALSE(repaginates());  // collapsed already: no page moves
+    CHECK(f.Send(VXM_IFASSIGNFLAGS, IFF_LINECONTROL | IFF_ENABLED, reinterpret_cast<LPARAM>(words)) == 1);
+    CHECK_FALSE(Collapsed(f));
+    CHECK(repaginates());
     CHECK(f.Send(VXM_IFASSIGNFLAGS, IFF_INPUT | IFF_ENABLED, reinterpret_cast<LPARAM>(words)) == 1);
     CHECK(f.Send(VXM_IFGETFLAGS) == (IFF_INPUT | IFF_ENABLED | IFF_TABLEVALUE));
     const uint8_t bytes[] = {1, 11};
@@ -231,8 +252,18 @@ TEST_CASE("deleting a field removes its marker; at a line's end its look stays o
     REQUIRE(f.Insert(12, "END") == 1);
     CHECK(f.Send(VXM_IFDELETE, 0) == 1);
     CHECK(f.Text() == "ab");
-    f.view.PlaceCaret(0, 0);
+    f.view.PlaceCaret(0, 0, true);
+    f.Rec().States.Clear(State::Modified);
     CHECK(f.Send(VXM_IFDELETE, 0) == 0);
+    CHECK_FALSE(f.Rec().States.Has(State::Modified));
+    // On a picture there is no field to remove, yet the document counts as changed.
+    REQUIRE(PictInsertDibObject(f.view.E(), MakeDibBlock({8, 8, 24, BI_RGB}), false, PICT_RESIZABLE, 0, 0));
+    f.view.PlaceCaret(0, 0, true);
+    REQUIRE(f.Rec().CaretRunType == RUN_PICTURE);
+    f.Rec().States.Clear(State::Modified);
+    CHECK(f.Send(VXM_IFDELETE, 0) == 0);
+    CHECK(f.Rec().States.Has(State::Modified));
+    CHECK(f.Text() == std::string("\x04") + "ab");
 }
 
 TEST_CASE("the search goes from field to field, and wraps only when asked") {

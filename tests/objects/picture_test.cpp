@@ -16,10 +16,12 @@
 #include "objects/bmp_builder.h"
 #include "objects/dib.h"
 #include "objects/object_frame.h"
+#include "objects/object_insert.h"
 #include "objects/picture_object.h"
 #include "store/line_access.h"
 #include "store/page_store.h"
 #include "store/style_runs.h"
+#include "support/handle_counter.h"
 #include "support/painted_view.h"
 #include "support/real_input.h"
 #include "support/screenshot.h"
@@ -108,6 +110,40 @@ HGLOBAL MetafilePict(LONG mode, LONG xExt, LONG yExt, HMETAFILE metafile) {
 COLORREF Pixel(const WindowImage& image, LONG x, LONG y) {
     return image.At(static_cast<int>(x), static_cast<int>(y));
 }
+
+// A shown view whose line "ab" holds a picture after its first letter, ready to be framed.
+// Lines of "top" may stand above it, and the first letter may be set in a larger font.
+struct FramedPicture {
+    PaintedView view;
+    size_t line;
+    FramedPicture(uint16_t mode, uint16_t width, uint16_t height, size_t linesAbove = 0, int letterPoints = 0)
+        : line(linesAbove) {
+        for (size_t i = 0; i < linesAbove; ++i) view.Line("top", {Text(3)});
+        if (letterPoints)
+            view.Line("Ab", {Text(1, 0, 0, view.Font("Arial", letterPoints)), Text(1)});
+        else
+            view.Line("ab", {Text(2)});
+        InsertDib(view, line, 1, mode, width, height);
+        view.Show();
+        view.Rec().States.Set(State::DocUsable);
+    }
+    // Framed at once, the caret put on the picture.
+    void Frame() {
+        view.PlaceCaret(line, 1);
+        REQUIRE(FrameEnter(view.E()));
+    }
+    // Framed as a user frames it: the caret steps over the first letter onto the picture.
+    void StepOnto() {
+        view.PlaceCaret(line, 0, true);
+        KeyDown(view.Handle(), VK_RIGHT);
+        CHECK(int(view.Rec().CaretColumn) == 1);
+        CHECK_FALSE(view.Rec().Views.Has(View::ObjectFrame));
+        KeyDown(view.Handle(), VK_RIGHT);
+        CHECK(int(view.Rec().CaretColumn) == 1);
+        CHECK(int(view.Rec().CaretRunType) == RUN_PICTURE);
+        REQUIRE(view.Rec().Views.Has(View::ObjectFrame));
+    }
+};
 
 }  // namespace
 
@@ -316,12 +352,9 @@ TEST_CASE("bitmaps go in as DIB copies, and the document frees its pictures with
 }
 
 TEST_CASE("the frame of a picture shows nine handles that answer their hit codes") {
-    PaintedView view;
-    view.Line("ab", {Text(2)});
-    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
-    view.Show();
-    view.PlaceCaret(0, 1);
-    REQUIRE(FrameEnter(view.E()));
+    FramedPicture framed(PICT_RESIZABLE, 90, 60);
+    PaintedView& view = framed.view;
+    framed.Frame();
     const WindowImage image = view.FullRepaint();
     SaveScreenshot(view.Handle(), "picture_frame_handles.bmp");
     const RECT f = view.Rec().FrameRect;
@@ -348,13 +381,10 @@ TEST_CASE("the frame of a picture shows nine handles that answer their hit codes
 }
 
 TEST_CASE("dragging a picture's frame resizes, crops or lowers it") {
-    PaintedView view;
-    view.Line("ab", {Text(2)});
-    InsertDib(view, 0, 1, PICT_ORIGINAL, 64, 32);
-    view.Show();
-    view.PlaceCaret(0, 1);
+    FramedPicture framed(PICT_ORIGINAL, 64, 32);
+    PaintedView& view = framed.view;
     EngineRecord& rec = view.Rec();
-    REQUIRE(FrameEnter(view.E()));
+    framed.Frame();
 
     SUBCASE("the left handle 20 pixels right crops in size mode 0") {
         rec.FrameRect.left += 20;
@@ -381,13 +411,9 @@ TEST_CASE("dragging a picture's frame resizes, crops or lowers it") {
 }
 
 TEST_CASE("a picture lower than the line's ascent keeps its size when its frame is merely applied") {
-    PaintedView view;
-    const uint16_t big = view.Font("Arial", 36);
-    view.Line("Ab", {Text(1, 0, 0, big), Text(1)});
-    InsertDib(view, 0, 1, PICT_RESIZABLE, 20, 10);
-    view.Show();
-    view.PlaceCaret(0, 1);
-    REQUIRE(FrameEnter(view.E()));
+    FramedPicture framed(PICT_RESIZABLE, 20, 10, 0, 36);
+    PaintedView& view = framed.view;
+    framed.Frame();
     const RECT before = view.Rec().FrameRect;
     CHECK(before.top > 0);  // the frame stands on the baseline, below the line's top
     REQUIRE(FrameApplyResize(view.E()));
@@ -428,22 +454,12 @@ TEST_CASE(
 }
 
 TEST_CASE("the caret on a picture frames it, and dragging its handles with the mouse resizes it") {
-    PaintedView view;
-    view.Line("ab", {Text(2)});
-    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
-    view.Show();
+    FramedPicture framed(PICT_RESIZABLE, 90, 60);
+    PaintedView& view = framed.view;
     EngineRecord& rec = view.Rec();
-    rec.States.Set(State::DocUsable);
     const HWND w = view.Handle();
-    view.PlaceCaret(0, 0, true);
-    KeyDown(w, VK_RIGHT);  // over the "a", to stand before the picture
-    CHECK(int(rec.CaretColumn) == 1);
-    CHECK_FALSE(rec.Views.Has(View::ObjectFrame));
-    KeyDown(w, VK_RIGHT);  // the picture becomes the caret's run, and is framed
-    CHECK(int(rec.CaretColumn) == 1);
-    CHECK(int(rec.CaretRunType) == RUN_PICTURE);
+    framed.StepOnto();
     SaveScreenshot(w, "picture_framed.bmp");
-    REQUIRE(rec.Views.Has(View::ObjectFrame));
     const RECT f = rec.FrameRect;
 
     // The bottom right handle 30 pixels right and 20 down: the picture grows with it.
@@ -483,17 +499,10 @@ TEST_CASE("the caret on a picture frames it, and dragging its handles with the m
 }
 
 TEST_CASE("a framed picture in a window without the focus paints once, not over and over") {
-    PaintedView view;
-    view.Line("ab", {Text(2)});
-    InsertDib(view, 0, 1, PICT_RESIZABLE, 90, 60);
-    view.Show();
-    EngineRecord& rec = view.Rec();
-    rec.States.Set(State::DocUsable);
-    const HWND w = view.Handle();
-    view.PlaceCaret(0, 0, true);
-    KeyDown(w, VK_RIGHT);
-    KeyDown(w, VK_RIGHT);
-    REQUIRE(rec.Views.Has(View::ObjectFrame));
+    FramedPicture framed(PICT_RESIZABLE, 90, 60);
+    EngineRecord& rec = framed.view.Rec();
+    const HWND w = framed.view.Handle();
+    framed.StepOnto();
     // Without the focus the caret waits to be made, and no paint makes it.
     SetFocus(nullptr);
     rec.States.Set(State::CaretWanted);
@@ -505,13 +514,9 @@ TEST_CASE("a framed picture in a window without the focus paints once, not over 
 }
 
 TEST_CASE("in page view a picture's frame shows, answers and drags where the view shows the picture") {
-    PaintedView view;
-    view.Line("top", {Text(3)});
-    view.Line("ab", {Text(2)});
-    InsertDib(view, 1, 1, PICT_RESIZABLE, 90, 60);
-    view.Show();
+    FramedPicture framed(PICT_RESIZABLE, 90, 60, 1);
+    PaintedView& view = framed.view;
     EngineRecord& rec = view.Rec();
-    rec.States.Set(State::DocUsable);
     const HWND w = view.Handle();
     const int firstHeight = LockLine(view.E(), view.LineAt(0))->Height();
     view.PlaceCaret(1, 1, true);
@@ -655,4 +660,265 @@ TEST_CASE("a deleted picture comes back with undo, and no image outlives its doc
         CHECK(GlobalFlags(duplicate) != GMEM_INVALID_HANDLE);
     }
     CHECK(GlobalFlags(duplicate) == GMEM_INVALID_HANDLE);
+}
+
+TEST_CASE("inserting, deleting, undoing and destroying pictures leaves no block or metafile behind") {
+    const HandleCounter counter(GetModuleHandleA(nullptr));
+    REQUIRE(counter.Watching());
+    {
+        PaintedView view(560, 420, VXS_UNDO);
+        view.Line("ab", {Text(2)});
+        EngineRecord& rec = view.Rec();
+        rec.States.Set(State::DocUsable);
+        const size_t blocks = counter.Blocks();
+        const size_t metafiles = counter.Metafiles();
+        struct Kind {
+            const char* name;
+            void (*insert)(PaintedView&);
+        };
+        const Kind kinds[] = {
+            {"packed DIB", [](PaintedView& v) { InsertDib(v, 0, 1, PICT_KEEPRATIO, 64, 32); }},
+            {"bitmap",
+             [](PaintedView& v) {
+                 const HBITMAP bitmap = CreateBitmap(20, 10, 1, 32, nullptr);
+                 v.PlaceCaret(0, 1);
+                 REQUIRE(v.Send(VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap)) == 1);
+                 DeleteObject(bitmap);
+             }},
+            {"metafile",
+             [](PaintedView& v) {
+                 v.PlaceCaret(0, 1);
+                 REQUIRE(PictInsertMetafileObject(v.E(), CrossMetafile(40, 20), false, PICT_RESIZABLE, 0, 0,
+                                                  40, 20, nullptr));
+             }},
+            {"METAFILEPICT",
+             [](PaintedView& v) {
+                 const HMETAFILE metafile = CrossMetafile(40, 20);
+                 const HGLOBAL pict = MetafilePict(MM_ANISOTROPIC, 1000, 500, metafile);
+                 v.PlaceCaret(0, 1);
+                 REQUIRE(PictInsertMetafilePict(v.E(), pict, false));
+                 DeleteMetaFile(metafile);
+                 GlobalFree(pict);
+             }},
+        };
+        for (const Kind& kind : kinds) {
+            CAPTURE(kind.name);
+            kind.insert(view);
+            CHECK(counter.Blocks() + counter.Metafiles() == blocks + metafiles + 1);
+            // Deleted with undo, brought back, deleted again and brought back again.
+            view.PlaceCaret(0, 2, true);
+            {
+                const HeldKeys shift{VK_SHIFT};
+                KeyDown(view.Handle(), VK_BACK);
+            }
+            REQUIRE(view.Text(view.LineAt(0)) == "ab");
+            REQUIRE(view.Send(VXM_UNDO) == 1);
+            view.PlaceCaret(0, 1, true);
+            view.Send(WM_CLEAR);
+            REQUIRE(view.Text(view.LineAt(0)) == "ab");
+            REQUIRE(view.Send(VXM_UNDO) == 1);
+            REQUIRE(view.Text(view.LineAt(0)) == std::string("a\x04") + "b");
+            // Gone from the document and from the history: nothing of it is left.
+            view.PlaceCaret(0, 1, true);
+            view.Send(WM_CLEAR);
+            view.Send(VXM_CLEARUNDO);
+            CHECK(counter.Blocks() == blocks);
+            CHECK(counter.Metafiles() == metafiles);
+        }
+        // A document destroyed with pictures in it and in its history frees them all.
+        kinds[0].insert(view);
+        kinds[2].insert(view);
+        view.PlaceCaret(0, 1, true);
+        view.Send(WM_CLEAR);
+    }
+    CHECK(counter.Blocks() == 0);
+    CHECK(counter.Metafiles() == 0);
+}
+
+TEST_CASE(
+    "BMP files of every depth and encoding, and pasted pictures, show in place stretched or kept to ratio") {
+    const BmpSpec files[] = {
+        {32, 16, 1, BI_RGB},
+        {32, 16, 4, BI_RGB},
+        {32, 16, 8, BI_RGB},
+        {32, 16, 16, BI_RGB},
+        {32, 16, 24, BI_RGB},
+        {32, 16, 32, BI_RGB},
+        {32, 16, 8, BI_RLE8},
+        {32, 16, 4, BI_RLE4},
+        {32, 16, 16, BI_BITFIELDS},
+        {32, 16, 32, BI_BITFIELDS},
+        {33, 17, 24, BI_RGB, true},                    // top-down, odd sizes
+        {32, 16, 32, BI_BITFIELDS, true},              // top-down bit fields
+        {32, 16, 8, BI_RGB, false, true},              // core header
+        {32, 16, 24, BI_RGB, false, true},             // core header without a table
+        {32, 16, 8, BI_RGB, false, false, false},      // no file header
+        {32, 16, 4, BI_RGB, false, false, true, true}  // bfOffBits 0
+    };
+    constexpr size_t PerLine = 4;
+    PaintedView view(720, 600);
+    for (size_t i = 0; i < std::size(files) / PerLine + 1; ++i) view.Line("ab", {Text(2)});
+
+    struct Placed {
+        BmpSpec spec;
+        size_t line;
+        uint16_t column;
+        uint16_t mode;
+    };
+    std::vector<Placed> placed;
+    // Each twice as wide and three times as high as it is: stretched, or kept to its ratio
+    // at twice its size with the strip below left empty.
+    const auto scale = [&](const Placed& p) {
+        view.PlaceCaret(p.line, p.column);
+        const LRESULT natural = view.Send(VXM_GETPICTSIZE);
+        REQUIRE(natural != NoPicture);
+        REQUIRE(view.Send(VXM_SETPICTSIZE, 0, MAKELONG(LOWORD(natural) * 2, HIWORD(natural) * 3)) == 1);
+        placed.push_back(p);
+    };
+    for (size_t n = 0; n < std::size(files); ++n) {
+        CAPTURE(n);
+        const Placed p{files[n], n / PerLine, static_cast<uint16_t>(1 + n % PerLine),
+                       n % 2 ? uint16_t{PICT_KEEPRATIO} : uint16_t{PICT_RESIZABLE}};
+        const std::string path = WriteFile("picture_gallery_" + std::to_string(n) + ".bmp", MakeBmp(p.spec));
+        view.PlaceCaret(p.line, p.column);
+        REQUIRE(view.Send(VXM_INSERTPICTUREFILE, p.mode, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+        scale(p);
+    }
+    // The last line: a DIB, a bitmap and a metafile from the clipboard, as the paste takes them.
+    const size_t last = std::size(files) / PerLine;
+    const BmpSpec pasted{32, 16, 24, BI_RGB};
+    const auto paste = [&](UINT format, HANDLE data) {
+        CAPTURE(format);
+        REQUIRE(data);
+        REQUIRE(OpenClipboard(view.Handle()));
+        EmptyClipboard();
+        REQUIRE(SetClipboardData(format, data));
+        CloseClipboard();
+        view.PlaceCaret(last, 1);
+        view.Send(WM_PASTE);
+    };
+    paste(CF_METAFILEPICT, MetafilePict(MM_ANISOTROPIC, 0, 0, CrossMetafile(64, 32)));
+    {
+        const HGLOBAL dib = MakeDibBlock(pasted);
+        const HGLOBAL accepted = DibAcceptBlock(dib);
+        REQUIRE(accepted);
+        paste(CF_BITMAP, DibToBitmap(accepted, nullptr));
+        if (accepted != dib) GlobalFree(accepted);
+        GlobalFree(dib);
+    }
+    paste(CF_DIB, MakeDibBlock(pasted));
+    scale({pasted, last, 1, PICT_RESIZABLE});
+    scale({pasted, last, 2, PICT_RESIZABLE});
+    view.PlaceCaret(last, 3);
+    REQUIRE(view.Send(VXM_SETPICTSIZE, 0, MAKELONG(1000, 500)) == 1);
+
+    view.PlaceCaret(0, 0, true);
+    view.Show();
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(view.Handle(), "picture_gallery.bmp");
+    for (const Placed& p : placed) {
+        CAPTURE(p.spec.bitCount);
+        CAPTURE(p.spec.compression);
+        CAPTURE(p.line);
+        CAPTURE(p.column);
+        const RECT box = PictureBox(view, p.line, p.column);
+        const int64_t w = p.spec.width, h = p.spec.height;
+        int64_t shownHeight = box.bottom - box.top;
+        if (p.mode == PICT_KEEPRATIO) {
+            const int64_t rx = w * 1000 / (box.right - box.left), ry = h * 1000 / shownHeight;
+            if (rx > ry) shownHeight = h * 1000 / rx;
+            CHECK(Pixel(image, box.left + 2, box.bottom - 2) == RGB(255, 255, 255));  // the strip below
+        }
+        const int64_t shownWidth = box.right - box.left;
+        for (const auto& [qx, qy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+            CAPTURE(qx);
+            CAPTURE(qy);
+            CHECK(Pixel(image, static_cast<LONG>(box.left + shownWidth * qx / 4),
+                        static_cast<LONG>(box.top + shownHeight * qy / 4)) ==
+                  QuadrantColor(p.spec, static_cast<int>(w * qx / 4), static_cast<int>(h * qy / 4)));
+        }
+    }
+    // The pasted metafile: red on the left, blue on the right of its box.
+    const RECT metafileBox = PictureBox(view, last, 3);
+    CHECK(Pixel(image, metafileBox.left + 5, (metafileBox.top + metafileBox.bottom) / 2) == RGB(255, 0, 0));
+    CHECK(Pixel(image, metafileBox.right - 5, (metafileBox.top + metafileBox.bottom) / 2) == RGB(0, 0, 255));
+}
+
+TEST_CASE("a metafile keeps its ratio in size mode 2, and is cropped at its natural size in mode 0") {
+    PaintedView view(640, 360);
+    view.Line("ab", {Text(2)});
+    view.Line("ab", {Text(2)});
+    // 100 x 50 in a 120 x 120 box: 120 x 60 at the top, the rest of the box empty.
+    view.PlaceCaret(0, 1);
+    REQUIRE(PictInsertMetafileObject(view.E(), CrossMetafile(100, 50), false, PICT_KEEPRATIO, 120, 120, 100,
+                                     50, nullptr));
+    // At its natural size, cut 60 pixels off its left: only its blue half shows in the box.
+    view.PlaceCaret(1, 1);
+    REQUIRE(PictInsertMetafileObject(view.E(), CrossMetafile(100, 50), false, PICT_ORIGINAL, 40, 50, 100, 50,
+                                     nullptr));
+    {
+        const auto at = PictureAtCaret(view.E());
+        REQUIRE(at);
+        const PageLock lock = LockBlock(view.E().store, at->record);
+        PictureObject p;
+        std::memcpy(&p, lock.Data(), sizeof p);
+        p.cropX = -60;
+        std::memcpy(lock.Data(), &p, sizeof p);
+    }
+    view.PlaceCaret(0, 0, true);
+    view.Show();
+    view.FullRepaint();
+    const RECT ratio = PictureBox(view, 0, 1);
+    const RECT cropped = PictureBox(view, 1, 1);
+    // Whatever stood in the boxes before goes when they are painted again.
+    {
+        const HDC dc = GetDC(view.Handle());
+        const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        FillRect(dc, &ratio, black);
+        FillRect(dc, &cropped, black);
+        ReleaseDC(view.Handle(), dc);
+    }
+    view.RepaintArea(ratio);
+    const WindowImage image = view.RepaintArea(cropped);
+    SaveScreenshot(view.Handle(), "picture_metafile_modes.bmp");
+    CHECK(Pixel(image, ratio.left + 10, ratio.top + 30) == RGB(255, 0, 0));
+    CHECK(Pixel(image, ratio.right - 10, ratio.top + 30) == RGB(0, 0, 255));
+    CHECK(Pixel(image, ratio.left + 10, ratio.top + 90) == RGB(255, 255, 255));
+    CHECK(Pixel(image, cropped.left + 5, cropped.top + 25) == RGB(0, 0, 255));
+    CHECK(Pixel(image, cropped.right - 5, cropped.top + 25) == RGB(0, 0, 255));
+    CHECK(Pixel(image, cropped.right + 5, cropped.top + 25) != RGB(0, 0, 255));
+}
+
+TEST_CASE("where a picture leaves its box empty, the view's background bitmap shows") {
+    PaintedView view;
+    view.Line("ab", {Text(2)});
+    InsertDib(view, 0, 1, PICT_KEEPRATIO, 64, 96);  // 64 x 32 at the top of its box
+    view.PlaceCaret(0, 2);
+    REQUIRE(PictInsertMetafileObject(view.E(), CrossMetafile(100, 50), false, PICT_KEEPRATIO, 100, 100, 100,
+                                     50, nullptr));
+    {
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        const HBITMAP green = CreateCompatibleBitmap(screen, 640, 480);
+        const HGDIOBJ previous = SelectObject(memory, green);
+        const RECT all{0, 0, 640, 480};
+        const HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        view.Send(VXM_SETBKBITMAP, reinterpret_cast<WPARAM>(green));
+        DeleteObject(green);  // the view keeps a copy
+    }
+    view.PlaceCaret(0, 0, true);
+    view.Show();
+    const WindowImage image = view.FullRepaint();
+    SaveScreenshot(view.Handle(), "picture_on_background_bitmap.bmp");
+    const RECT dib = PictureBox(view, 0, 1);
+    CHECK(Pixel(image, dib.left + 8, dib.top + 8) == RGB(255, 0, 0));
+    CHECK(Pixel(image, dib.left + 8, dib.bottom - 8) == RGB(0, 255, 0));
+    const RECT metafile = PictureBox(view, 0, 2);
+    CHECK(Pixel(image, metafile.left + 8, metafile.top + 8) == RGB(255, 0, 0));
+    CHECK(Pixel(image, metafile.left + 8, metafile.bottom - 8) == RGB(0, 255, 0));
 }
