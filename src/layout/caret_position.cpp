@@ -134,7 +134,8 @@ int32_t LayoutWidestLine(Engine& e) {
     if (auto last = LockLine(e, LastLineRef)) first = last->Next();
     int32_t widest = 0;
     for (LineWalker walk(e, first); walk; walk.Next()) {
-        const uint16_t count = walk.Ref() == LastLineRef && walk->usedLen > 0 ? walk->usedLen - 1 : walk->usedLen;
+        const uint16_t count =
+            walk.Ref() == LastLineRef && walk->usedLen > 0 ? walk->usedLen - 1 : walk->usedLen;
         widest = std::max(widest, LayoutLineWidth(e, *walk, count).screen);
     }
     return widest;

@@ -62,7 +62,8 @@ void FieldEditAutoWidth(Engine& e) {
     }
     // Everything around the text area stays: borders and the viewport's origin.
     const int around = (p.window.right - p.window.left) - e.rec.TextRect.right;
-    const int width = std::min<int>(around + LayoutWidestLine(e) + CaretRoom, p.parentClient.right - p.window.left);
+    const int width =
+        std::min<int>(around + LayoutWidestLine(e) + CaretRoom, p.parentClient.right - p.window.left);
     if (width == p.window.right - p.window.left) return;
     MoveWindow(e.hwnd, p.window.left, p.window.top, width, p.window.bottom - p.window.top, TRUE);
     UpdateWindow(p.parent);

@@ -98,6 +98,7 @@ void PaintFieldTextWrapped(Engine& e, const FieldText& f, std::string text, int3
         std::string line;
         int32_t width = 0;
         size_t lastBreak = std::string::npos;  // bytes of `line` up to the blank or hyphen
+        size_t resumeAt = 0;                   // where the text goes on after that byte
         bool endedByCr = false;
         for (; at < text.size(); ++at) {
             const auto byte = static_cast<uint8_t>(text[at]);
@@ -111,15 +112,19 @@ void PaintFieldTextWrapped(Engine& e, const FieldText& f, std::string text, int3
             const int32_t next = width + f.font.printer.widths[byte];
             // Every line takes a byte, so a byte wider than the field still moves on.
             if (next > printerWidth && !line.empty()) {
+                // Line feeds were left out of `line`, so the text resumes where it stood.
                 if (lastBreak != std::string::npos) {
-                    at -= line.size() - lastBreak;
+                    at = resumeAt;
                     line.resize(lastBreak);
                 }
                 break;
             }
             width = next;
             line.push_back(static_cast<char>(byte));
-            if (byte == ' ' || byte == '-') lastBreak = line.size();
+            if (byte == ' ' || byte == '-') {
+                lastBreak = line.size();
+                resumeAt = at + 1;
+            }
         }
         // A blank the line breaks after takes no room.
         std::string_view shown = line;

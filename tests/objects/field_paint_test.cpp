@@ -110,3 +110,17 @@ TEST_CASE("a field of several lines wraps its text at its width") {
         for (int x = box.left; x < box.right; ++x) lower += image.At(x, y) == Black;
     CHECK(lower > 0);
 }
+
+TEST_CASE("a wrapped field draws line feeds as nothing, wherever they stand") {
+    const auto painted = [](const char* data) {
+        FieldLine f(IFF_INPUT | IFF_ENABLED);
+        REQUIRE(f.view.Send(VXM_IFSETCURFLAGS, IFF_FIXEDSIZE) == 1);
+        REQUIRE(f.view.Send(VXM_IFSETCURFLAGS, IFF_MULTILINE) == 1);
+        REQUIRE(f.view.Send(VXM_IFSETSIZE, 700) == 1);
+        REQUIRE(f.view.Send(VXM_IFSETDATA, 11, reinterpret_cast<LPARAM>(data)) == 1);
+        f.view.Rec().Options.Set(Option::ShowFields);
+        return f.view.FullRepaint();
+    };
+    // The feeds fall in the parts that each break carries to the next line.
+    CHECK(painted("o\nne t\nwo th\nree fo\nur") == painted("one two three four"));
+}
