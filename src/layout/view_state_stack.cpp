@@ -92,6 +92,14 @@ void ClampSelectionEnd(Engine& e, TextPos& end) {
     end.column = std::min(end.column, line.maxColumn);
 }
 
+// The last match, like the selection, clamped to the lines as they are now.
+void ClampMatch(Engine& e, FindContext& find) {
+    TextPos at{find.matchColumn, find.matchLine};
+    ClampSelectionEnd(e, at);
+    find.matchLine = at.line;
+    find.matchColumn = at.column;
+}
+
 }  // namespace
 
 bool ViewStateStack::Push(const ViewState& state) {
@@ -199,6 +207,7 @@ void ViewStateRestore(Engine& e, const ViewState& s) {
     ClampSelectionEnd(e, e.sel.second);
     // Lines removed since the push can leave nothing of the selection.
     if (hadExtent && e.sel.Empty()) rec.States.Clear(State::HasSelection);
+    if (rec.Find) ClampMatch(e, *rec.Find);
 }
 
 LRESULT ViewStatePushMessage(Engine& e, WPARAM, LPARAM) {

@@ -1,5 +1,8 @@
 #include <doctest/doctest.h>
 
+#include <memory>
+
+#include "engine/find_context.h"
 #include "kvrtc/engine_messages.h"
 #include "layout/view_state_stack.h"
 #include "store/line_access.h"
@@ -140,7 +143,11 @@ TEST_CASE("a snapshot restored into a shorter document is kept inside it") {
     after.AppendLine("one", {}, PageBreakEnd);
     after.AppendLine("two");
     after.PlaceCaret(0, 0);
-    ViewStateRestore(after.e, saved);
+    after.rec.Find = std::make_unique<FindContext>();
+    ViewState withMatch = saved;
+    withMatch.find.matchLine = 3;  // "epsilon"
+    withMatch.find.matchColumn = 6;
+    ViewStateRestore(after.e, withMatch);
 
     // Three lines now: "one", "two" and the last line with its end mark alone.
     const LineRef last = after.LineAt(2);
@@ -154,6 +161,8 @@ TEST_CASE("a snapshot restored into a shorter document is kept inside it") {
     CHECK(after.e.sel.first == TextPos{2, 1});
     CHECK(after.e.sel.second == TextPos{0, 2});
     CHECK(after.rec.States.Has(State::HasSelection));
+    CHECK(after.rec.Find->matchLine == 2);  // the last match, like the selection
+    CHECK(after.rec.Find->matchColumn == 0);
 
     SUBCASE("a selection wholly beyond the document ends") {
         DocFixture tiny;
