@@ -8,6 +8,8 @@
 #include "kvrtc/engine_messages.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
+#include "kvrtc/tab_bar.h"
+#include "kvrtc/tab_records.h"
 #include "support/library.h"
 #include "support/painted_view.h"
 #include "support/test_output.h"
@@ -160,10 +162,10 @@ constexpr char FormatGallery[] =
     R"(so that the spacing shows.\par)"
     R"(\pard\li720\ri1440 Indented half an inch from the left and an inch from the right, long )"
     R"(enough to wrap within both.\par)"
-    R"(\pard\li720\fi-540 A hanging indent: the first line starts left of the lines that follow )"
-    R"(it, which keep to the indent.\par)"
-    R"(\pard\tx1440\tqr\tx3600\tqc\tx5040\tqdec\tx7200 left\tab at one inch\tab right\tab centre\tab 12.345\par)"
-    R"(\pard\tx1440\tqr\tx3600\tqc\tx5040\tqdec\tx7200 tabs\tab left\tab ended right\tab centred text\tab 3.5\par)"
+    R"(\pard A hanging indent: the first line starts left of the lines that follow it, which )"
+    R"(keep to the indent, line after line, to the end of the paragraph.\par)"
+    R"(\pard left\tab at one inch\tab right\tab centre\tab 12.345\par)"
+    R"(\pard tabs\tab left\tab ended right\tab centred text\tab 3.5\par)"
     R"(\pard Before a page break.\page After the page break.\par})";
 
 bool PasteRtf(PaintedView& view, const char* rtf) {
@@ -192,6 +194,27 @@ TEST_CASE("a wrapped document of every format paints as it is laid out, with mar
     EngineRecord& rec = view.Rec();
     // The paragraphs wrapped: more lines than paragraphs.
     CHECK(rec.LineCount > 20);
+    view.Send(VXM_SETCARETPOS, 0, 0);
+    // A left, a right, a centred and a decimal stop on both tab lines, and a hanging
+    // indent on the paragraph before them.
+    const int32_t inch = rec.UnitsPerInch;
+    struct Table {
+        TabTableHeader header;
+        TabEntry entries[4];
+    };
+    const Table stops{{4, 0},
+                      {{0, inch, TAB_LEFT, 0},
+                       {0, inch * 5 / 2, TAB_RIGHT, 0},
+                       {0, inch * 7 / 2, TAB_CENTER, 0},
+                       {0, inch * 5, TAB_DECIMAL, 0}}};
+    const Table hanging{{2, 0}, {{0, inch / 4, TAB_INDENT_FIRST, 0}, {0, inch * 3 / 2, TAB_INDENT_LEFT, 0}}};
+    view.Send(VXM_SETCARETPOS, 0, 16);
+    CHECK(view.Send(VXM_SETTABLIST, 0, reinterpret_cast<LPARAM>(&hanging)) == 1);
+    // Below the tab lines: the lines around the page break and the end mark.
+    for (const uint32_t below : {4u, 5u}) {
+        view.Send(VXM_SETCARETPOS, 0, rec.LineCount - below);
+        CHECK(view.Send(VXM_SETTABLIST, 0, reinterpret_cast<LPARAM>(&stops)) == 1);
+    }
     view.Send(VXM_SETCARETPOS, 0, 0);
     HideCaret(view.Handle());
     const WindowImage plain = view.FullRepaint();
