@@ -17,20 +17,22 @@ namespace {
 
 constexpr uint16_t RunBytes = 10;
 
-// Visits made wrapping one paragraph of `bytes` bytes, a run per ten, with the caret at
-// its end as after pasting it. The large fonts come first, so the tail's height falls as
-// the paragraph is broken.
-uint64_t WrapVisits(size_t bytes) {
+// Wraps one paragraph of `bytes` bytes, a run per ten, with the caret at its end as after
+// pasting it, and answers the run visits that took. The paragraph falls through `sizes`
+// fonts from the largest, alternating with a small one, so the height of the tail left
+// after each break falls step by step.
+uint64_t WrapVisits(size_t bytes, int sizes) {
     test::LayoutBed bed;
-    const uint16_t fonts[] = {bed.Font("Times New Roman", 80, test::Bold), bed.Font("Arial", 64),
-                              bed.Font("Courier New", 40), bed.Font("Arial", 32, test::Italic)};
+    std::vector<uint16_t> fonts;
+    for (int i = 0; i < sizes; ++i) fonts.push_back(bed.Font("Arial", static_cast<uint16_t>(120 - 4 * i)));
+    const uint16_t small = bed.Font("Courier New", 24, test::Italic);
     std::string text;
     std::vector<test::RunSpec> runs;
     const size_t count = bytes / RunBytes;
     for (size_t i = 0; i < count; ++i) {
         text += "word wrap ";
-        const size_t half = i * 2 < count ? 0 : 2;
-        runs.push_back(test::Text(RunBytes, 0, 0, fonts[half + i % 2]));
+        const uint16_t font = i % 2 ? small : fonts[i * fonts.size() / count];
+        runs.push_back(test::Text(RunBytes, 0, 0, font));
     }
     bed.doc.AppendLine(text, runs);
     bed.doc.PlaceCaret(0, static_cast<uint16_t>(text.size()));
@@ -61,12 +63,20 @@ uint64_t WrapVisits(size_t bytes) {
 TEST_CASE("wrapping a paragraph of many runs visits them in linear number") {
     uint64_t previous = 0;
     for (const size_t kilobytes : {2, 4, 8, 16}) {
-        const uint64_t visits = WrapVisits(kilobytes * 1024);
+        const uint64_t visits = WrapVisits(kilobytes * 1024, 4);
         MESSAGE(kilobytes << " KB: " << visits << " run visits");
         // Twice the text takes about twice the visits; a cost per break that grows with
         // the tail left behind would take about four times.
         if (previous != 0) CHECK(visits < previous * 5 / 2);
         previous = visits;
+    }
+}
+
+TEST_CASE("a paragraph whose height falls through many font sizes keeps exact heights as it wraps") {
+    // Enough sizes to pass what the tail's heights keep, so that they are measured run by run.
+    for (const int sizes : {12, 24}) {
+        CAPTURE(sizes);
+        WrapVisits(4 * 1024, sizes);
     }
 }
 
