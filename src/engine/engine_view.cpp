@@ -47,12 +47,16 @@ private:
     HDC dc_;
 };
 
-// The clip region stays selected until the scope ends.
+// The view's clip region, the window's own one set to `area`, stays selected until the
+// scope ends. The dc takes a copy, so one region serves every paint.
 class ClipScope {
 public:
-    ClipScope(HDC dc, const RECT& area) : dc_(dc) {
-        region_.reset(CreateRectRgnIndirect(&area));
-        if (region_) SelectClipRgn(dc_, region_.get());
+    ClipScope(HDC dc, EngineRecord& rec, const RECT& area) : dc_(dc) {
+        if (!rec.TextRegion)
+            rec.TextRegion = CreateRectRgnIndirect(&area);
+        else
+            SetRectRgn(rec.TextRegion, area.left, area.top, area.right, area.bottom);
+        if (rec.TextRegion) SelectClipRgn(dc_, rec.TextRegion);
     }
     ~ClipScope() { SelectClipRgn(dc_, nullptr); }
     ClipScope(const ClipScope&) = delete;
@@ -60,7 +64,6 @@ public:
 
 private:
     HDC dc_;
-    UniqueRegion region_;
 };
 
 // The view's visible area in device units of dc.
@@ -124,7 +127,7 @@ bool PaintInvalidArea(Engine& e) {
         return false;
     }
     if (ScreenDC window(e); window && window.get() != paint.Dc()) CopyMapping(window.get(), paint.Dc());
-    ClipScope clip(paint.Dc(), VisibleArea(paint.Dc(), rec));
+    ClipScope clip(paint.Dc(), rec, VisibleArea(paint.Dc(), rec));
     RECT box{};
     GetClipBox(paint.Dc(), &box);
     PaintLines(e, paint.Dc(), box);
@@ -200,7 +203,7 @@ void VXPaintToOutputDC(Engine& e) {
     if (!rec.DocumentBuilt) return;
     HDC output = rec.OutputDC;
     SetViewportOrgEx(output, origin.x, origin.y, nullptr);
-    ClipScope clip(output, VisibleArea(output, rec));
+    ClipScope clip(output, rec, VisibleArea(output, rec));
     PaintLines(e, output, rec.TextRect);
 }
 

@@ -83,9 +83,10 @@ bool MouseColumnFromX(Engine& e, bool drag, int32_t x, HitCode& code) {
     return before;
 }
 
-HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y) {
+HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y, ViewFollow& followed) {
     EngineRecord& rec = e.rec;
     HitCode code = HitCode::Placed;
+    followed = ViewFollow{};
     const int32_t width = rec.TextRect.right - rec.TextRect.left;
     const int32_t height = rec.TextRect.bottom - rec.TextRect.top;
 
@@ -102,7 +103,8 @@ HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y) {
             CaretToRow(e, up ? -1 : height);
             // The line reached is brought into view: one line per pass of the drag loop.
             const int32_t row = rec.CaretY;
-            if (CaretPlaceRow(e, row)) code = up ? HitCode::ScrolledUp : HitCode::ScrolledDown;
+            followed = CaretPlaceRow(e, row);
+            if (followed) code = up ? HitCode::ScrolledUp : HitCode::ScrolledDown;
         }
     } else {
         if (rec.Modes.Has(Mode::PageView)) {
@@ -116,7 +118,8 @@ HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y) {
             rec.CaretY = static_cast<int16_t>(-rec.PageViewTopOffset);
         }
         CaretToRow(e, y);
-        if (rec.CaretY < 0 && CaretPlaceRow(e, rec.CaretY)) code = HitCode::ScrolledUp;
+        if (rec.CaretY < 0) followed = CaretPlaceRow(e, rec.CaretY);
+        if (followed) code = HitCode::ScrolledUp;
     }
 
     HitCode columnCode = code;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/caret_view.h"
 #include "state/engine.h"
 
 namespace kvrtc {
@@ -21,8 +22,9 @@ inline bool ViewScrolled(HitCode code) {
 }
 
 // Puts the caret at the text position under a point (logical units, relative to the text
-// area). Without `drag`, points above or below the view change nothing.
-HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y);
+// area). Without `drag`, points above or below the view change nothing. `followed` says
+// how far the view moved to bring the caret's line into it.
+HitCode MousePosFromPoint(Engine& e, bool drag, int32_t x, int32_t y, ViewFollow& followed);
 
 // Puts the caret column at x on the caret line: by the nearer character edge for a click,
 // before the character under x while dragging (past the text: blanks). True when the

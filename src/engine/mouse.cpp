@@ -77,10 +77,19 @@ void DragTo(Engine& e, POINT point) {
     }
     CaretSnapshot before = TakeCaretSnapshot(rec);
     SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrA(e.hwnd, GCLP_HCURSOR)));
-    const HitCode code = MousePosFromPoint(e, true, point.x, point.y);
-    CaretFinishMove(e, before, true, ViewFollow{0, ViewScrolled(code)});
+    ViewFollow followed;
+    MousePosFromPoint(e, true, point.x, point.y, followed);
+    // The caret stays off the screen while the view moves under it, or its picture would
+    // go along with the pixels and stay behind.
+    HideCaret(e.hwnd);
+    CaretFinishMove(e, before, true, followed);
     if (WindowGone(e)) return;
+    // The loop dispatches no paint: what the view uncovered is painted now.
+    if (followed) UpdateWindow(e.hwnd);
+    const bool madeAnew = rec.States.Has(State::CaretWanted);
     CaretUpdate(e);
+    // A caret made anew shows as its placement decided.
+    if (!madeAnew) ShowCaret(e.hwnd);
     ViewUpdateStatusLine(e);
 }
 
@@ -231,9 +240,10 @@ void MouseLButtonDown(Engine& e, int32_t x, int32_t y) {
     }
     CaretSnapshot before = TakeCaretSnapshot(rec);
     const bool extend = rec.States.Has(State::HasSelection);
-    const HitCode code = MousePosFromPoint(e, extend, point.x, point.y);
+    ViewFollow followed;
+    MousePosFromPoint(e, extend, point.x, point.y, followed);
     if (!extend) e.sel.first = e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
-    CaretFinishMove(e, before, extend, ViewFollow{0, ViewScrolled(code)});
+    CaretFinishMove(e, before, extend, followed);
     if (WindowGone(e)) return;
     ShowCaretAfterPress(e);
     if (WindowGone(e)) return;

@@ -36,18 +36,19 @@ uint16_t VisibleLength(LineRef ref, const LineRecord& line) {
     return ref == LastLineRef && line.usedLen > 0 ? static_cast<uint16_t>(line.usedLen - 1) : line.usedLen;
 }
 
-// Stretches the collected blanks so that they fill `space` more, in one unit.
+// Stretches the collected blanks so that they fill `space` more, in one unit. Each blank
+// ends where its share of the whole ends, rounded: the blanks fill the space exactly, and
+// rounding never takes one below nothing nor heaps the remainder on the last.
 void Stretch(JustifyTable& table, int32_t sum, int32_t space, bool screen) {
     if (sum <= 0 || table.entries.empty()) return;
-    int64_t given = 0;
+    const int64_t total = std::max<int64_t>(int64_t{sum} + space, 0);
+    int64_t covered = 0, placed = 0;
     for (JustifyEntry& entry : table.entries) {
-        const int64_t width = screen ? entry.screen : entry.printer;
-        const auto stretched = static_cast<int32_t>(((int64_t{sum} + space) * width * 10 / sum + 5) / 10);
-        (screen ? entry.stretchedScreen : entry.stretchedPrinter) = stretched;
-        given += stretched;
+        covered += screen ? entry.screen : entry.printer;
+        const int64_t end = (total * covered * 10 / sum + 5) / 10;
+        (screen ? entry.stretchedScreen : entry.stretchedPrinter) = static_cast<int32_t>(end - placed);
+        placed = end;
     }
-    int32_t& last = screen ? table.entries.back().stretchedScreen : table.entries.back().stretchedPrinter;
-    last = static_cast<int32_t>(last + (int64_t{sum} + space - given));
 }
 
 }  // namespace

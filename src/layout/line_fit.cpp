@@ -10,6 +10,7 @@
 #include "layout/line_height.h"
 #include "layout/line_measure.h"
 #include "layout/run_measure.h"
+#include "layout/run_visits.h"
 #include "store/line_access.h"
 #include "store/line_pool.h"
 #include "store/line_text.h"
@@ -73,6 +74,7 @@ FitWalk WalkFit(Engine& e, const LineRecord& line, LineRef ref, std::span<const 
     int32_t screen = ScreenFromPrinterX(startX, m.ratioX);
     bool complete = true;
     for (RunWalker run(e, line); run; run.Next()) {
+        CountLayoutRunVisit();
         if (mode == MeasureMode::FitNext && w.x >= limit) {
             complete = false;
             break;
@@ -129,8 +131,10 @@ struct RunSplitPoint {
 bool SplitAt(Engine& e, LineRecord& line, uint16_t offset) {
     uint32_t start = 0;
     for (RunWalker run(e, line); run; run.Next()) {
+        CountLayoutRunVisit();
         const uint32_t end = start + run->length;
-        if (offset > start && offset < end) {
+        if (offset <= start) return true;
+        if (offset < end) {
             if (!run->IsTextLike()) return true;
             const RunRef ref = run.Ref();
             const auto count = static_cast<uint16_t>(offset - start);
@@ -146,6 +150,7 @@ RunSplitPoint FindBoundary(Engine& e, const LineRecord& line, uint16_t offset) {
     RunSplitPoint point;
     uint32_t start = 0;
     for (RunWalker run(e, line); run; run.Next()) {
+        CountLayoutRunVisit();
         if (start >= offset) {
             point.at = run.Ref();
             return point;
@@ -158,7 +163,10 @@ RunSplitPoint FindBoundary(Engine& e, const LineRecord& line, uint16_t offset) {
 
 RunRef LastRunFrom(Engine& e, RunRef first) {
     RunRef last = first;
-    for (RunWalker run(e.doc, e.store, first); run; run.Next()) last = run.Ref();
+    for (RunWalker run(e.doc, e.store, first); run; run.Next()) {
+        CountLayoutRunVisit();
+        last = run.Ref();
+    }
     return last;
 }
 
@@ -173,14 +181,25 @@ RunRef RunNextOf(Engine& e, RunRef run) {
     return locked ? locked->Next() : RunRef{};
 }
 
+// An empty line: no runs, or the one empty text run that a new line starts with.
+bool HoldsNoText(Engine& e, const LineRecord& line) {
+    if (line.usedLen != 0) return false;
+    if (!line.HasRuns()) return true;
+    const auto run = LockRun(e, line.FirstRun());
+    return run && run->type == RUN_TEXT && run->length == 0 && !run->HasNext();
+}
+
+enum class MoveHeights : bool { Keep, Measure };
+
 bool MoveText(Engine& e, LineRef destRef, LineRef srcRef, uint16_t destOffset, uint16_t srcOffset,
-              uint16_t count, bool toHead) {
+              uint16_t count, bool toHead, MoveHeights heights) {
     auto dest = LockLine(e, destRef);
     auto src = LockLine(e, srcRef);
     if (!dest || !src) return false;
     count = static_cast<uint16_t>(
         std::min<uint32_t>(count, src->usedLen > srcOffset ? src->usedLen - srcOffset : 0));
     destOffset = std::min(destOffset, dest->usedLen);
+    const bool destEmpty = HoldsNoText(e, *dest);
     if (count > 0) {
         const PageHandle grown = TextBufAlloc(e, dest->text, uint32_t{dest->usedLen} + count);
         if (grown == NullPageHandle) return false;
@@ -205,15 +224,20 @@ bool MoveText(Engine& e, LineRef destRef, LineRef srcRef, uint16_t destOffset, u
             const RunSplitPoint point = FindBoundary(e, *src, srcOffset);
             firstMoved = point.at;
             if (firstMoved.offset != 0) {
-                lastMoved = LastRunFrom(e, firstMoved);
                 if (point.before.offset != 0)
                     SetRunNext(e, point.before, {});
                 else
                     src->firstRunBlock = src->firstRunOffset = 0;
-                SetRunNext(e, lastMoved, dest->FirstRun());
+                // An empty line's run of caret attributes gives way, as merging with the
+                // moved chain would remove it; the chain then ends as it did, unwalked.
+                if (destEmpty && dest->HasRuns()) RunFreeRecord(e.doc, e.store, *dest, {}, true);
+                if (dest->HasRuns()) {
+                    lastMoved = LastRunFrom(e, firstMoved);
+                    SetRunNext(e, lastMoved, dest->FirstRun());
+                }
                 dest->firstRunBlock = firstMoved.block;
                 dest->firstRunOffset = firstMoved.offset;
-                RunMergeNext(e.doc, e.store, *dest, lastMoved);
+                if (lastMoved.offset != 0) RunMergeNext(e.doc, e.store, *dest, lastMoved);
             }
         } else {
             const RunSplitPoint point = FindBoundary(e, *src, count);
@@ -242,8 +266,10 @@ bool MoveText(Engine& e, LineRef destRef, LineRef srcRef, uint16_t destOffset, u
         if (const PageHandle shrunk = TextBufAlloc(e, src->text, src->usedLen); shrunk != NullPageHandle)
             src->text = shrunk;
     }
-    AddShownHeight(e, *src, CalcLineHeight(e, *src));
-    AddShownHeight(e, *dest, CalcLineHeight(e, *dest));
+    if (heights == MoveHeights::Measure) {
+        AddShownHeight(e, *src, CalcLineHeight(e, *src));
+        AddShownHeight(e, *dest, CalcLineHeight(e, *dest));
+    }
     return true;
 }
 
@@ -371,12 +397,12 @@ bool TextLineFitNext(Engine& e, BreakParam& bp, const LineRecord& line, LineRef 
 
 bool TextLineMoveTail(Engine& e, LineRef dest, LineRef src, uint16_t destOffset, uint16_t srcOffset,
                       uint16_t count) {
-    return MoveText(e, dest, src, destOffset, srcOffset, count, false);
+    return MoveText(e, dest, src, destOffset, srcOffset, count, false, MoveHeights::Measure);
 }
 
 bool TextLineMoveHead(Engine& e, LineRef dest, LineRef src, uint16_t destOffset, uint16_t srcOffset,
                       uint16_t count) {
-    return MoveText(e, dest, src, destOffset, srcOffset, count, true);
+    return MoveText(e, dest, src, destOffset, srcOffset, count, true, MoveHeights::Measure);
 }
 
 bool TextLineNew(Engine& e, BreakParam&, LineRef lineRef, LineRef& nextRef, bool& swapped) {
@@ -442,7 +468,17 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
     }
     const uint16_t moveLen = static_cast<uint16_t>(used - bp.Offset);
     bp.Flags.Set(BreakFlag::MostMoved, moveLen > used - moveLen);
-    if (!TextLineMoveHead(e, nextRef, lineRef, 0, bp.Offset, moveLen)) return false;
+    // A tail moved alone into a new line takes its height from one walk of the line it
+    // came from, so that breaking a long line again and again stays linear.
+    bool tailAlone = false;
+    if (const auto next = LockLine(e, nextRef)) tailAlone = moveLen > 0 && HoldsNoText(e, *next);
+    if (!tailAlone) {
+        bp.Tail.Forget();
+    } else if (!bp.Tail.Knows(lineRef)) {
+        const auto line = LockLine(e, lineRef);
+        if (!line || !bp.Tail.Measure(e, lineRef, *line)) bp.Tail.Forget();
+    }
+    if (!MoveText(e, nextRef, lineRef, 0, bp.Offset, moveLen, true, MoveHeights::Keep)) return false;
 
     int lineHeight = 0, nextHeight = 0;
     bool headEndsPage = false;
@@ -461,7 +497,10 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
         }
         SetFlag(*line, LineFlag::LineBreak, !bp.Flags.Has(BreakFlag::Forced) && !nextToObject);
         AddShownHeight(e, *line, CalcLineHeight(e, *line));
-        AddShownHeight(e, *next, CalcLineHeight(e, *next));
+        if (bp.Tail.Knows(lineRef))
+            AddShownHeight(e, *next, bp.Tail.SetMovedOn(e, bp.Offset, swapped ? lineRef : nextRef, *next));
+        else
+            AddShownHeight(e, *next, CalcLineHeight(e, *next));
         if (swapped) SwapContents(*line, *next);
         // The head stays on the upper record: the new one when the last line was split.
         const LineRecord& head = swapped ? *next : *line;
@@ -514,6 +553,7 @@ bool TextWordDown(Engine& e, BreakParam& bp, LineRef nextRef, LineRef lineRef, b
 
 bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) {
     EngineRecord& rec = e.rec;
+    bp.Tail.Forget();
     uint16_t oldLength = 0;
     bool nextToObject = false;
     {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/flags.h"
+#include "layout/line_height.h"
 #include "state/engine.h"
 #include "store/line_record.h"
 
@@ -33,6 +34,7 @@ struct BreakParam {
     int32_t FirstX = 0;
     int32_t Limit = 0;
     BreakFlags Flags;
+    TailHeights Tail;  // heights of the tail a long line leaves as it is broken
 };
 
 // True when the line fits (Free set); false when it must break after Offset bytes.

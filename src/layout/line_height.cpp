@@ -6,6 +6,7 @@
 
 #include "layout/layout_printer.h"
 #include "layout/run_measure.h"
+#include "layout/run_visits.h"
 #include "objects/object_paint.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
@@ -90,50 +91,94 @@ int32_t SpacingMinimum(uint16_t flags, int32_t pt12) {
     }
 }
 
-Extent MeasureRuns(Engine& e, const LineRecord& line, FontHalfKind half, uint32_t ratioY, bool wrapFields) {
+void RaiseByRun(Engine& e, Extent& x, const StyleRun& run, FontHalfKind half, uint32_t ratioY,
+                bool wrapFields) {
+    CountLayoutRunVisit();
     const bool printer = half == FontHalfKind::Printer;
-    Extent x;
-    for (RunWalker run(e, line); run; run.Next()) {
-        const uint16_t type = run->type;
-        if (type <= 4) {
-            if (const FontRecord* font = FontTableGet(e, run->text.font))
-                RaiseByText(x, font->Half(half).metrics, run->text.style, 1, printer);
-            continue;
-        }
-        if (type <= RUN_OBJECT) {
-            ObjectSizes sizes;
-            if (!ReadRecord(e.store, run->object, sizes)) continue;
-            if (printer)
-                x.Raise(PrinterFromScreen(sizes.ascent, ratioY), PrinterFromScreen(sizes.descent, ratioY));
-            else
-                x.Raise(sizes.ascent, sizes.descent);
-            continue;
-        }
-        FieldHead head;
-        const int lines = FieldLines(e, *run, wrapFields, head);
-        if (lines == 0) continue;
-        if (const FontRecord* font = FontTableGet(e, head.head.font))
-            RaiseByText(x, font->Half(half).metrics, head.head.style, lines, printer);
+    const uint16_t type = run.type;
+    if (type <= 4) {
+        if (const FontRecord* font = FontTableGet(e, run.text.font))
+            RaiseByText(x, font->Half(half).metrics, run.text.style, 1, printer);
+        return;
     }
+    if (type <= RUN_OBJECT) {
+        ObjectSizes sizes;
+        if (!ReadRecord(e.store, run.object, sizes)) return;
+        if (printer)
+            x.Raise(PrinterFromScreen(sizes.ascent, ratioY), PrinterFromScreen(sizes.descent, ratioY));
+        else
+            x.Raise(sizes.ascent, sizes.descent);
+        return;
+    }
+    FieldHead head;
+    const int lines = FieldLines(e, run, wrapFields, head);
+    if (lines == 0) return;
+    if (const FontRecord* font = FontTableGet(e, head.head.font))
+        RaiseByText(x, font->Half(half).metrics, head.head.style, lines, printer);
+}
+
+Extent MeasureRuns(Engine& e, const LineRecord& line, FontHalfKind half, uint32_t ratioY, bool wrapFields) {
+    Extent x;
+    for (RunWalker run(e, line); run; run.Next()) RaiseByRun(e, x, *run, half, ratioY, wrapFields);
     return x;
 }
 
 uint16_t ToU16(int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, 0xFFFF)); }
 
-}  // namespace
-
-int CalcLineHeight(Engine& e, LineRecord& line, bool wrapFields) {
-    if (!line.HasRuns()) return 0;
+int SetScreenHeight(Engine& e, LineRecord& line, int32_t ascent, int32_t descent) {
     const int old = line.Height();
-    const Extent x = MeasureRuns(e, line, FontHalfKind::Screen, RatioScale, wrapFields);
-    int32_t ascent = x.ascent;
-    int32_t descent = x.descent;
     const int32_t minimum = SpacingMinimum(line.flags, e.rec.Pt12Height);
     if (minimum > ascent + descent) ascent = minimum - descent;
     if (line.flags & static_cast<uint16_t>(LineFlag::PageBreak)) descent += PageBreakMarkHeight;
     line.ascent = ToU16(ascent);
     line.descent = ToU16(descent);
     return line.Height() - old;
+}
+
+}  // namespace
+
+int CalcLineHeight(Engine& e, LineRecord& line, bool wrapFields) {
+    if (!line.HasRuns()) return 0;
+    const Extent x = MeasureRuns(e, line, FontHalfKind::Screen, RatioScale, wrapFields);
+    return SetScreenHeight(e, line, x.ascent, x.descent);
+}
+
+bool TailHeights::Stair::Push(uint32_t key, int32_t value) {
+    while (count > 0 && steps[count - 1].value <= value) --count;
+    if (count == steps.size()) return false;
+    steps[count++] = {key, value};
+    return true;
+}
+
+int32_t TailHeights::Stair::From(uint32_t at) {
+    while (cursor < count && steps[cursor].key <= at) ++cursor;
+    return cursor < count ? steps[cursor].value : 0;
+}
+
+bool TailHeights::Measure(Engine& e, LineRef ref, const LineRecord& line) {
+    ascents_ = {};
+    descents_ = {};
+    ref_ = ref;
+    base_ = 0;
+    known_ = true;
+    uint32_t start = 0;
+    for (RunWalker run(e, line); run && known_; run.Next()) {
+        Extent x;
+        RaiseByRun(e, x, *run, FontHalfKind::Screen, RatioScale, false);
+        // The run goes with a tail that starts before its key: a text run that the break
+        // splits, or any run at or after the break.
+        const uint32_t end = start + run->length;
+        const uint32_t key = run->IsTextLike() ? std::max(end, start + 1) : start + 1;
+        known_ = ascents_.Push(key, x.ascent) && descents_.Push(key, x.descent);
+        start = end;
+    }
+    return known_;
+}
+
+int TailHeights::SetMovedOn(Engine& e, uint16_t offset, LineRef to, LineRecord& tail) {
+    base_ += offset;
+    ref_ = to;
+    return SetScreenHeight(e, tail, ascents_.From(base_), descents_.From(base_));
 }
 
 PrinterLineHeight LayoutLineHeight(Engine& e, const LineRecord& line) {

@@ -12,6 +12,7 @@
 #include "layout/scroll_bars.h"
 #include "layout/scroll_tip.h"
 #include "layout/status_line.h"
+#include "objects/field_editor.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
@@ -105,6 +106,7 @@ void SetHorzOffset(Engine& e, int32_t offset) {
     const int32_t old = rec.HScrollPos;
     ClearSelection(e);
     rec.HScrollPos = offset;
+    FieldEditMoveBy(rec, old - offset, 0);
     NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, old - offset);
 }
 
@@ -113,11 +115,13 @@ int LineHeightAt(Engine& e, LineRef ref) {
     return line && LineIsShown(e.rec, *line) ? line->Height() : 0;
 }
 
-// Moves the page view's top down (positive) or up by `step` pixels of contents.
+// Moves the page view's top down (positive) or up by `step` pixels of contents. An open
+// field editor, a window of its own, goes with the text it stands over.
 void MovePageView(Engine& e, int32_t step) {
     EngineRecord& rec = e.rec;
     rec.ViewTopY = WrappingAdd(rec.ViewTopY, step);
     rec.CaretDocY = WrappingAdd(rec.CaretDocY, step);
+    FieldEditMoveBy(rec, 0, -step);
 }
 
 void PageViewLineStep(Engine& e, bool down) {
@@ -230,6 +234,7 @@ void ScrollByHorz(Engine& e, ScrollDirection direction, int32_t minimumStep) {
     const bool right = direction == ScrollDirection::Right;
     rec.HScrollPos += right ? step : -step;
     ShiftContents(e, rec.TextRect, right ? -step : step, 0);
+    FieldEditMoveBy(rec, right ? -step : step, 0);
     NotifyParent(e.hwnd, rec, VXN_HSCROLLED, 0, rec.TextRect.right, right ? -step : step);
     if (!rec.WindowGone) ShowCaretUnlessFramed(e);
 }

@@ -152,6 +152,39 @@ TEST_CASE("a justified line's blanks fill it to the right indent; its natural wi
     CHECK(LayoutColumnToX(b.e(), last, *l, l->usedLen) < right);
 }
 
+TEST_CASE("a justified line's blanks share the space evenly, none below its own width") {
+    Bed b;
+    const LineRef ref = b.Line("a b c d e f g h i j k l m n o p q r s t u v w x y z end ", Soft | 3);
+    auto line = LockLine(b.e(), ref);
+    REQUIRE(line);
+    int checked = 0;
+    for (int16_t width = 1800; width <= 3000; width += 7) {
+        CAPTURE(width);
+        b.bed.SetWidth(width);
+        JustifyTable table;
+        LayoutJustifyLine(b.e(), *line, table);
+        REQUIRE(table.entries.size() == 26);  // not the one that ends the line
+        if (table.screenSpace < 0 || table.printerSpace < 0) continue;
+        ++checked;
+        int64_t screen = 0, printer = 0;
+        for (const JustifyEntry& entry : table.entries) {
+            CAPTURE(entry.position);
+            CHECK(entry.stretchedScreen >= entry.screen);
+            CHECK(entry.stretchedPrinter >= entry.printer);
+            // Within a pixel of its proportional share.
+            CHECK(entry.stretchedScreen - entry.screen <=
+                  table.screenSpace * entry.screen / table.screenSum + 1);
+            CHECK(entry.stretchedPrinter - entry.printer <=
+                  table.printerSpace * entry.printer / table.printerSum + 1);
+            screen += entry.stretchedScreen;
+            printer += entry.stretchedPrinter;
+        }
+        CHECK(screen == table.screenSum + table.screenSpace);
+        CHECK(printer == table.printerSum + table.printerSpace);
+    }
+    CHECK(checked > 50);
+}
+
 TEST_CASE("line heights follow spacing, page breaks and raised or lowered text") {
     Bed b;
     const auto height = [&](uint16_t flags, uint8_t style) {

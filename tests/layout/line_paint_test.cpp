@@ -1,12 +1,16 @@
 #include <doctest/doctest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "kvrtc/engine_messages.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
+#include "kvrtc/tab_bar.h"
+#include "kvrtc/tab_records.h"
+#include "support/library.h"
 #include "support/painted_view.h"
 #include "support/test_output.h"
 
@@ -61,7 +65,7 @@ int Differences(const WindowImage& a, const WindowImage& b) {
 
 void Screenshot(PaintedView& view, const char* name) {
     const WindowImage image = SaveScreenshot(view.Handle(), name);
-    MESSAGE("screenshot " << OutputPath(name) << (image.Empty() ? " failed" : ""));
+    MESSAGE("screenshot " << OutputPath(name) << std::string(image.Empty() ? " failed" : ""));
 }
 
 }  // namespace
@@ -132,4 +136,103 @@ TEST_CASE("a repaint inverts every range of a selection of several") {
     }
     rec.States.Clear(State::HasSelection);
     rec.Selection.more.reset();
+}
+
+namespace {
+
+// Every paragraph and character format the layout knows, as a word processor writes it;
+// the layout wraps the paragraphs itself.
+constexpr char FormatGallery[] =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}{\f2\fmodern Courier New;}})"
+    R"({\colortbl;\red192\green0\blue0;\red0\green80\blue200;\red0\green128\blue0;})"
+    R"(\pard\f1\fs40\b A heading in Times\b0\par)"
+    R"(\pard\f0\fs22 Plain, \b bold\b0 , \i italic\i0 , \ul underlined\ul0 , \cf1 red\cf0 , \cf2 blue\cf0 , )"
+    R"({\cf3\b\i green bold italic}, {\f2\fs20 Courier}, {\fs32 large} and {\fs14 small} text.\par)"
+    R"(\pard\ql Left aligned: a paragraph long enough to wrap onto a second line within the width )"
+    R"(of the text, so that its break shows.\par)"
+    R"(\pard\qr Right aligned: a paragraph long enough to wrap onto a second line within the width )"
+    R"(of the text, so that its break shows.\par)"
+    R"(\pard\qc Centred: a paragraph long enough to wrap onto a second line within the width of )"
+    R"(the text, so that its break shows.\par)"
+    R"(\pard\qj Justified: a paragraph long enough to wrap onto a second line within the width of )"
+    R"(the text, so that its break shows; its last line stays ragged.\par)"
+    R"(\pard\sl360\slmult1 One and a half spacing: a paragraph long enough to wrap onto a second )"
+    R"(line, so that the spacing shows.\par)"
+    R"(\pard\sl480\slmult1 Double spacing: a paragraph long enough to wrap onto a second line, )"
+    R"(so that the spacing shows.\par)"
+    R"(\pard\li720\ri1440 Indented half an inch from the left and an inch from the right, long )"
+    R"(enough to wrap within both.\par)"
+    R"(\pard A hanging indent: the first line starts left of the lines that follow it, which )"
+    R"(keep to the indent, line after line, to the end of the paragraph.\par)"
+    R"(\pard left\tab at one inch\tab right\tab centre\tab 12.345\par)"
+    R"(\pard tabs\tab left\tab ended right\tab centred text\tab 3.5\par)"
+    R"(\pard Before a page break.\page After the page break.\par})";
+
+bool PasteRtf(PaintedView& view, const char* rtf) {
+    const size_t size = std::strlen(rtf) + 1;
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return false;
+    std::memcpy(GlobalLock(block), rtf, size);
+    GlobalUnlock(block);
+    const LRESULT answer = view.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
+    GlobalFree(block);
+    return answer != 0;
+}
+
+}  // namespace
+
+TEST_CASE("a wrapped document of every format paints as it is laid out, with marks and highlight") {
+    // The RTF converter's window class comes with the library.
+    const LoadedLibrary library;
+    REQUIRE(library);
+    PaintedView view(700, 640);
+    view.Show();
+    view.Send(VXM_SETWORDWRAP, 1);
+    REQUIRE(PasteRtf(view, FormatGallery));
+    // A new text width breaks every paragraph again.
+    view.Send(VXM_SETTEXTWIDTHEX, 600);
+    EngineRecord& rec = view.Rec();
+    // The paragraphs wrapped: more lines than paragraphs.
+    CHECK(rec.LineCount > 20);
+    view.Send(VXM_SETCARETPOS, 0, 0);
+    // A left, a right, a centred and a decimal stop on both tab lines, and a hanging
+    // indent on the paragraph before them.
+    const int32_t inch = rec.UnitsPerInch;
+    struct Table {
+        TabTableHeader header;
+        TabEntry entries[4];
+    };
+    const Table stops{{4, 0},
+                      {{0, inch, TAB_LEFT, 0},
+                       {0, inch * 5 / 2, TAB_RIGHT, 0},
+                       {0, inch * 7 / 2, TAB_CENTER, 0},
+                       {0, inch * 5, TAB_DECIMAL, 0}}};
+    const Table hanging{{2, 0}, {{0, inch / 4, TAB_INDENT_FIRST, 0}, {0, inch * 3 / 2, TAB_INDENT_LEFT, 0}}};
+    view.Send(VXM_SETCARETPOS, 0, 16);
+    CHECK(view.Send(VXM_SETTABLIST, 0, reinterpret_cast<LPARAM>(&hanging)) == 1);
+    // Below the tab lines: the lines around the page break and the end mark.
+    for (const uint32_t below : {4u, 5u}) {
+        view.Send(VXM_SETCARETPOS, 0, rec.LineCount - below);
+        CHECK(view.Send(VXM_SETTABLIST, 0, reinterpret_cast<LPARAM>(&stops)) == 1);
+    }
+    view.Send(VXM_SETCARETPOS, 0, 0);
+    HideCaret(view.Handle());
+    const WindowImage plain = view.FullRepaint();
+    Screenshot(view, "layout_gallery.bmp");
+
+    view.Send(VXM_SETSHOWTABS, 1);
+    view.Send(VXM_SETSHOWRETURNS, 1);
+    view.Send(VXM_SETSHOWSPACES, 1);
+    rec.Selection.first = {6, 1};
+    rec.Selection.second = {20, 4};
+    rec.States.Set(State::HasSelection);
+    const WindowImage marked = view.FullRepaint();
+    Screenshot(view, "layout_gallery_marks.bmp");
+    CHECK(Differences(plain, marked) > 0);
+    // Any band of it painted alone agrees with the whole.
+    for (const RECT area : {RECT{0, 0, 700, 640}, RECT{31, 17, 403, 260}, RECT{0, 300, 700, 301},
+                            RECT{350, 0, 351, 640}, RECT{120, 420, 690, 640}}) {
+        CAPTURE(area.top);
+        CHECK(Differences(view.RepaintArea(area), marked) == 0);
+    }
 }

@@ -1,15 +1,19 @@
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "kvrtc/field_records.h"
+#include "objects/field_editor.h"
 #include "layout/scroll_tip.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "support/painted_view.h"
+#include "support/real_input.h"
 #include "support/window_input.h"
 
 using namespace kvrtc;
@@ -59,8 +63,12 @@ struct KeyedView {
         view.Show();
         view.Parent().OnEvery(VXN_VSCROLLED, [this](HWND from) {
             const auto band = static_cast<DWORD>(SendMessageA(from, VXM_GETNOTIFYVSCROLLPOS, 0, 0));
-            reported.push_back({static_cast<int16_t>(SendMessageA(from, VXM_GETNOTIFYVSCROLLDELTA, 0, 0)),
-                                LOWORD(band), HIWORD(band)});
+            Shift shift{static_cast<int16_t>(SendMessageA(from, VXM_GETNOTIFYVSCROLLDELTA, 0, 0)),
+                        LOWORD(band),
+                        HIWORD(band),
+                        {}};
+            GetUpdateRect(from, &shift.waiting, FALSE);
+            reported.push_back(shift);
             return LRESULT{0};
         });
     }
@@ -80,6 +88,7 @@ struct KeyedView {
         int delta;
         int top;
         int bottom;
+        RECT waiting;  // what waited to be painted just after the shift
     };
     std::vector<Shift> reported;
     PaintedView view{300, 100};
@@ -148,6 +157,37 @@ TEST_CASE("keys pressed faster than the window paints leave it as a full repaint
         k.reported.clear();
     }
     CHECK(rec.CaretLine == 0);
+}
+
+TEST_CASE("a drag past the view's edges shifts the view a line at a time and paints only what it uncovers") {
+    KeyedView k;
+    EngineRecord& rec = k.view.Rec();
+    const int visible = rec.TextRect.bottom;
+    const int width = rec.TextRect.right;
+    // When the view shifts, the strip it uncovers is all that waits to be painted: the
+    // strips of the steps before have been painted already.
+    const POINT from{20, 10};
+    InputScript script(k.view.Handle());
+    script.MoveTo(from).Button(true).MoveTo({30, 10}).MoveTo({30, visible + 30}, 700).MoveTo({30, -30}, 900);
+    script.Button(false);
+    script.Play();
+
+    int downs = 0, ups = 0;
+    for (size_t i = 0; i < k.reported.size(); ++i) {
+        CAPTURE(i);
+        const int delta = k.reported[i].delta;
+        REQUIRE(delta != 0);
+        CHECK(std::abs(delta) < visible);
+        (delta < 0 ? downs : ups) += 1;
+        const RECT strip = delta < 0 ? RECT{0, visible + delta, width, visible} : RECT{0, 0, width, delta};
+        CHECK(EqualRect(&k.reported[i].waiting, &strip));
+    }
+    CHECK(downs > 1);
+    CHECK(ups > 1);
+    CHECK(rec.States.Has(State::HasSelection));
+    HideCaret(k.view.Handle());
+    const WindowImage shown = CaptureClient(k.view.Handle());
+    CHECK((shown == k.view.FullRepaint()));
 }
 
 TEST_CASE("Left at the top line's start takes the view up a line") {
@@ -321,4 +361,54 @@ TEST_CASE("a page-view drag ended without a thumb position gives the covered scr
     s.Scroll(WM_VSCROLL, SB_ENDSCROLL);
     CHECK_FALSE(ScrollTipShown(rec));
     CHECK((CaptureClient(s.view.Handle()) == before));
+}
+
+TEST_CASE("page-view scrolling takes an open field editor along with its text") {
+    PaintedView view{300, 120};
+    const uint16_t body = view.Font("Arial", 12);
+    for (const char* text : {"ab", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth"})
+        view.Line(text, {Text(static_cast<uint16_t>(std::string_view(text).size()), 0, 0, body)});
+    view.Show();
+    view.PlaceCaret(0, 1);
+    const FieldInsertRecord record{11, IFF_INPUT | IFF_ENABLED, "NAME"};
+    REQUIRE(view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record)) == 1);
+    view.PlaceCaret(0, 1);
+    view.Send(VXM_SETPAGEVIEW, 1);
+    EngineRecord& rec = view.Rec();
+    rec.HScrollRange = 400;
+    REQUIRE(FieldEditBegin(view.E(), ' '));
+    const HWND editor = rec.FieldEditor;
+    REQUIRE(editor);
+    auto editorAt = [&] {
+        RECT area{};
+        GetWindowRect(editor, &area);
+        MapWindowPoints(nullptr, view.Handle(), reinterpret_cast<POINT*>(&area), 2);
+        return area;
+    };
+    const RECT opened = editorAt();
+    for (const auto& [msg, code] : {std::pair{WM_VSCROLL, SB_LINEDOWN}, std::pair{WM_VSCROLL, SB_LINEDOWN},
+                                    std::pair{WM_VSCROLL, SB_PAGEDOWN}, std::pair{WM_HSCROLL, SB_LINERIGHT},
+                                    std::pair{WM_VSCROLL, SB_PAGEUP}, std::pair{WM_HSCROLL, SB_PAGELEFT},
+                                    std::pair{WM_VSCROLL, SB_LINEUP}}) {
+        CAPTURE(msg);
+        CAPTURE(code);
+        SendMessageA(view.Handle(), msg, MAKEWPARAM(code, 0), 0);
+        REQUIRE(rec.States.Has(State::FieldEditorOpen));
+        RECT expected = opened;
+        OffsetRect(&expected, -rec.HScrollPos, static_cast<int>(-rec.ViewTopY.value));
+        const RECT now = editorAt();
+        CHECK(EqualRect(&now, &expected));
+    }
+    CHECK(rec.ViewTopY.value > 0);
+}
+
+TEST_CASE("with the focus, caret moves that shift the view leave no picture of the caret behind") {
+    KeyedView k;
+    SetFocus(k.view.Handle());
+    for (int i = 0; i < 9; ++i) k.Press(VK_DOWN);
+    for (int i = 0; i < 9; ++i) k.Press(VK_UP, true);
+    CHECK(k.reported.size() > 2);
+    HideCaret(k.view.Handle());
+    const WindowImage shown = CaptureClient(k.view.Handle());
+    CHECK((shown == k.view.FullRepaint()));
 }

@@ -1,0 +1,84 @@
+// Wrapping a long paragraph of many runs costs time in proportion to its size: the run
+// visits of measuring and moving lines are counted while paragraphs of growing size are
+// wrapped, and each line's height must still be what measuring it afresh gives.
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/line_height.h"
+#include "layout/reformat.h"
+#include "layout/run_visits.h"
+#include "store/line_access.h"
+#include "support/layout_bed.h"
+
+namespace kvrtc {
+namespace {
+
+constexpr uint16_t RunBytes = 10;
+
+// Wraps one paragraph of `bytes` bytes, a run per ten, with the caret at its end as after
+// pasting it, and answers the run visits that took. The paragraph falls through `sizes`
+// fonts from the largest, alternating with a small one, so the height of the tail left
+// after each break falls step by step.
+uint64_t WrapVisits(size_t bytes, int sizes) {
+    test::LayoutBed bed;
+    std::vector<uint16_t> fonts;
+    for (int i = 0; i < sizes; ++i) fonts.push_back(bed.Font("Arial", static_cast<uint16_t>(120 - 4 * i)));
+    const uint16_t small = bed.Font("Courier New", 24, test::Italic);
+    std::string text;
+    std::vector<test::RunSpec> runs;
+    const size_t count = bytes / RunBytes;
+    for (size_t i = 0; i < count; ++i) {
+        text += "word wrap ";
+        const uint16_t font = i % 2 ? small : fonts[i * fonts.size() / count];
+        runs.push_back(test::Text(RunBytes, 0, 0, font));
+    }
+    bed.doc.AppendLine(text, runs);
+    bed.doc.PlaceCaret(0, static_cast<uint16_t>(text.size()));
+    bed.MeasureHeights();
+    bed.SetWidth(1800);
+
+    const uint64_t before = LayoutRunVisits();
+    REQUIRE(FmtReformatCaret(bed.e(), FmtCaretMode::Paragraph) == 1);
+    const uint64_t visits = LayoutRunVisits() - before;
+
+    // Every height is the one a fresh measurement gives, and the document's height their sum.
+    uint32_t lines = 0;
+    for (LineWalker walk(bed.e(), bed.doc.LineAt(0)); walk; walk.Next()) {
+        const int height = walk->Height();
+        CHECK(CalcLineHeight(bed.e(), *walk) == 0);
+        CHECK(walk->Height() == height);
+        ++lines;
+        if (walk.IsLast()) break;
+    }
+    CHECK(lines > bytes / 100);
+    const auto docHeight = bed.doc.rec.DocHeight;
+    bed.MeasureHeights();
+    CHECK(bed.doc.rec.DocHeight == docHeight);
+    CHECK(bed.doc.rec.CaretLine == lines - 2);
+    return visits;
+}
+
+TEST_CASE("wrapping a paragraph of many runs visits them in linear number") {
+    uint64_t previous = 0;
+    for (const size_t kilobytes : {2, 4, 8, 16}) {
+        const uint64_t visits = WrapVisits(kilobytes * 1024, 4);
+        MESSAGE(kilobytes << " KB: " << visits << " run visits");
+        // Twice the text takes about twice the visits; a cost per break that grows with
+        // the tail left behind would take about four times.
+        if (previous != 0) CHECK(visits < previous * 5 / 2);
+        previous = visits;
+    }
+}
+
+TEST_CASE("a paragraph whose height falls through many font sizes keeps exact heights as it wraps") {
+    // Enough sizes to pass what the tail's heights keep, so that they are measured run by run.
+    for (const int sizes : {12, 24}) {
+        CAPTURE(sizes);
+        WrapVisits(4 * 1024, sizes);
+    }
+}
+
+}  // namespace
+}  // namespace kvrtc
