@@ -17,6 +17,7 @@
 #include "layout/layout_printer.h"
 #include "layout/run_measure.h"
 #include "layout/scroll_bars.h"
+#include "layout/view_invalidate.h"
 #include "objects/field_operations.h"
 #include "objects/field_table.h"
 #include "objects/object_insert.h"
@@ -298,7 +299,7 @@ void FieldEditPaintLine(Engine& e, bool redraw, bool relayout) {
     const RECT area = EditorArea(rec);
     if (!(relayout && rec.Options.Has(Option::WordWrap))) {
         if (redraw) {
-            InvalidateRect(e.hwnd, &area, TRUE);
+            ViewInvalidateRect(e, area, true);
         } else if (rec.FieldEditBitmap) {
             const ScreenDC dc(e);
             UniqueDC memory(CreateCompatibleDC(dc.get()));

@@ -10,6 +10,7 @@
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/layout_printer.h"
+#include "layout/view_invalidate.h"
 #include "objects/field_operations.h"
 #include "objects/object_insert.h"
 #include "objects/object_paint.h"
@@ -198,7 +199,7 @@ void FrameLeave(Engine& e, bool restoreCursor) {
     RECT area = rec.FrameRect;
     OffsetRect(&area, 0, FrameViewShift(rec));
     InflateRect(&area, 1, 1);
-    InvalidateRect(e.hwnd, &area, TRUE);
+    ViewInvalidateRect(e, area, true);
 }
 
 void ObjectFrameFollowCaret(Engine& e) {

@@ -380,6 +380,26 @@ TEST_CASE("the frame of a picture shows nine handles that answer their hit codes
     CHECK_FALSE(view.Rec().Views.Has(View::ObjectFrame));
 }
 
+TEST_CASE("leaving a frame with an output DC attached repaints into the DC, not the window") {
+    FramedPicture framed(PICT_RESIZABLE, 90, 60);
+    PaintedView& view = framed.view;
+    framed.Frame();
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 300);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    view.Send(VXM_SETOUTPUTDC, reinterpret_cast<WPARAM>(dc));
+    ValidateRect(view.Handle(), nullptr);
+    FrameLeave(view.E(), false);
+    CHECK_FALSE(view.Rec().Views.Has(View::ObjectFrame));
+    CHECK_FALSE(GetUpdateRect(view.Handle(), nullptr, FALSE));
+    view.Send(VXM_SETOUTPUTDC, 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_CASE("dragging a picture's frame resizes, crops or lowers it") {
     FramedPicture framed(PICT_ORIGINAL, 64, 32);
     PaintedView& view = framed.view;

@@ -1,0 +1,16 @@
+// Marking part of the view for repainting, in logical units, wherever the view is drawn:
+// the window, or an output DC attached to it.
+#pragma once
+
+#include <windows.h>
+
+#include "state/engine.h"
+
+namespace kvrtc {
+
+// Invalidates `area` and paints it at once. With an output DC attached the window is
+// asked to repaint into it instead. Without `erase`, what is pending is painted first.
+// An object frame is left when the caret no longer stands on a picture or object.
+void ViewInvalidateRect(Engine& e, const RECT& area, bool erase);
+
+}  // namespace kvrtc
