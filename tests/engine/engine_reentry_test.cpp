@@ -145,6 +145,8 @@ void EditingSession(HWND window) {
         LPARAM lParam;
     };
     const auto text = [](const char* t) { return reinterpret_cast<LPARAM>(t); };
+    // The key data of a released key: previous state down, transition up.
+    const auto released = static_cast<LPARAM>(static_cast<LONG>(0xC0000001u));
     const Step steps[] = {
         {WM_SETFOCUS, 0, 0},
         {WM_SETTEXT, 0, text("alpha beta\r\ngamma delta")},
@@ -152,7 +154,7 @@ void EditingSession(HWND window) {
         {WM_CHAR, 'x', 1},
         {WM_CHAR, 'y', 1},
         {WM_KEYDOWN, VK_RETURN, 1},
-        {WM_KEYUP, VK_RETURN, 0xC0000001},
+        {WM_KEYUP, VK_RETURN, released},
         {WM_KEYDOWN, VK_BACK, 1},
         {WM_KEYDOWN, VK_DELETE, 1},
         {VXM_SETCARETPOS, 0, 0},
