@@ -22,6 +22,12 @@ Engine EngineFor(HWND hwnd, EngineRecord& rec);
 // sent to the parent any more, and a handler that would go on should stop.
 inline bool WindowGone(const Engine& e) { return e.rec.WindowGone; }
 
+// Also true once the parent gave the window a new document during a notification: the
+// Engine argument still names the old document and store, so a handler must not go on.
+inline bool WindowOrDocumentGone(const Engine& e, uint32_t documentSerial) {
+    return e.rec.WindowGone || e.rec.DocumentSerial != documentSerial;
+}
+
 }  // namespace kvrtc
 
 extern "C" LRESULT CALLBACK VellumixWndFn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -40,17 +40,20 @@ void DropQueued(HWND hwnd, UINT msg) {
 
 }  // namespace
 
-LRESULT OnSetFocus(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
-    EngineRecord& rec = e.rec;
+LRESULT OnSetFocus(Engine& caller, UINT, WPARAM wParam, LPARAM lParam) {
+    EngineRecord& rec = caller.rec;
     // The focus is recorded in every mode, so that leaving display-only mode finds it.
     rec.Views.Set(View::HasFocus);
     if (IgnoresFocus(rec)) return 0;
     rec.Views.Clear(View::InputBusy);
     if (rec.States.Has(State::ClosingChild)) return 0;
-    NotifyParent(e.hwnd, rec, VXN_SETFOCUS, wParam, lParam);
-    NotifyParent(e.hwnd, rec, VXN_ALIGNCHANGED);
-    // The parent may have destroyed the window, or replaced its document, meanwhile.
+    NotifyParent(caller.hwnd, rec, VXN_SETFOCUS, wParam, lParam);
+    NotifyParent(caller.hwnd, rec, VXN_ALIGNCHANGED);
+    // The parent may have destroyed the window, or replaced its document, meanwhile; the
+    // caret is then made in the document the window holds now.
     if (rec.WindowGone || !rec.DocumentBuilt) return 0;
+    Engine e = EngineFor(caller.hwnd, rec);
+    e.printer = caller.printer;
     if (HWND delegate = FocusDelegate(rec)) {
         SetFocus(delegate);
         return 0;

@@ -63,8 +63,11 @@ POINT MousePoint(LPARAM lParam) {
 LRESULT OnKeyDown(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
     EngineRecord& rec = e.rec;
     rec.Views.Set(View::InputBusy);
-    // The parent may take the key, or destroy the window while it looks at it.
-    if (NotifyParent(e.hwnd, rec, VXN_KEYDOWN, wParam, lParam) != 0 || WindowGone(e)) return 0;
+    // The parent may take the key, or destroy the window or replace its document while it
+    // looks at it; a key meant for the old document is not applied to the new one.
+    const uint32_t serial = rec.DocumentSerial;
+    if (NotifyParent(e.hwnd, rec, VXN_KEYDOWN, wParam, lParam) != 0 || WindowOrDocumentGone(e, serial))
+        return 0;
     if (!rec.Panes.Has(Pane::KeyDown)) {
         rec.Panes.Set(Pane::KeyDown);
         rec.GoalX = rec.CaretX;
@@ -85,7 +88,9 @@ LRESULT OnKeyUp(Engine& e, UINT, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnCharacter(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (NotifyParent(e.hwnd, e.rec, KeyCode(msg), wParam, lParam) != 0 || WindowGone(e)) return 0;
+    const uint32_t serial = e.rec.DocumentSerial;
+    if (NotifyParent(e.hwnd, e.rec, KeyCode(msg), wParam, lParam) != 0 || WindowOrDocumentGone(e, serial))
+        return 0;
     const auto code = static_cast<UINT>(wParam);
     switch (msg) {
         case WM_CHAR:
@@ -99,15 +104,19 @@ LRESULT OnCharacter(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT OnMouse(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
-    EngineRecord& rec = e.rec;
-    NotifyParent(e.hwnd, rec, MouseCode(msg), wParam, lParam);
-    if (WindowGone(e)) return 0;
+LRESULT OnMouse(Engine& caller, UINT msg, WPARAM wParam, LPARAM lParam) {
+    EngineRecord& rec = caller.rec;
+    NotifyParent(caller.hwnd, rec, MouseCode(msg), wParam, lParam);
+    if (WindowGone(caller)) return 0;
     if (msg == WM_LBUTTONUP && rec.Modes.Has(Mode::InputEvents)) {
         POINT point = MousePoint(lParam);
-        if (ViewPtInTextArea(e, point)) NotifyParent(e.hwnd, rec, VXN_CLICKTEXT, wParam, lParam);
-        if (WindowGone(e)) return 0;
+        if (ViewPtInTextArea(caller, point)) NotifyParent(caller.hwnd, rec, VXN_CLICKTEXT, wParam, lParam);
+        if (WindowGone(caller)) return 0;
     }
+    // The parent may have given the window a new document meanwhile: the button goes on
+    // in that one, so that a press and its release stay paired.
+    Engine e = EngineFor(caller.hwnd, rec);
+    e.printer = caller.printer;
     const POINT point = MousePoint(lParam);
     switch (msg) {
         case WM_LBUTTONDOWN:

@@ -50,11 +50,16 @@ constexpr size_t FontTableOffset = 48;
 constexpr size_t LogFontBytes = 60;
 constexpr size_t LineHeaderBytes = 10;
 constexpr size_t RunRecordBytes = 12;
+constexpr size_t ShortLineHeaderBytes = 8;
+constexpr size_t ShortRunRecordBytes = 11;
 constexpr size_t TabEntryBytes = 10;
 constexpr size_t SegmentRecordBytes = 16;
 constexpr size_t SegmentLinkBytes = 22;
 constexpr size_t EmbeddedRecordBytes = 14;
 constexpr size_t FieldRecordBytes = 12;
+constexpr size_t FirstFieldRecordBytes = 9;  // its flags a single byte
+constexpr size_t FieldLinesOffset = 10;
+constexpr size_t ShortPictureRecordBytes = 24;
 constexpr size_t FieldTextLengthOffset = 6;
 constexpr uint16_t ObjectValueMark = 2;
 // Handle slots of the records, which mean nothing outside the document.
@@ -62,8 +67,8 @@ constexpr size_t PictureDibOffset = 10;
 constexpr size_t PictureMetafileOffset = 24;
 constexpr size_t SegmentChainOffset = 12;
 constexpr size_t EmbeddedValueOffset = 10;
-// A chain longer than a store can hold is a broken one.
-constexpr size_t MaxSegmentChain = 0xFFFF;
+// A payload carries at most this many segments of one object; a longer chain is broken.
+constexpr size_t MaxPayloadSegments = 0xFFFF;
 // A paragraph data block fits one store block.
 constexpr size_t MaxExtraData = 16384;
 
@@ -89,6 +94,54 @@ constexpr uint32_t LineInsertLimit = 16367;
 
 uint16_t Major(uint32_t version) { return static_cast<uint16_t>(version >> 16); }
 uint8_t Minor(uint32_t version) { return static_cast<uint8_t>(version >> 8); }
+uint8_t Revision(uint32_t version) { return static_cast<uint8_t>(version); }
+
+// The record layouts of a payload, as the version of the engine that wrote it had them.
+struct Layout {
+    bool shortHeader = false;  // the outline mode a u16 at 12, resolution X at 16
+    size_t lineHeader = LineHeaderBytes;
+    bool shortRuns = false;  // run records with a u8 type
+    size_t fieldRecord = FieldRecordBytes;
+    bool enterFields = true;
+    bool colorsByIndex = false;
+    bool bitmapPictures = false;  // a picture carries a device-dependent bitmap
+    size_t pictureRecord = PictureRecordBytes;
+    bool tabsInPixels = false;  // tab entries of 4 bytes
+    uint16_t unknownFlags = 0;  // line flags the writer did not have yet
+};
+
+// Null for a version that no engine wrote.
+std::optional<Layout> LayoutOf(uint32_t version) {
+    Layout layout;
+    const uint16_t major = Major(version);
+    const uint8_t minor = Minor(version);
+    if (major == 0) return std::nullopt;
+    if (major < 2 || (major == 2 && minor == 0)) {
+        layout.shortHeader = true;
+        layout.unknownFlags = Bit(LineFlag::ExtraData);
+    }
+    if (major > 1) return layout;
+    constexpr uint16_t UnnamedFlag = 0x0040;
+    if (minor < 0x0C || (minor == 0x0C && Revision(version) == 0x20))
+        layout.unknownFlags |= Bit(LineFlag::Protected);
+    if (minor < 0x19) layout.unknownFlags |= Bit(LineFlag::Hidden);
+    if (minor < 0x0E) {
+        layout.unknownFlags |= UnnamedFlag;
+        layout.lineHeader = ShortLineHeaderBytes;
+        layout.fieldRecord = FirstFieldRecordBytes;
+    } else if (minor == 0x0E) {
+        layout.fieldRecord = FieldRecordBytes - 1;
+    }
+    if (minor < 0x0D) {
+        layout.shortRuns = true;
+        layout.enterFields = false;
+    }
+    layout.colorsByIndex = minor < 0x14;
+    layout.bitmapPictures = minor < 0x15;
+    if (minor < 0x1C) layout.pictureRecord = ShortPictureRecordBytes;
+    layout.tabsInPixels = minor < 0x5B;
+    return layout;
+}
 
 // ---- writing ----
 
@@ -204,7 +257,7 @@ std::vector<uint8_t> SegmentData(Engine& e, PageHandle object) {
     PageHandle segment = NullPageHandle;
     std::memcpy(&segment, data.data() + SegmentChainOffset, sizeof segment);
     std::vector<std::vector<uint8_t>> chain;
-    for (size_t count = 0; segment != NullPageHandle && count < MaxSegmentChain; ++count) {
+    for (size_t count = 0; segment != NullPageHandle && count < MaxPayloadSegments; ++count) {
         chain.push_back(ObjectBytes(e, segment, SegmentLinkBytes, {}));
         std::memcpy(&segment, chain.back().data(), sizeof segment);
     }
@@ -409,6 +462,7 @@ struct Decoder {
     ByteReader in;
     ByteReader stream;
     PayloadError error = PayloadError::None;
+    Layout layout;
 
     bool Fail(PayloadError why) {
         if (error == PayloadError::None) error = why;
@@ -471,7 +525,7 @@ std::vector<uint8_t> RecordOf(std::span<const uint8_t> bytes, std::initializer_l
 // The attributes at the head of an object record, as indexes into the payload's tables.
 void TakeHead(const Payload& p, std::span<const uint8_t> record, PayloadRun& run) {
     run.style = record[0];
-    run.color = record[1] < p.colors.size() ? record[1] : 0;
+    run.color = p.colorsByIndex || record[1] < p.colors.size() ? record[1] : 0;
     const uint16_t font = static_cast<uint16_t>(record[2] | record[3] << 8);
     run.font = font < p.fonts.size() ? font : 0;
 }
@@ -483,22 +537,59 @@ bool DecodeSegment(Decoder& d, PayloadObject& object) {
     for (bool more = SlotSet(record, SegmentChainOffset); more;) {
         const auto segment = d.in.Bytes(SegmentLinkBytes);
         if (!d.Check()) return false;
-        if (object.segments.size() >= MaxSegmentChain) return d.Fail(PayloadError::BadCount);
+        if (object.segments.size() >= MaxPayloadSegments) return d.Fail(PayloadError::BadCount);
         more = SlotSet(segment, 0);
         object.segments.push_back(RecordOf(segment, {0}));
     }
     return true;
 }
 
+// Depths that a bitmap of one plane can have.
+bool IsBitmapDepth(uint16_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// A 24-byte BITMAP (its bits pointer meaning nothing here), then its rows.
+bool DecodeBitmap(Decoder& d, PayloadObject& object) {
+    d.in.Skip(4);  // the bitmap's type
+    PayloadBitmap bitmap;
+    bitmap.width = d.in.I32();
+    bitmap.height = d.in.I32();
+    bitmap.widthBytes = d.in.I32();
+    bitmap.planes = d.in.U16();
+    bitmap.bitsPixel = d.in.U16();
+    d.in.Skip(4);
+    if (!d.Check()) return false;
+    const uint64_t stride = (uint64_t(std::max(bitmap.width, 0)) * bitmap.bitsPixel + 15) / 16 * 2;
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.planes != 1 || !IsBitmapDepth(bitmap.bitsPixel) ||
+        uint64_t(bitmap.widthBytes) < stride)
+        return d.Fail(PayloadError::BadValue);
+    const uint64_t bits = uint64_t(bitmap.widthBytes) * uint64_t(bitmap.height);
+    if (bits > d.in.Remaining()) return d.Fail(PayloadError::Truncated);
+    const auto image = d.in.Bytes(static_cast<size_t>(bits));
+    if (!d.Check()) return false;
+    if (!TryAlloc([&] { object.image.assign(image.begin(), image.end()); }))
+        return d.Fail(PayloadError::BadCount);
+    object.bitmap = bitmap;
+    return true;
+}
+
 // The image must be whole: a metafile's records step to its end, a DIB's rows lie within it.
+// Older writers gave a shorter record, whose further fields stay 0, and before that a bitmap.
 bool DecodePicture(Decoder& d, PayloadObject& object) {
-    const auto record = d.in.Bytes(PictureRecordBytes);
+    const size_t recordBytes = d.layout.pictureRecord;
+    const auto record = d.in.Bytes(recordBytes);
+    if (!d.Check()) return false;
+    object.record.assign(PictureRecordBytes, 0);
+    std::copy(record.begin(), record.end(), object.record.begin());
+    std::memset(object.record.data() + PictureDibOffset, 0, 4);
+    if (d.layout.bitmapPictures) return DecodeBitmap(d, object);
     const uint32_t size = d.in.U32();
     const auto image = d.in.Bytes(size);
     if (!d.Check()) return false;
-    object.record = RecordOf(record, {PictureDibOffset, PictureMetafileOffset});
+    if (recordBytes > PictureMetafileOffset) std::memset(object.record.data() + PictureMetafileOffset, 0, 4);
     if (size == 0) return true;
-    object.metafile = SlotSet(record, PictureMetafileOffset);
+    object.metafile = recordBytes > PictureMetafileOffset && SlotSet(record, PictureMetafileOffset);
     if (object.metafile) {
         if (!MetaCheckBits(image)) return d.Fail(PayloadError::BadValue);
         object.image.assign(image.begin(), image.end());
@@ -521,15 +612,19 @@ bool DecodeEmbedded(Decoder& d, PayloadObject& object) {
     return true;
 }
 
-// A field's head, then its text from the stream.
+// A field's head, then its text from the stream. Older writers gave shorter heads, which
+// widen to today's: a single flags byte, then no lines count and no number.
 bool DecodeField(Decoder& d, PayloadObject& object) {
-    const auto record = d.in.Bytes(FieldRecordBytes);
+    const size_t recordBytes = d.layout.fieldRecord;
+    const auto record = d.in.Bytes(recordBytes);
     if (!d.Check()) return false;
     const size_t length = record[FieldTextLengthOffset] | record[FieldTextLengthOffset + 1] << 8;
     if (length > MaxFieldTextBytes) return d.Fail(PayloadError::BadCount);
     const auto text = d.stream.Bytes(length);
     if (!d.Check()) return false;
-    object.record = RecordOf(record, {});
+    object.record.assign(FieldRecordBytes, 0);
+    std::copy(record.begin(), record.end(), object.record.begin());
+    if (recordBytes == FirstFieldRecordBytes) object.record[FieldLinesOffset] = 1;
     object.record.insert(object.record.end(), text.begin(), text.end());
     return true;
 }
@@ -559,29 +654,79 @@ bool DecodeObject(Decoder& d, const Payload& p, PayloadRun& run) {
     return d.Check();
 }
 
+// Entries of four bytes, their document-unit positions filled in on insertion. A first-line
+// indent twins each left indent; the table has room for one twin.
+TabList DecodePixelTabs(Decoder& d) {
+    TabList tabs;
+    const uint8_t count = d.in.U8();
+    tabs.reserved = d.in.U8();
+    std::vector<TabEntry> read;
+    for (uint8_t i = 0; i < count && d.in; ++i) {
+        TabEntry entry{};
+        entry.position = d.in.U16();
+        entry.kind = d.in.U8();
+        entry.reserved = d.in.U8();
+        read.push_back(entry);
+    }
+    const bool twins =
+        std::any_of(read.begin(), read.end(), [](const TabEntry& t) { return t.kind == TAB_INDENT_LEFT; });
+    const size_t room = std::min<size_t>(size_t{count} + (twins ? 1 : 0), TAB_TABLE_MAX_ENTRIES);
+    for (const TabEntry& entry : read) {
+        if (tabs.entries.size() >= room) break;
+        tabs.entries.push_back(entry);
+        if (entry.kind != TAB_INDENT_LEFT || tabs.entries.size() >= room) continue;
+        TabEntry twin = entry;
+        twin.kind = TAB_INDENT_FIRST;
+        tabs.entries.push_back(twin);
+    }
+    return tabs;
+}
+
+// A table whose left indent has no first-line twin gets one after the last left indent.
+void TwinLeftIndent(TabList& tabs) {
+    if (tabs.Has(TAB_INDENT_FIRST) || tabs.entries.size() >= TAB_TABLE_MAX_ENTRIES) return;
+    const auto last = std::find_if(tabs.entries.rbegin(), tabs.entries.rend(),
+                                   [](const TabEntry& t) { return t.kind == TAB_INDENT_LEFT; });
+    if (last == tabs.entries.rend()) return;
+    TabEntry twin = *last;
+    twin.kind = TAB_INDENT_FIRST;
+    tabs.entries.insert(last.base(), twin);
+}
+
+TabList DecodeTabs(Decoder& d) {
+    TabList tabs;
+    const uint8_t entries = d.in.U8();
+    tabs.reserved = d.in.U8();
+    if (d.in.Remaining() < entries * TabEntryBytes) {
+        d.Fail(PayloadError::Truncated);
+        return tabs;
+    }
+    for (uint8_t i = 0; i < entries; ++i) {
+        TabEntry entry{};
+        entry.position = d.in.I32();
+        entry.positionUnits = d.in.I32();
+        entry.kind = d.in.U8();
+        entry.reserved = d.in.U8();
+        tabs.entries.push_back(entry);
+    }
+    TwinLeftIndent(tabs);
+    return tabs;
+}
+
 bool DecodeNativeLine(Decoder& d, const Payload& p, PayloadLine& line) {
+    const Layout& layout = d.layout;
     const uint16_t count = d.in.U16();
     d.in.Skip(4);  // ascent and descent: layout measures again
     line.flags = d.in.U16();
-    line.outlineLevel = d.in.U8();
-    line.outlineKind = d.in.U8();
+    if (layout.lineHeader == LineHeaderBytes) {
+        line.outlineLevel = d.in.U8();
+        line.outlineKind = d.in.U8();
+    }
     if (!d.Check()) return false;
-    if (Major(p.version) == 2 && Minor(p.version) == 0)
-        line.flags &= static_cast<uint16_t>(~Bit(LineFlag::ExtraData));
+    line.flags &= static_cast<uint16_t>(~layout.unknownFlags);
     if (line.flags & Bit(LineFlag::Tabs)) {
-        TabList tabs;
-        const uint8_t entries = d.in.U8();
-        tabs.reserved = d.in.U8();
-        if (d.in.Remaining() < entries * TabEntryBytes) return d.Fail(PayloadError::Truncated);
-        for (uint8_t i = 0; i < entries; ++i) {
-            TabEntry entry{};
-            entry.position = d.in.I32();
-            entry.positionUnits = d.in.I32();
-            entry.kind = d.in.U8();
-            entry.reserved = d.in.U8();
-            tabs.entries.push_back(entry);
-        }
-        line.tabs = std::move(tabs);
+        line.tabs = layout.tabsInPixels ? DecodePixelTabs(d) : DecodeTabs(d);
+        if (!d.Check()) return false;
     }
     if (line.flags & Bit(LineFlag::ExtraData)) {
         const uint32_t size = d.in.U32();
@@ -600,7 +745,7 @@ bool DecodeNativeLine(Decoder& d, const Payload& p, PayloadLine& line) {
     for (bool last = false; !last;) {
         d.in.Skip(2);
         last = d.in.U16() == 0;
-        const uint16_t type = d.in.U16();
+        const uint16_t type = layout.shortRuns ? d.in.U8() : d.in.U16();
         const uint16_t length = d.in.U16();
         if (!d.Check()) return false;
         covered += length;
@@ -624,7 +769,7 @@ bool DecodeNativeLine(Decoder& d, const Payload& p, PayloadLine& line) {
         if (run.type == RUN_TAB && length != 1) return d.Fail(PayloadError::BadCount);
         if (!d.TakeText(length, run.text)) return false;
         if (run.font >= p.fonts.size()) run.font = 0;
-        if (run.color >= p.colors.size()) run.color = 0;
+        if (!p.colorsByIndex && run.color >= p.colors.size()) run.color = 0;
         if (length > 0) line.runs.push_back(std::move(run));
     }
     if (covered != count) return d.Fail(PayloadError::BadCount);
@@ -637,9 +782,13 @@ std::optional<Payload> DecodeNative(Decoder& d) {
     const uint32_t lines = d.in.U32();
     p.version = d.in.U32();
     if (!d.Check()) return std::nullopt;
-    // Engines before 2.0 wrote other record layouts.
-    if (Major(p.version) < 2) return d.Fail(PayloadError::BadVersion), std::nullopt;
-    if (Major(p.version) == 2 && Minor(p.version) == 0) {
+    const auto layout = LayoutOf(p.version);
+    if (!layout) return d.Fail(PayloadError::BadVersion), std::nullopt;
+    d.layout = *layout;
+    p.colorsByIndex = layout->colorsByIndex;
+    p.tabsInPixels = layout->tabsInPixels;
+    p.enterFields = layout->enterFields;
+    if (layout->shortHeader) {
         p.keepOutline = d.in.U16() != 0;
         d.in.Skip(2);
         p.resolutionX = d.in.U16();
@@ -669,7 +818,8 @@ std::optional<Payload> DecodeNative(Decoder& d) {
     if (d.in.Remaining() < colors * size_t{4}) return d.Fail(PayloadError::BadCount), std::nullopt;
     for (uint16_t i = 0; i < colors; ++i) p.colors.push_back(d.in.U32());
     // Every line needs at least its header and one run record.
-    if (lines == 0 || lines > d.in.Remaining() / (LineHeaderBytes + RunRecordBytes))
+    const size_t runBytes = layout->shortRuns ? ShortRunRecordBytes : RunRecordBytes;
+    if (lines == 0 || lines > d.in.Remaining() / (layout->lineHeader + runBytes))
         return d.Fail(PayloadError::BadCount), std::nullopt;
     p.lines.resize(lines);
     for (PayloadLine& line : p.lines)
@@ -706,11 +856,6 @@ bool DecodePacketSegment(Decoder& d, PayloadRun& run) {
     return true;
 }
 
-// Depths that a bitmap of one plane can have.
-bool IsBitmapDepth(uint16_t bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
 bool DecodePacketPicture(Decoder& d, PayloadRun& run) {
     const uint8_t styleSlot = d.in.U8(), color = d.in.U8();
     const uint16_t a = d.in.U16();
@@ -718,34 +863,16 @@ bool DecodePacketPicture(Decoder& d, PayloadRun& run) {
     d.in.Skip(4);
     uint16_t sizes[4] = {};
     for (uint16_t& v : sizes) v = d.in.U16();
-    d.in.Skip(4);  // the bitmap's type
-    PayloadBitmap bitmap;
-    bitmap.width = d.in.I32();
-    bitmap.height = d.in.I32();
-    bitmap.widthBytes = d.in.I32();
-    bitmap.planes = d.in.U16();
-    bitmap.bitsPixel = d.in.U16();
-    d.in.Skip(4);  // a bits pointer that means nothing here
-    if (!d.Check()) return false;
-    const uint64_t stride = (uint64_t(std::max(bitmap.width, 0)) * bitmap.bitsPixel + 15) / 16 * 2;
-    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.planes != 1 || !IsBitmapDepth(bitmap.bitsPixel) ||
-        uint64_t(bitmap.widthBytes) < stride)
-        return d.Fail(PayloadError::BadValue);
-    const uint64_t bits = uint64_t(bitmap.widthBytes) * uint64_t(bitmap.height);
-    if (bits > d.in.Remaining()) return d.Fail(PayloadError::Truncated);
-    const auto image = d.in.Bytes(static_cast<size_t>(bits));
+    PayloadObject& object = run.object.emplace();
+    if (!DecodeBitmap(d, object)) return false;
     d.stream.Skip(1);
     if (!d.Check()) return false;
     TakePacketHead(styleSlot, color, run);
-    PayloadObject& object = run.object.emplace();
     object.record.assign(PictureRecordBytes, 0);
     PutU16(object.record, 4, a);
     PutU16(object.record, 6, b);
     PutU16(object.record, 8, c);
     for (size_t i = 0; i < 4; ++i) PutU16(object.record, 14 + 2 * i, sizes[i]);
-    if (!TryAlloc([&] { object.image.assign(image.begin(), image.end()); }))
-        return d.Fail(PayloadError::BadCount);
-    object.bitmap = bitmap;
     return true;
 }
 
@@ -783,37 +910,11 @@ bool DecodePacketObject(Decoder& d, PayloadRun& run) {
     }
 }
 
-// Entries of four bytes, their document-unit positions filled in on insertion. A first-line
-// indent twins each left indent; the table has room for one twin.
-TabList DecodePacketTabs(Decoder& d) {
-    TabList tabs;
-    const uint8_t count = d.in.U8();
-    tabs.reserved = d.in.U8();
-    std::vector<TabEntry> read;
-    for (uint8_t i = 0; i < count && d.in; ++i) {
-        TabEntry entry{};
-        entry.position = d.in.U16();
-        entry.kind = d.in.U8();
-        entry.reserved = d.in.U8();
-        read.push_back(entry);
-    }
-    const bool twins =
-        std::any_of(read.begin(), read.end(), [](const TabEntry& t) { return t.kind == TAB_INDENT_LEFT; });
-    const size_t room = std::min<size_t>(size_t{count} + (twins ? 1 : 0), TAB_TABLE_MAX_ENTRIES);
-    for (const TabEntry& entry : read) {
-        if (tabs.entries.size() >= room) break;
-        tabs.entries.push_back(entry);
-        if (entry.kind != TAB_INDENT_LEFT || tabs.entries.size() >= room) continue;
-        TabEntry twin = entry;
-        twin.kind = TAB_INDENT_FIRST;
-        tabs.entries.push_back(twin);
-    }
-    return tabs;
-}
-
 std::optional<Payload> DecodePacket(Decoder& d) {
     Payload p;
     p.packet = true;
+    p.colorsByIndex = true;
+    p.tabsInPixels = true;
     d.in.Seek(2);
     const uint32_t lines = d.in.U32();
     d.in.Skip(4);
@@ -836,7 +937,7 @@ std::optional<Payload> DecodePacket(Decoder& d) {
         line.flags = d.in.U16();
         if (!d.Check()) return std::nullopt;
         if (line.flags & Bit(LineFlag::Tabs)) {
-            line.tabs = DecodePacketTabs(d);
+            line.tabs = DecodePixelTabs(d);
             if (!d.Check()) return std::nullopt;
         }
         uint32_t covered = 0;
@@ -918,8 +1019,16 @@ bool CaretLineRoom(Engine& e, uint32_t& used) {
     return true;
 }
 
-// Splits at the caret; the upper part ends as the payload line did.
-bool SplitAfter(Engine& e, uint16_t payloadFlags, bool middle) {
+// What a middle line, or an empty line that a packet line fills, takes of its flags.
+constexpr uint16_t ParagraphBits = Bit(LineFlag::AlignMask) | Bit(LineFlag::SpacingMask) |
+                                   Bit(LineFlag::Protected) | Bit(LineFlag::Hidden) |
+                                   Bit(LineFlag::Collapsed);
+// A packet never protects or hides.
+constexpr uint16_t PacketParagraphBits = ParagraphBits & ~(Bit(LineFlag::Protected) | Bit(LineFlag::Hidden));
+
+// Splits at the caret; the upper part ends as the payload line did, and takes the
+// payload line's `paragraphBits`.
+bool SplitAfter(Engine& e, uint16_t payloadFlags, uint16_t paragraphBits = 0) {
     const bool hard = payloadFlags & Bit(LineFlag::HardEnd);
     const bool lineBreak = hard && (payloadFlags & Bit(LineFlag::LineBreak));
     SplitOptions split;
@@ -930,15 +1039,8 @@ bool SplitAfter(Engine& e, uint16_t payloadFlags, bool middle) {
     LineWalker upper(e, lower->Prev());
     if (!upper) return false;
     constexpr uint16_t endBits = Bit(LineFlag::HardEnd) | Bit(LineFlag::LineBreak) | Bit(LineFlag::PageBreak);
-    constexpr uint16_t paragraphBits = Bit(LineFlag::AlignMask) | Bit(LineFlag::SpacingMask) |
-                                       Bit(LineFlag::Protected) | Bit(LineFlag::Hidden) |
-                                       Bit(LineFlag::Collapsed);
-    uint16_t keep = static_cast<uint16_t>(~endBits);
-    uint16_t take = endBits;
-    if (middle) {
-        keep = static_cast<uint16_t>(keep & ~paragraphBits);
-        take |= paragraphBits;
-    }
+    const uint16_t take = endBits | paragraphBits;
+    const auto keep = static_cast<uint16_t>(~take);
     uint16_t flags = static_cast<uint16_t>((upper->flags & keep) | (payloadFlags & take));
     if (!hard) flags = static_cast<uint16_t>((flags & ~Bit(LineFlag::HardEnd)) | Bit(LineFlag::LineBreak));
     upper->flags = flags;
@@ -948,7 +1050,7 @@ bool SplitAfter(Engine& e, uint16_t payloadFlags, bool middle) {
 
 // The paragraph that the caret's line ends takes the payload line's table, with the
 // positions brought to this printer's resolution; the table it had goes when unused.
-// A packet gives printer pixels only; its document units follow from this printer.
+// Packets and older writers give printer pixels only; document units follow from this printer.
 bool ApplyTabs(Engine& e, const TabList& payloadTabs, const Payload& p) {
     PrinterSettings printer;
     const uint16_t dpi = PrnSettingsOf(e, printer) ? printer.DpiX : 0;
@@ -956,7 +1058,7 @@ bool ApplyTabs(Engine& e, const TabList& payloadTabs, const Payload& p) {
     if (dpi && p.resolutionX && dpi != p.resolutionX)
         for (TabEntry& entry : tabs.entries)
             entry.position = static_cast<int32_t>(int64_t{entry.position} * dpi / p.resolutionX);
-    if (p.packet && dpi)
+    if (p.tabsInPixels && dpi)
         for (TabEntry& entry : tabs.entries)
             entry.positionUnits = static_cast<int32_t>(
                 (int64_t{e.rec.UnitsPerInch} * entry.position * 10 + 5) / (int64_t{dpi} * 10));
@@ -983,6 +1085,15 @@ bool ApplyTabsAbove(Engine& e, const PayloadLine& line, const Payload& p) {
     rec.CaretLineRef = caretRef;
     rec.CaretLine = caretLine;
     return applied;
+}
+
+// A packet line that goes into a line without text gives it its paragraph's look; the
+// line's end stays until a split sets it.
+void TakePacketLook(Engine& e, uint16_t packetFlags) {
+    LineWalker line(e, e.rec.CaretLineRef);
+    if (!line || UsableLength(line) > 0) return;
+    line->flags =
+        static_cast<uint16_t>((line->flags & ~PacketParagraphBits) | (packetFlags & PacketParagraphBits));
 }
 
 void TakeOutline(Engine& e, const PayloadLine& payload) {
@@ -1020,7 +1131,7 @@ bool InsertRun(Engine& e, const PayloadRun& run, uint16_t type) {
         if (!CaretLineRoom(e, used)) return false;
         if (used >= LineInsertLimit) {
             // A full line continues its paragraph on a new line.
-            if (!SplitAfter(e, Bit(LineFlag::LineBreak), false)) return false;
+            if (!SplitAfter(e, Bit(LineFlag::LineBreak))) return false;
             continue;
         }
         const size_t count = std::min<size_t>(run.text.size() - at, LineInsertLimit - used);
@@ -1034,7 +1145,7 @@ bool InsertRun(Engine& e, const PayloadRun& run, uint16_t type) {
 bool RoomForObject(Engine& e) {
     uint32_t used = 0;
     if (!CaretLineRoom(e, used)) return false;
-    return used < LineInsertLimit || SplitAfter(e, Bit(LineFlag::LineBreak), false);
+    return used < LineInsertLimit || SplitAfter(e, Bit(LineFlag::LineBreak));
 }
 
 // A record in the store, its head taking the caret's attributes.
@@ -1129,9 +1240,9 @@ bool InsertPicture(Engine& e, const PayloadObject& object) {
     return false;
 }
 
-// A field enters the document's table under its id; a width the writer's printer measured
-// follows this printer unless a shown name sets it.
-bool InsertField(Engine& e, uint16_t id, const PayloadObject& object, uint16_t resolutionX) {
+// A field enters the document's table under its id, unless its writer had no table; a width
+// the writer's printer measured follows this printer unless a shown name sets it.
+bool InsertField(Engine& e, uint16_t id, const PayloadObject& object, uint16_t resolutionX, bool enter) {
     std::vector<uint8_t> record = object.record;
     FieldHead head;
     std::memcpy(&head, record.data(), sizeof head);
@@ -1144,9 +1255,10 @@ bool InsertField(Engine& e, uint16_t id, const PayloadObject& object, uint16_t r
             record, 4,
             static_cast<uint16_t>(std::min<uint32_t>(uint32_t{dpi} * head.head.width / resolutionX, 0xFFFF)));
     const char* text = reinterpret_cast<const char*>(record.data() + sizeof head);
-    const bool entered = flags.Has(FieldFlag::ShowsData) ? FieldTableSet(e, text, head.nameLen, id)
-                         : FieldTableFind(e, id)         ? true
-                                                         : FieldTableSet(e, nullptr, 0, id);
+    const bool entered = !enter                            ? true
+                         : flags.Has(FieldFlag::ShowsData) ? FieldTableSet(e, text, head.nameLen, id)
+                         : FieldTableFind(e, id)           ? true
+                                                           : FieldTableSet(e, nullptr, 0, id);
     return entered && PlaceObject(e, MARK_FIELD, id, StoreRecord(e, record));
 }
 
@@ -1161,7 +1273,7 @@ bool InsertObject(Engine& e, const PayloadRun& run, const Payload& p) {
         case RUN_OBJECT:
             return PlaceObject(e, MARK_OBJECT, RUN_OBJECT, StoreRecord(e, object.record));
         default:
-            return InsertField(e, run.type, object, p.packet ? 0 : p.resolutionX);
+            return InsertField(e, run.type, object, p.packet ? 0 : p.resolutionX, p.enterFields);
     }
 }
 
@@ -1255,15 +1367,18 @@ bool PayloadInsert(Engine& e, const Payload& p, RecordUndo undo) {
         // and a line whose span was so changed keeps the target's tabs.
         bool spanOpen = false;
         bool spanChanged = false;
+        if (p.packet) TakePacketLook(e, line.flags);
         for (const PayloadRun& run : line.runs) {
             rec.CaretStyle = run.style;
-            if (p.packet) {
+            if (p.colorsByIndex)
                 rec.CaretColor = run.color < rec.ColorCount ? run.color : 0;
+            else
+                rec.CaretColor = colors.empty() ? 0 : colors[run.color];
+            if (p.packet) {
                 const uint16_t base = fonts[run.font];
                 const uint16_t styled = FontTableStyleIndex(e, base, run.style);
                 rec.CaretFont = static_cast<int16_t>(styled == FontFailed ? base : styled);
             } else {
-                rec.CaretColor = colors.empty() ? 0 : colors[run.color];
                 rec.CaretFont = static_cast<int16_t>(fonts.empty() ? 0 : fonts[run.font]);
             }
             if (run.object) {
@@ -1282,7 +1397,8 @@ bool PayloadInsert(Engine& e, const Payload& p, RecordUndo undo) {
             if (tabs && p.packet && !ApplyTabs(e, *line.tabs, p)) return false;
             break;
         }
-        if (!SplitAfter(e, line.flags, i > 0)) return false;
+        const uint16_t taken = i == 0 ? 0 : p.packet ? PacketParagraphBits : ParagraphBits;
+        if (!SplitAfter(e, line.flags, taken)) return false;
         if (!line.extraData.empty() && !TakeParagraphData(e, line.extraData)) return false;
         if (tabs && !ApplyTabsAbove(e, line, p)) return false;
     }

@@ -92,6 +92,11 @@ struct Payload {
     uint32_t version = VellumixVersion;
     bool keepOutline = false;  // the lines' outline levels and kinds apply
     uint16_t resolutionX = 0;
+    // Older writers and packets: run colours are the document's own indexes, and tab
+    // entries give printer pixels alone.
+    bool colorsByIndex = false;
+    bool tabsInPixels = false;
+    bool enterFields = true;  // fields enter the document's table under their ids
     std::vector<PayloadFont> fonts;
     std::vector<COLORREF> colors;
     std::vector<PayloadLine> lines;

@@ -26,23 +26,6 @@ using namespace kvrtc::test;
 
 namespace {
 
-std::string TextOf(const Editor& editor) {
-    const auto length = static_cast<size_t>(editor.Send(WM_GETTEXTLENGTH));
-    std::string text(length + 1, '\0');
-    editor.Send(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-void SetText(const Editor& editor, const char* text) {
-    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void Select(const Editor& editor, int column, int line, int columns) {
-    editor.Send(VXM_SETCARETPOS, column, line);
-    editor.Send(VXM_EXTENDSEL, static_cast<WPARAM>(columns), 0);
-}
-
 LONG WeightAt(const Editor& editor, int column, int line) {
     editor.Send(VXM_SETCARETPOS, column, line);
     CharFormat format{};
@@ -59,15 +42,6 @@ void MakeBold(const Editor& editor) {
     editor.Send(VXM_SETCHARFORMAT, VXCF_STYLE, reinterpret_cast<LPARAM>(&format));
 }
 
-std::vector<uint8_t> BytesOf(HGLOBAL block) {
-    std::vector<uint8_t> bytes(GlobalSize(block));
-    if (void* data = GlobalLock(block)) {
-        std::memcpy(bytes.data(), data, bytes.size());
-        GlobalUnlock(block);
-    }
-    return bytes;
-}
-
 HGLOBAL BlockOf(const std::vector<uint8_t>& bytes) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
     if (void* data = GlobalLock(block)) {
@@ -81,7 +55,7 @@ std::vector<uint8_t> RulerOf(const Editor& editor, int line) {
     editor.Send(VXM_SETCARETPOS, 0, line);
     HGLOBAL ruler = nullptr;
     if (!editor.Send(VXM_GETTABLIST, 0, reinterpret_cast<LPARAM>(&ruler)) || !ruler) return {};
-    std::vector<uint8_t> bytes = BytesOf(ruler);
+    std::vector<uint8_t> bytes = BlockBytes(ruler);
     GlobalFree(ruler);
     return bytes;
 }
@@ -106,8 +80,8 @@ TEST_CASE("copy and paste between two windows keep the character format") {
     RecordingParent parent;
     Editor from(parent, 0, 1), to(parent, 0, 2);
     SetWindowPos(to.Handle(), nullptr, 0, 310, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetText(from, "plain bold plain\r\nsecond line");
-    Select(from, 6, 0, 4);
+    from.SetText("plain bold plain\r\nsecond line");
+    from.Select(6, 0, 4);
     MakeBold(from);
     REQUIRE(WeightAt(from, 7, 0) == FW_BOLD);
     from.Send(VXM_SETCARETPOS, 0, 0);
@@ -116,11 +90,11 @@ TEST_CASE("copy and paste between two windows keep the character format") {
 
     from.Send(VXM_SELECTALL);
     from.Send(WM_COPY);
-    SetText(to, "<>");
+    to.SetText("<>");
     to.Send(VXM_SETCARETPOS, 1, 0);
     parent.Clear();
     to.Send(WM_PASTE);
-    CHECK(TextOf(to) == "<plain bold plain\r\nsecond line>");
+    CHECK(to.Text() == "<plain bold plain\r\nsecond line>");
     // Without a status window the parent hears how far the lines have come.
     CHECK(parent.Received(VXN_STATUSTEXT));
     CHECK(WeightAt(to, 3, 0) == FW_NORMAL);
@@ -142,9 +116,9 @@ TEST_CASE("plain text goes both ways between an engine window and an EDIT contro
     SendMessageA(edit, EM_SETSEL, 0, -1);
     SendMessageA(edit, WM_COPY, 0, 0);
     editor.Send(WM_PASTE);
-    CHECK(TextOf(editor) == "from the edit\r\ncontrol");
+    CHECK(editor.Text() == "from the edit\r\ncontrol");
 
-    SetText(editor, "back\tto the\r\nedit");
+    editor.SetText("back\tto the\r\nedit");
     editor.Send(VXM_SELECTALL);
     editor.Send(WM_COPY);
     SetWindowTextA(edit, "");
@@ -157,16 +131,16 @@ TEST_CASE("plain text goes both ways between an engine window and an EDIT contro
 
 TEST_CASE("a damaged payload is refused and the document stays as it was") {
     Editor from;
-    SetText(from, "alpha beta\r\ngamma");
-    Select(from, 2, 0, 6);
+    from.SetText("alpha beta\r\ngamma");
+    from.Select(2, 0, 6);
     MakeBold(from);
     from.Send(VXM_SELECTALL);
     HGLOBAL copied[2] = {};
     REQUIRE(from.Send(VXM_COPYSELTOHANDLES, 0, reinterpret_cast<LPARAM>(copied)) != 0);
     REQUIRE(copied[0]);
     REQUIRE(copied[1]);
-    const std::vector<uint8_t> text = BytesOf(copied[0]);
-    const std::vector<uint8_t> native = BytesOf(copied[1]);
+    const std::vector<uint8_t> text = BlockBytes(copied[0]);
+    const std::vector<uint8_t> native = BlockBytes(copied[1]);
     GlobalFree(copied[0]);
     GlobalFree(copied[1]);
     const size_t line = FirstLineAt(native);
@@ -192,7 +166,7 @@ TEST_CASE("a damaged payload is refused and the document stays as it was") {
     Editor to;
     for (const Damage& damage : damages) {
         CAPTURE(damage.what);
-        SetText(to, "kept");
+        to.SetText("kept");
         to.Send(VXM_SETCARETPOS, 2, 0);
         to.Parent().Clear();
         std::vector<uint8_t> n = native, t = text;
@@ -200,7 +174,7 @@ TEST_CASE("a damaged payload is refused and the document stays as it was") {
         HGLOBAL handles[2] = {BlockOf(t), BlockOf(n)};
         CHECK(to.Send(VXM_INSERTHANDLES, 1, reinterpret_cast<LPARAM>(handles)) == 0);
         CHECK(to.Parent().Received(VXN_FAILED));
-        CHECK(TextOf(to) == "kept");
+        CHECK(to.Text() == "kept");
         GlobalFree(handles[0]);
         GlobalFree(handles[1]);
     }
@@ -209,29 +183,29 @@ TEST_CASE("a damaged payload is refused and the document stays as it was") {
     PutU16(n, line + 20, 999);
     n[line + 19] = 250;
     HGLOBAL handles[2] = {BlockOf(text), BlockOf(n)};
-    SetText(to, "kept");
+    to.SetText("kept");
     to.Send(VXM_SETCARETPOS, 2, 0);
     CHECK(to.Send(VXM_INSERTHANDLES, 1, reinterpret_cast<LPARAM>(handles)) == 1);
-    CHECK(TextOf(to) == "kealpha beta\r\ngammapt");
+    CHECK(to.Text() == "kealpha beta\r\ngammapt");
     GlobalFree(handles[0]);
     GlobalFree(handles[1]);
     // The window still edits after every refusal.
-    SetText(to, "still usable");
-    CHECK(TextOf(to) == "still usable");
+    to.SetText("still usable");
+    CHECK(to.Text() == "still usable");
 }
 
 TEST_CASE("the selection as text alone, and the owner's format name") {
     Editor editor;
-    SetText(editor, "one two\r\nthree");
-    Select(editor, 4, 0, 3);
+    editor.SetText("one two\r\nthree");
+    editor.Select(4, 0, 3);
     HGLOBAL text = nullptr;
     REQUIRE(editor.Send(VXM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(&text)) == 1);
-    CHECK(std::string(reinterpret_cast<const char*>(BytesOf(text).data())) == "two");
+    CHECK(std::string(reinterpret_cast<const char*>(BlockBytes(text).data())) == "two");
     GlobalFree(text);
     // Two whole paragraphs: a line end after the first only.
     editor.Send(VXM_SELECTALL);
     REQUIRE(editor.Send(VXM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(&text)) == 1);
-    CHECK(std::string(reinterpret_cast<const char*>(BytesOf(text).data())) == "one two\r\nthree");
+    CHECK(std::string(reinterpret_cast<const char*>(BlockBytes(text).data())) == "one two\r\nthree");
     GlobalFree(text);
 
     char name[16];
@@ -302,43 +276,78 @@ TEST_CASE("a formatted-text packet goes in with its styles, and a damaged one do
     const std::vector<uint8_t> textBytes(text.begin(), text.end() + 1);
 
     Editor editor;
-    SetText(editor, "[]");
+    editor.SetText("[]");
     editor.Send(VXM_SETCARETPOS, 1, 0);
     HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(native)};
     CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
-    CHECK(TextOf(editor) == "[Hi there\r\nend]");
+    CHECK(editor.Text() == "[Hi there\r\nend]");
     CHECK(WeightAt(editor, 2, 0) == FW_BOLD);
     CHECK(WeightAt(editor, 6, 0) == FW_NORMAL);
     GlobalFree(handles[0]);
     GlobalFree(handles[1]);
 
     // The text block holds less than the runs ask for.
-    SetText(editor, "[]");
+    editor.SetText("[]");
     editor.Send(VXM_SETCARETPOS, 1, 0);
     const std::vector<uint8_t> shortText(textBytes.begin(), textBytes.begin() + 5);
     HGLOBAL damaged[2] = {BlockOf(shortText), BlockOf(native)};
     CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(damaged)) == 0);
-    CHECK(TextOf(editor) == "[]");
+    CHECK(editor.Text() == "[]");
     GlobalFree(damaged[0]);
     GlobalFree(damaged[1]);
 }
 
+TEST_CASE("a packet line that fills an empty line gives it its alignment, never protection") {
+    PacketBuilder packet;
+    packet.Font(0, "Arial");
+    packet.Line(0x0010 | 2, {{0x00, 1}});           // centred
+    packet.Line(0x0010 | 1 | 0x1000, {{0x00, 1}});  // right-aligned and protected
+    packet.Line(3 | 0x2000, {{0x00, 1}});           // justified and hidden
+    const std::string text = "a\r\nb\r\nc";
+    const std::vector<uint8_t> textBytes(text.begin(), text.end() + 1);
+
+    for (const bool empty : {true, false}) {
+        CAPTURE(empty);
+        Editor editor;
+        if (!empty) editor.SetText("<>");
+        editor.Send(VXM_SETCARETPOS, empty ? 0 : 1, 0);
+        HGLOBAL handles[2] = {BlockOf(textBytes), BlockOf(packet.Done())};
+        REQUIRE(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+        GlobalFree(handles[0]);
+        GlobalFree(handles[1]);
+        CHECK(editor.Text() == (empty ? "a\r\nb\r\nc" : "<a\r\nb\r\nc>"));
+        const auto alignmentOf = [&editor](int line) {
+            editor.Send(VXM_SETCARETPOS, 0, line);
+            return editor.Send(VXM_GETALIGNMENT);
+        };
+        // A line that had text keeps its look; a new one takes the packet line's.
+        CHECK(alignmentOf(0) == (empty ? 2 : 0));
+        CHECK(alignmentOf(1) == 1);
+        CHECK(alignmentOf(2) == (empty ? 3 : 0));
+        editor.Send(VXM_SETCARETPOS, 0, 1);
+        editor.Send(WM_CHAR, 'z', 1);
+        editor.Send(VXM_SETCARETPOS, 0, 2);
+        editor.Send(WM_CHAR, 'y', 1);
+        CHECK(editor.Text() == (empty ? "a\r\nzb\r\nyc" : "<a\r\nzb\r\nyc>"));
+    }
+}
+
 TEST_CASE("a protected line takes no paste and keeps its selection") {
     Editor from;
-    SetText(from, "pasted");
+    from.SetText("pasted");
     from.Send(VXM_SELECTALL);
     from.Send(WM_COPY);
 
     Editor to;
-    SetText(to, "guarded text\r\nfree");
-    Select(to, 0, 0, 7);
+    to.SetText("guarded text\r\nfree");
+    to.Select(0, 0, 7);
     REQUIRE(to.Send(VXM_PROTECTSELECTION, 0) == 1);
     to.Send(WM_PASTE);
-    CHECK(TextOf(to) == "guarded text\r\nfree");
+    CHECK(to.Text() == "guarded text\r\nfree");
     CHECK(to.Send(VXM_GETSELSPAN) != 0);
     to.Send(VXM_SETCARETPOS, 0, 1);
     to.Send(WM_PASTE);
-    CHECK(TextOf(to) == "guarded text\r\npastedfree");
+    CHECK(to.Text() == "guarded text\r\npastedfree");
 }
 
 TEST_CASE("a packet's tab list becomes its line's table, and its field goes into the table") {
@@ -439,7 +448,7 @@ TEST_CASE("a packet's bitmap picture goes in as a DIB of its pixels") {
     REQUIRE(OpenClipboard(editor.Handle()));
     const auto dib = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
     REQUIRE(dib);
-    const std::vector<uint8_t> bytes = BytesOf(dib);
+    const std::vector<uint8_t> bytes = BlockBytes(dib);
     CloseClipboard();
     BITMAPINFOHEADER header{};
     REQUIRE(bytes.size() >= sizeof header);

@@ -843,3 +843,83 @@ TEST_CASE("bytes 2 and 3 in plain text are characters, not span markers") {
     CHECK(LineTexts(doc) == std::vector<std::string>{"ab"});
     CHECK_DOC_SOUND(doc.e(), {.heights = true});
 }
+
+TEST_CASE("undoing a join gives back the line end it removed, with its page break") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "he", TextNulTerminated, {}));
+    REQUIRE(EditSplitParagraph(e, {true, true, RecordUndo::No, LineEnd::LineBreak}));
+    REQUIRE(EditInsertText(e, "lo", TextNulTerminated, {}));
+    CHECK(doc.Text() == "he\vlo");
+    doc.window().Send(VXM_CLEARUNDO);
+    SUBCASE("Delete at the end of the upper line") {
+        doc.Place(2);
+        REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+        CHECK(doc.Text() == "helo");
+        CHECK(doc.window().Send(VXM_UNDO) == 1);
+        CHECK(doc.Text() == "he\vlo");
+    }
+    SUBCASE("Backspace at the start of the lower line") {
+        doc.Place(3);
+        REQUIRE(EditBackspace(e, RecordUndo::Yes));
+        CHECK(doc.Text() == "helo");
+        CHECK(doc.window().Send(VXM_UNDO) == 1);
+        CHECK(doc.Text() == "he\vlo");
+    }
+    SUBCASE("a line break that also ends a page") {
+        LineRef first;
+        {
+            auto last = LockLine(e, LastLineRef);
+            first = last->Next();
+        }
+        auto line = LockLine(e, first);
+        REQUIRE(line);
+        line->flags = static_cast<uint16_t>(line->flags | static_cast<uint16_t>(LineFlag::PageBreak));
+        line.Release();
+        doc.Place(2);
+        REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+        CHECK(doc.Text() == "helo");
+        CHECK(doc.window().Send(VXM_UNDO) == 1);
+        const auto lines = doc.Lines();
+        REQUIRE(lines.size() == 2);
+        CHECK((lines[0].flags & static_cast<uint16_t>(LineFlag::PageBreak)) != 0);
+        CHECK(doc.Text() == "he\vlo");
+    }
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("joins and typing at a wrapped line's end are undone without a line end of their own") {
+    Doc doc(true);
+    Engine& e = doc.e();
+    doc.rec().TextWidthPx = 900;
+    InsertOptions options;
+    options.widthLimit = EditPageTextWidth(e);
+    REQUIRE(EditInsertText(
+        e,
+        "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau",
+        TextNulTerminated, options));
+    const auto lines = doc.Lines();
+    REQUIRE(lines.size() > 2);
+    const std::string model = doc.Text();
+    doc.window().Send(VXM_CLEARUNDO);
+    const size_t end0 = lines[0].text.size();
+    // Delete at the upper line's end, Backspace at the lower line's start, a typed character.
+    for (int kind = 0; kind < 3; ++kind) {
+        CAPTURE(kind);
+        if (kind == 0) {
+            doc.Place(end0, true);
+            REQUIRE(EditDeleteChar(e, RecordUndo::Yes));
+        } else if (kind == 1) {
+            doc.Place(end0, false);
+            REQUIRE(EditBackspace(e, RecordUndo::Yes));
+        } else {
+            doc.Place(end0, true);
+            REQUIRE(EditTypeChar(e, 'X', RecordUndo::Yes));
+        }
+        CHECK_DOC_SOUND(e, {.heights = true});
+        REQUIRE(doc.UndoRecords() == 1);
+        CHECK(doc.window().Send(VXM_UNDO) == 1);
+        CHECK(doc.Text() == model);
+        CHECK_DOC_SOUND(e, {.heights = true});
+    }
+}

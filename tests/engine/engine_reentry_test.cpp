@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
@@ -129,5 +131,117 @@ TEST_CASE("a parent that gives the engine a new document inside a notification l
             CHECK(SwapFileCount() == swapFiles + 1);
         }
         CHECK(SwapFileCount() == swapFiles);
+    }
+}
+
+namespace {
+
+// A short session of edits through the window's messages, as a user and a program make
+// them; it stops when the window is gone.
+void EditingSession(HWND window) {
+    struct Step {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const auto text = [](const char* t) { return reinterpret_cast<LPARAM>(t); };
+    // The key data of a released key: previous state down, transition up.
+    const auto released = static_cast<LPARAM>(static_cast<LONG>(0xC0000001u));
+    const Step steps[] = {
+        {WM_SETFOCUS, 0, 0},
+        {WM_SETTEXT, 0, text("alpha beta\r\ngamma delta")},
+        {VXM_SETCARETPOS, 5, 0},
+        {WM_CHAR, 'x', 1},
+        {WM_CHAR, 'y', 1},
+        {WM_KEYDOWN, VK_RETURN, 1},
+        {WM_KEYUP, VK_RETURN, released},
+        {WM_KEYDOWN, VK_BACK, 1},
+        {WM_KEYDOWN, VK_DELETE, 1},
+        {VXM_SETCARETPOS, 0, 0},
+        {VXM_EXTENDSEL, 5, 0},
+        {WM_COPY, 0, 0},
+        {VXM_SETCARETPOS, 2, 1},
+        {WM_PASTE, 0, 0},
+        {VXM_SETCARETPOS, 0, 1},
+        {VXM_EXTENDSEL, 3, 0},
+        {WM_CUT, 0, 0},
+        {VXM_UNDO, 0, 0},
+        {VXM_SETALIGNMENT, 2, 0},
+        {VXM_FINDTEXT, 0x20, text("gam")},
+        {VXM_REPLACESEL, 0, text("G\r\nH")},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 5)},
+        {WM_LBUTTONUP, 0, MAKELPARAM(12, 5)},
+        {WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(12, 5)},
+        {WM_LBUTTONUP, 0, MAKELPARAM(12, 5)},
+        {VXM_SELECTWORD, 0, 0},
+        {WM_KEYDOWN, VK_DELETE, 1},
+        {WM_SYSKEYDOWN, VK_BACK, 0x20000001},
+        {VXM_SELECTALL, 0, 0},
+        {WM_CLEAR, 0, 0},
+        {WM_KILLFOCUS, 0, 0},
+    };
+    for (const Step& step : steps) {
+        if (!IsWindow(window)) return;
+        SendMessageA(window, step.msg, step.wParam, step.lParam);
+    }
+}
+
+// The notifications the session raises, in order.
+std::vector<WORD> SessionCodes(DWORD styles) {
+    RecordingParent parent;
+    Editor editor(parent, styles);
+    parent.Clear();
+    EditingSession(editor.Handle());
+    return parent.Codes(editor.Handle());
+}
+
+}  // namespace
+
+TEST_CASE("a parent that destroys the window or gives it a new document in any edit's notification") {
+    constexpr DWORD Styles = VXS_UNDO | VXS_INPUTEVENTS;
+    LoadedLibrary library;
+    const std::vector<WORD> codes = SessionCodes(Styles);
+    REQUIRE(codes.size() > 20);
+    std::vector<WORD> distinct = codes;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    // A spread of the session's notifications, each its own run.
+    const size_t stride = std::max<size_t>(1, codes.size() / 40);
+    for (const bool destroy : {true, false}) {
+        for (size_t at = 0; at < codes.size(); at += stride) {
+            CAPTURE(destroy);
+            CAPTURE(at);
+            CAPTURE(codes[at]);
+            RecordingParent parent;
+            Editor editor(parent, Styles);
+            const HWND window = editor.Handle();
+            size_t seen = 0;
+            bool acted = false;
+            for (const WORD code : distinct) {
+                parent.OnEvery(code, [&](HWND sender) -> LRESULT {
+                    if (sender != window || seen++ != at) return 0;
+                    acted = true;
+                    if (destroy)
+                        DestroyWindow(sender);
+                    else
+                        SendMessageA(sender, VXM_NEWDOCUMENT, 0, 0);
+                    return 0;
+                });
+            }
+            EditingSession(window);
+            CHECK(acted);
+            CHECK(editor.Alive() != destroy);
+            if (destroy) continue;
+            // The window's counts describe the document it holds now, and it goes on editing it.
+            const std::string text = editor.Text();
+            size_t lines = 1;
+            for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", end + 2))
+                ++lines;
+            CHECK(editor.Send(VXM_GETLINECOUNT) == static_cast<LRESULT>(lines));
+            editor.Send(VXM_SELECTALL);
+            editor.Send(WM_CHAR, 'z', 1);
+            CHECK(editor.Text() == "z");
+            CHECK(editor.Send(VXM_GETLINECOUNT) == 1);
+        }
     }
 }

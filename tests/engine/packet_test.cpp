@@ -11,12 +11,19 @@
 #include <vector>
 
 #include <kvrtc/engine_messages.h>
+#include <kvrtc/field_records.h>
+#include <kvrtc/tab_bar.h>
 
 #include "engine/engine_window.h"
 #include "engine/packet.h"
 #include "store/line_access.h"
 #include "store/line_walk.h"
 #include "store/page_store.h"
+#include "store/color_table.h"
+#include "store/handle_tokens.h"
+#include "store/object_records.h"
+#include "store/tab_table.h"
+#include "support/doc_checker.h"
 #include "support/editor.h"
 #include "support/linked_engine.h"
 
@@ -166,5 +173,205 @@ TEST_CASE("a payload damaged anywhere is decoded or refused, never overrun") {
                 for (const PayloadLine& line : decoded->lines)
                     for (const PayloadRun& run : line.runs) CHECK(run.text.size() <= stream.size());
         }
+    }
+}
+
+namespace {
+
+// A payload in the layouts that the engine of `version` wrote: a line "x"; a protected
+// paragraph "ab", a field "ZIP" and "c" with a right tab stop 600 printer pixels in; a hidden
+// paragraph of a 2 x 2 picture and "end"; and a last line ".".
+struct OldPayload {
+    explicit OldPayload(uint32_t version) : major(version >> 16), minor((version >> 8) & 0xFF) {
+        const bool shortHeader = major < 2 || (major == 2 && minor == 0);
+        Slot(0x7FFF);
+        Slot(4);
+        Slot(version);
+        Slot(shortHeader ? 0 : 2);  // outline mode: the target's outline stays
+        Slot(shortHeader ? Resolution : 0);
+        Slot(shortHeader ? 0 : Resolution);
+        for (int i = 0; i < 6; ++i) Slot(0);
+        Slot(0);  // no fonts
+    }
+    bool Old() const { return major == 1; }
+    void U8(uint32_t v) { native.push_back(static_cast<uint8_t>(v)); }
+    void U16(uint32_t v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v) {
+        U16(v);
+        U16(v >> 16);
+    }
+    void Slot(uint32_t v) { U32(v); }
+    void Colors(std::initializer_list<COLORREF> colors) {
+        Slot(static_cast<uint32_t>(colors.size()));
+        for (COLORREF c : colors) U32(c);
+    }
+    void LineHeader(uint16_t count, uint16_t flags) {
+        U16(count);
+        U32(0);
+        U16(flags);
+        if (!Old() || minor >= 0x0E) U16(0);
+    }
+    void Run(uint16_t type, uint16_t length, bool last, uint8_t color = 0) {
+        U16(1);
+        U16(last ? 0 : 1);
+        if (Old() && minor < 0x0D)
+            U8(type);
+        else
+            U16(type);
+        U16(length);
+        U8(0);
+        U8(color);
+        U16(0);
+    }
+    void Build(uint8_t color) {
+        LineHeader(1, 0x0010);
+        Run(0, 1, true);
+        stream += "x\r\n";
+
+        LineHeader(4, 0x1000 | 0x0080 | 0x0010);
+        U8(1);
+        U8(0);
+        if (Old() && minor < 0x5B) {
+            U16(600);
+            U8(TAB_RIGHT);
+            U8(0);
+        } else {
+            U32(600);
+            U32(1440);  // in document units
+            U8(TAB_RIGHT);
+            U8(0);
+        }
+        Run(0, 2, false, color);
+        Run(15, 1, false);
+        const size_t fieldBytes = !Old() || minor > 0x0E ? 12 : minor == 0x0E ? 11 : 9;
+        U8(0);
+        U8(0);
+        U16(0);
+        U16(100);  // width
+        U16(3);    // text length
+        U8(IFF_TABLEVALUE);
+        for (size_t i = 9; i < fieldBytes; ++i) U8(i == 10 ? 1 : 0);
+        Run(0, 1, true);
+        stream += "abZIPc\r\n";
+
+        LineHeader(4, 0x2000 | 0x0010);
+        Run(6, 1, false);
+        const size_t pictureBytes = Old() && minor < 0x1C ? 24 : 48;
+        U8(0);
+        U8(0);
+        U16(20);
+        U16(10);
+        for (size_t i = 6; i < pictureBytes; ++i) U8(0);
+        const uint8_t pixels[16] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0,
+                                    0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0, 0};
+        if (Old() && minor < 0x15) {
+            for (uint32_t field : {0u, 2u, 2u, 8u}) U32(field);
+            U16(1);
+            U16(24);
+            U32(0);
+        } else {
+            U32(40 + sizeof pixels);
+            BITMAPINFOHEADER header{};
+            header.biSize = sizeof header;
+            header.biWidth = 2;
+            header.biHeight = 2;
+            header.biPlanes = 1;
+            header.biBitCount = 24;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
+            native.insert(native.end(), bytes, bytes + sizeof header);
+        }
+        native.insert(native.end(), pixels, pixels + sizeof pixels);
+        Run(0, 3, true);
+        stream +=
+            "\x04"
+            "end\r\n";
+
+        LineHeader(1, 0);
+        Run(0, 1, true);
+        stream += ".";
+    }
+    static constexpr uint16_t Resolution = 300;
+    uint32_t major, minor;
+    std::vector<uint8_t> native;
+    std::string stream;
+};
+
+}  // namespace
+
+TEST_CASE("payloads of older engines go in with their layouts") {
+    struct Case {
+        uint32_t version;
+        bool protectionKnown, hidingKnown, fieldsEntered, colorsByIndex;
+    };
+    for (const Case c :
+         {Case{0x00010B00, false, false, false, true}, Case{0x00010C20, false, false, false, true},
+          Case{0x00010D00, true, false, true, true}, Case{0x00010E00, true, false, true, true},
+          Case{0x00011800, true, false, true, false}, Case{0x00012000, true, true, true, false},
+          Case{0x00015B00, true, true, true, false}, Case{0x00020000, true, true, true, false}}) {
+        CAPTURE(c.version);
+        LinkedEngine to;
+        Engine e = EngineFor(to.Handle(), *to.Record());
+        REQUIRE(e.doc.Colors);
+        const std::vector<COLORREF>& colors = e.doc.Colors->entries;
+        REQUIRE(colors.size() > 3);
+        OldPayload payload(c.version);
+        // Colour 1 of the payload is the document's colour 3.
+        payload.Colors({colors[0], colors[3]});
+        payload.Build(1);
+        const std::vector<uint8_t> text(payload.stream.begin(), payload.stream.end() + 1);
+        PayloadError error = PayloadError::None;
+        CHECK(PayloadDecode(payload.native, text, &error));
+        CHECK(static_cast<int>(error) == 0);
+        HGLOBAL handles[2] = {BlockOf(text), BlockOf(payload.native)};
+        REQUIRE(to.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
+        GlobalFree(handles[0]);
+        GlobalFree(handles[1]);
+
+        CHECK_DOC_SOUND(e);
+        const auto first = LockLine(e, LineAt(e, 1));
+        REQUIRE(first);
+        CHECK(first->usedLen == 4);
+        CHECK(((first->flags & static_cast<uint16_t>(LineFlag::Protected)) != 0) == c.protectionKnown);
+        TabList tabs;
+        REQUIRE(TabTableRead(e.store, LineTabTable(*first), tabs));
+        const TabEntry* stop = tabs.Find(TAB_RIGHT);
+        REQUIRE(stop);
+        CHECK(stop->positionUnits > 0);
+        RunWalker run(e, *first);
+        REQUIRE(run);
+        CHECK(run->text.color == (c.colorsByIndex ? 1 : 3));
+        REQUIRE(run.Next());
+        REQUIRE(run->type == 15);
+        {
+            const TextLock field = LockText(e.store, run->object, 15);
+            REQUIRE(field);
+            // The text length, the flags widened to a word, one line.
+            CHECK(std::memcmp(field.data() + 6, "\x03\x00\x08\x00\x01", 5) == 0);
+            CHECK(std::string(reinterpret_cast<const char*>(field.data()) + 12, 3) == "ZIP");
+        }
+        CHECK((to.Send(VXM_IFGETMAXINDEX) == 1) == c.fieldsEntered);
+
+        const auto second = LockLine(e, LineAt(e, 2));
+        REQUIRE(second);
+        CHECK(((second->flags & static_cast<uint16_t>(LineFlag::Hidden)) != 0) == c.hidingKnown);
+        RunWalker picture(e, *second);
+        REQUIRE(picture);
+        REQUIRE(picture->type == RUN_PICTURE);
+        PictureObject record{};
+        {
+            const TextLock bytes = LockText(e.store, picture->object, sizeof record);
+            REQUIRE(bytes);
+            std::memcpy(&record, bytes.data(), sizeof record);
+        }
+        CHECK(record.metafile == 0);
+        const std::vector<uint8_t> dib = BlockBytes(HandleFor<HGLOBAL>(record.dib));
+        BITMAPINFOHEADER header{};
+        REQUIRE(dib.size() >= sizeof header);
+        std::memcpy(&header, dib.data(), sizeof header);
+        CHECK(header.biWidth == 2);
+        CHECK(header.biHeight == 2);
     }
 }

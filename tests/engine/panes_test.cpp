@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -260,4 +261,42 @@ TEST_CASE("ruler data reaches the parent only from the window its getters reach"
     CHECK(read != nullptr);
     // Once the notification is over, the getter names no freed block.
     CHECK(owner.editor.Send(VXM_GETNOTIFYFIELDDATA) == 0);
+}
+
+TEST_CASE("select all on a pane owner copies every paragraph of the body") {
+    const auto selected = [](const Editor& editor) {
+        if (editor.Send(VXM_SELECTALL) != 1) return std::string("(nothing selected)");
+        HGLOBAL block = nullptr;
+        if (editor.Send(VXM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(&block)) != 1)
+            return std::string("(no text)");
+        const std::vector<uint8_t> bytes = BlockBytes(block);
+        GlobalFree(block);
+        return std::string(reinterpret_cast<const char*>(bytes.data()),
+                           strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    };
+    HGLOBAL image = nullptr;
+    {
+        PaneOwner writer;
+        writer.editor.SetText("one\r\ntwo\r\nthree");
+        SendMessageA(writer.header, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("head"));
+        SendMessageA(writer.footer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("foot\r\nnote"));
+        REQUIRE(writer.editor.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+        CHECK(selected(writer.editor) == "one\r\ntwo\r\nthree");
+    }
+    for (const bool shown : {false, true}) {
+        CAPTURE(shown);
+        PaneOwner owner;
+        REQUIRE(owner.editor.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(image)) == 1);
+        REQUIRE(owner.Show(shown) == 1);
+        if (shown) owner.editor.Send(VXM_SETSPLITMODE, 0);
+        REQUIRE(owner.editor.Send(VXM_GETSPLITMODE) == 0);
+        CHECK(owner.editor.Text() == "one\r\ntwo\r\nthree");
+        CHECK(selected(owner.editor) == "one\r\ntwo\r\nthree");
+        // A load makes the panes anew.
+        HWND panes[2] = {};
+        owner.editor.Send(VXM_GETPANES, 0, reinterpret_cast<LPARAM>(panes));
+        CHECK(PaneText(panes[0]) == "head");
+        CHECK(PaneText(panes[1]) == "foot\r\nnote");
+    }
+    GlobalFree(image);
 }

@@ -22,32 +22,6 @@ using namespace kvrtc::test;
 
 namespace {
 
-std::string TextOf(const Editor& editor) {
-    const auto length = static_cast<size_t>(editor.Send(WM_GETTEXTLENGTH));
-    std::string text(length + 1, '\0');
-    editor.Send(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-void SetText(const Editor& editor, const char* text) {
-    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void Select(const Editor& editor, int column, int line, int columns) {
-    editor.Send(VXM_SETCARETPOS, column, line);
-    editor.Send(VXM_EXTENDSEL, static_cast<WPARAM>(columns), 0);
-}
-
-std::vector<uint8_t> BytesOf(HGLOBAL block) {
-    std::vector<uint8_t> bytes(GlobalSize(block));
-    if (void* data = GlobalLock(block)) {
-        std::memcpy(bytes.data(), data, bytes.size());
-        GlobalUnlock(block);
-    }
-    return bytes;
-}
-
 HGLOBAL BlockOf(const std::vector<uint8_t>& bytes) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
     if (void* data = GlobalLock(block)) {
@@ -84,7 +58,7 @@ std::vector<uint8_t> MetafileBits(HMETAFILE metafile) {
 
 // A packed DIB's bytes up to the end of its bits; the block may hold more.
 std::vector<uint8_t> DibBytes(HGLOBAL block) {
-    std::vector<uint8_t> bytes = BytesOf(block);
+    std::vector<uint8_t> bytes = BlockBytes(block);
     BITMAPINFOHEADER header{};
     if (bytes.size() < sizeof header) return {};
     std::memcpy(&header, bytes.data(), sizeof header);
@@ -144,7 +118,7 @@ constexpr WORD FieldId = 12;
 // "one " picture " two " field " three" metafile picture, then "end": the objects stand at
 // columns 4, 10 and 17 of the first line.
 void WriteDocument(const Editor& editor) {
-    SetText(editor, "one  two  three\r\nend");
+    editor.SetText("one  two  three\r\nend");
     editor.Send(VXM_SETCARETPOS, 4, 0);
     const HBITMAP bitmap = SmallBitmap();
     REQUIRE(editor.Send(VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap)) == 1);
@@ -172,7 +146,7 @@ TEST_CASE("pictures and fields travel in the payload to another window and back 
     RecordingParent parent;
     Editor from(parent, VXS_UNDO, 1);
     WriteDocument(from);
-    const std::string whole = TextOf(from);
+    const std::string whole = from.Text();
     const PictureImage bitmap = ImageAt(from, 4, 0), metafile = ImageAt(from, 17, 0);
     REQUIRE(!bitmap.dib.empty());
     REQUIRE(!metafile.metafile.empty());
@@ -184,7 +158,7 @@ TEST_CASE("pictures and fields travel in the payload to another window and back 
         from.Send(WM_COPY);
         Editor to(parent, VXS_UNDO, 2);
         to.Send(WM_PASTE);
-        CHECK(TextOf(to) == whole);
+        CHECK(to.Text() == whole);
         CHECK(ImageAt(to, 4, 0) == bitmap);
         CHECK(ImageAt(to, 17, 0) == metafile);
         // The field's id comes with its name; its data belongs to the other document.
@@ -193,9 +167,9 @@ TEST_CASE("pictures and fields travel in the payload to another window and back 
     SUBCASE("deleted and undone") {
         SelectAcross(from, 2, 2);
         from.Send(WM_CLEAR);
-        REQUIRE(TextOf(from) == "ond");
+        REQUIRE(from.Text() == "ond");
         REQUIRE(from.Send(VXM_UNDO) != 0);
-        CHECK(TextOf(from) == whole);
+        CHECK(from.Text() == whole);
         CHECK(ImageAt(from, 4, 0) == bitmap);
         CHECK(ImageAt(from, 17, 0) == metafile);
         CHECK(FieldAt(from, 10, 0, FieldId) == field);
@@ -203,9 +177,9 @@ TEST_CASE("pictures and fields travel in the payload to another window and back 
     SUBCASE("cut and undone") {
         SelectAcross(from, 2, 2);
         from.Send(WM_CUT);
-        REQUIRE(TextOf(from) == "ond");
+        REQUIRE(from.Text() == "ond");
         REQUIRE(from.Send(VXM_UNDO) != 0);
-        CHECK(TextOf(from) == whole);
+        CHECK(from.Text() == whole);
         CHECK(ImageAt(from, 4, 0) == bitmap);
         CHECK(FieldAt(from, 10, 0, FieldId) == field);
     }
@@ -213,8 +187,8 @@ TEST_CASE("pictures and fields travel in the payload to another window and back 
 
 TEST_CASE("a cut that the clipboard refuses cuts nothing") {
     Editor editor(VXS_UNDO);
-    SetText(editor, "keep all of this");
-    Select(editor, 5, 0, 3);
+    editor.SetText("keep all of this");
+    editor.Select(5, 0, 3);
     HWND holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     REQUIRE(holder);
     REQUIRE(OpenClipboard(holder));
@@ -223,16 +197,16 @@ TEST_CASE("a cut that the clipboard refuses cuts nothing") {
     CloseClipboard();
     DestroyWindow(holder);
     CHECK(editor.Parent().Received(VXN_FAILED));
-    CHECK(TextOf(editor) == "keep all of this");
+    CHECK(editor.Text() == "keep all of this");
     // The window edits on, and a cut with the clipboard free goes through.
     editor.Send(WM_CUT);
-    CHECK(TextOf(editor) == "keep  of this");
+    CHECK(editor.Text() == "keep  of this");
 }
 
 TEST_CASE("edits that keep no undo record end the history") {
     Editor editor(VXS_UNDO);
     const auto typeSome = [&] {
-        SetText(editor, "text");
+        editor.SetText("text");
         editor.Send(VXM_CLEARUNDO);
         editor.Send(VXM_SETCARETPOS, 4, 0);
         editor.Send(WM_CHAR, 'x', 0);
@@ -244,7 +218,7 @@ TEST_CASE("edits that keep no undo record end the history") {
         CHECK(editor.Send(VXM_CANUNDO) == 0);
     }
     SUBCASE("a field deleted") {
-        SetText(editor, "ab");
+        editor.SetText("ab");
         editor.Send(VXM_SETCARETPOS, 1, 0);
         REQUIRE(editor.Send(VXM_IFINSERT, FieldId, reinterpret_cast<LPARAM>("NAME")) == 1);
         editor.Send(VXM_SETCARETPOS, 3, 0);
@@ -259,7 +233,7 @@ TEST_CASE("edits that keep no undo record end the history") {
         const std::string text = "more";
         HGLOBAL handles[2] = {BlockOf({text.begin(), text.end() + 1}), nullptr};
         REQUIRE(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 1);
-        CHECK(TextOf(editor) == "textxmore");
+        CHECK(editor.Text() == "textxmore");
         CHECK(editor.Send(VXM_CANUNDO) == 0);
         GlobalFree(handles[0]);
 
@@ -269,7 +243,7 @@ TEST_CASE("edits that keep no undo record end the history") {
         REQUIRE(editor.Send(VXM_COPYSELTOHANDLES, 0, reinterpret_cast<LPARAM>(copied)) != 0);
         editor.Send(VXM_SETCARETPOS, 0, 0);
         REQUIRE(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(copied)) == 1);
-        CHECK(TextOf(editor) == "textxtextx");
+        CHECK(editor.Text() == "textxtextx");
         CHECK(editor.Send(VXM_CANUNDO) == 0);
         GlobalFree(copied[0]);
         GlobalFree(copied[1]);

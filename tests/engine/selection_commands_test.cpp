@@ -11,6 +11,8 @@
 #include "kvrtc/engine_notifications.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
+#include "kvrtc/engine_styles.h"
+#include "support/editor.h"
 #include "support/engine_probes.h"
 #include "support/painted_view.h"
 #include "support/screenshot.h"
@@ -207,4 +209,31 @@ TEST_CASE("the caret's x in document units counts the horizontal offset") {
     rec.HScrollPos = 0;
     const int64_t units = rec.UnitsPerInch;
     CHECK(std::abs(t.view.Send(VXM_GETCARETXPOS) - units) <= units / 100);
+}
+
+TEST_CASE("replacing the selection inserts in its place, deletes for no text, and spares a protected line") {
+    Editor editor(VXS_UNDO);
+    editor.SetText("one two\r\nthree");
+    auto replace = [&editor](const char* text) {
+        return editor.Send(VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text));
+    };
+    SUBCASE("a text takes the selection's place, and undo gives it back") {
+        editor.Select(4, 0, 3);
+        CHECK(replace("2") == 1);
+        CHECK(editor.Text() == "one 2\r\nthree");
+        CHECK(editor.Send(VXM_UNDO, 1) == 1);
+        CHECK(editor.Text() == "one two\r\nthree");
+    }
+    SUBCASE("no text only deletes") {
+        editor.Select(4, 0, 3);
+        CHECK(replace(nullptr) == 1);
+        CHECK(editor.Text() == "one \r\nthree");
+    }
+    SUBCASE("a protected line keeps its text") {
+        editor.Send(VXM_SETCARETPOS, 0, 0);
+        editor.Send(VXM_SETLINEEDITABLE, 0);
+        editor.Select(4, 0, 3);
+        replace("2");
+        CHECK(editor.Text() == "one two\r\nthree");
+    }
 }

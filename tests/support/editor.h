@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/library.h"
 #include "support/recording_parent.h"
@@ -28,6 +31,11 @@ public:
     HMODULE Library() const { return library_.Handle(); }
 
     LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // The document's text as WM_GETTEXT gives it, and replacing it with WM_SETTEXT.
+    std::string Text() const;
+    void SetText(const char* text) const;
+    // Places the caret and extends the selection over the given number of columns.
+    void Select(int column, int line, int columns) const;
     bool Alive() const { return hwnd_ && IsWindow(hwnd_); }
     void Destroy();
 
@@ -39,5 +47,8 @@ private:
     RecordingParent* parent_;
     HWND hwnd_ = nullptr;
 };
+
+// The bytes of a global block, as many as GlobalSize gives.
+std::vector<uint8_t> BlockBytes(HGLOBAL block);
 
 }  // namespace kvrtc::test
