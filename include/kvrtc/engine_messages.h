@@ -42,8 +42,8 @@ inline constexpr UINT VXM_GETLINELENGTH = 1154;  // WM_USER + 130
 inline constexpr UINT VXM_GETLINETEXT = 1101;  // WM_USER + 77
 // As VXM_GETLINETEXT, from the caret column on. Editable only.
 inline constexpr UINT VXM_GETLINETEXTATCARET = 1128;  // WM_USER + 104
-// Overwrite wParam characters of the caret line at the caret with the text lParam when
-// they fit in the line. Editable only.
+// Overwrite wParam characters of the caret line at the caret with the text lParam; 1,
+// or 0 when they do not fit in the line. Editable only.
 inline constexpr UINT VXM_OVERWRITETEXT = 1194;  // WM_USER + 170
 // Move the caret to the end of its line and split the paragraph there, leaving an empty
 // paragraph after it (no undo record).
@@ -112,7 +112,7 @@ inline constexpr UINT VXM_SELECTWORD = 1221;  // WM_USER + 197
 // while editing.
 inline constexpr UINT VXM_EXTENDSEL = 1242;  // WM_USER + 218
 // Replace the selection (or insert at the caret) with the text lParam of wParam bytes
-// (0: NUL-terminated).
+// (0: NUL-terminated); 1 ok, 0 on failure.
 inline constexpr UINT VXM_REPLACESEL = 1208;  // WM_USER + 184
 // Clear (wParam non-zero) or set the protection of the selected lines; 0 without a
 // selection.
@@ -246,7 +246,7 @@ inline constexpr UINT VXM_GETTEXTWIDTH = 1132;  // WM_USER + 108
 // Set the text width to wParam document units (0: follow the window) and re-wrap. All
 // panes.
 inline constexpr UINT VXM_SETTEXTWIDTH = 1249;  // WM_USER + 225
-// As VXM_SETTEXTWIDTH with the width in screen pixels. All panes.
+// As VXM_SETTEXTWIDTH with the width in screen pixels. All panes; not while editing.
 inline constexpr UINT VXM_SETTEXTWIDTHEX = 1604;  // WM_USER + 580
 // Set the text height to wParam document units. All panes; not while editing.
 inline constexpr UINT VXM_SETTEXTHEIGHT = 1248;  // WM_USER + 224
@@ -328,9 +328,11 @@ inline constexpr UINT VXM_GETPAGEPARTS = 1598;  // WM_USER + 574
 
 // --- Document information -----------------------------------------------------------
 
-// Copy the document information into the DocInfo record lParam.
+// Copy the document information into the DocInfo record lParam; 1, or 0 when a text
+// could not be copied.
 inline constexpr UINT VXM_GETDOCINFO = 1318;  // WM_USER + 294
-// Store the texts of the DocInfoTexts record lParam as the document information.
+// Store the texts of the DocInfoTexts record lParam as the document information; 1,
+// or 0 when a text could not be stored.
 inline constexpr UINT VXM_SETDOCINFO = 1319;  // WM_USER + 295
 
 // --- Display options ----------------------------------------------------------------
@@ -342,7 +344,8 @@ inline constexpr UINT VXM_GETINSERTMODE = 1099;  // WM_USER + 75
 inline constexpr UINT VXM_SETWORDWRAP = 1233;  // WM_USER + 209
 // 1 when word wrap is on.
 inline constexpr UINT VXM_GETWORDWRAP = 1304;  // WM_USER + 280
-// Switch the grey window background on (wParam non-zero) or off. All panes.
+// Switch the grey window background on (wParam non-zero) or off and repaint. All
+// panes.
 inline constexpr UINT VXM_SETGRAYBKGND = 1228;  // WM_USER + 204
 // 1 when the background is grey.
 inline constexpr UINT VXM_GETGRAYBKGND = 1305;  // WM_USER + 281
@@ -454,8 +457,9 @@ inline constexpr UINT VXM_SETMOUSECURSOR = 1236;  // WM_USER + 212
 inline constexpr UINT VXM_SETBKBITMAP = 1375;  // WM_USER + 351
 // Move the inverted drop marker to the DropMarkBlock lParam; null erases it.
 inline constexpr UINT VXM_DRAWDROPMARK = 1370;  // WM_USER + 346
-// Freeze the view (wParam 0; HIWORD(lParam) non-zero keeps a copy of the client area)
-// and hold notifications back, or thaw it (wParam non-zero) and redraw.
+// Freeze the view and hold notifications back (wParam 0; HIWORD(lParam) non-zero
+// shows a copy of the client area meanwhile), or thaw it (wParam non-zero; LOWORD(lParam)
+// non-zero repaints and sends what was held back).
 inline constexpr UINT VXM_VIEWSNAPSHOT = 1301;  // WM_USER + 277
 // Paint into the HDC wParam instead of the window (0: back to the window).
 inline constexpr UINT VXM_SETOUTPUTDC = 1594;  // WM_USER + 570
@@ -504,7 +508,8 @@ inline constexpr UINT VXM_LOADOEMFILE = 1157;  // WM_USER + 133
 inline constexpr UINT VXM_LOADNATIVEFILE = 1156;  // WM_USER + 132
 // Replace the document with the RTF file lParam.
 inline constexpr UINT VXM_LOADRTFFILE = 1287;  // WM_USER + 263
-// Read only the settings and field records of the native file lParam.
+// Read only the settings and field records of a native document: the file lParam, or
+// with reader flag 0x08 in wParam the memory image lParam (HGLOBAL).
 inline constexpr UINT VXM_LOADNATIVEPART = 1612;  // WM_USER + 588
 // Insert the ANSI text file lParam at the caret. Editable only.
 inline constexpr UINT VXM_INSERTANSIFILE = 1044;  // WM_USER + 20
@@ -579,10 +584,11 @@ inline constexpr UINT VXM_GETCLIPHANDLES = 1610;  // WM_USER + 586
 // The size and offset messages go to the active header or footer pane when there is
 // one; sizes are in document units, and 0x80008000 answers "no picture at the caret".
 
-// Insert a copy of the HBITMAP wParam at the caret as a picture. Editable only.
+// Insert a copy of the HBITMAP wParam at the caret as a resizable picture; 1 ok, 0 on
+// failure. Editable only.
 inline constexpr UINT VXM_INSERTBITMAP = 1134;  // WM_USER + 110
-// Insert the BMP picture file lParam at the caret, then move the caret past it.
-// Editable only.
+// Insert the BMP picture file lParam with the sizing option wParam at the caret, then
+// move the caret past it; 1 ok, 0 on failure. Editable only.
 inline constexpr UINT VXM_INSERTPICTUREFILE = 1392;  // WM_USER + 368
 // Set the sizing option wParam of the picture at the caret; 1 when it changed.
 // Editable only.
@@ -603,7 +609,8 @@ inline constexpr UINT VXM_GETPICTOFFSET = 1426;  // WM_USER + 402
 
 // --- Input fields -------------------------------------------------------------------
 // Field ids below 10 are the engine's own. "Byte lists" are {u8 count, u8 ids[]},
-// "lists" {u16 count, u16 ids[]}. Flag bits are the IFF_* values of field_records.h.
+// "lists" {u16 count, u16 ids[]}; a null list changes nothing. Flag bits are the IFF_*
+// values of field_records.h. Unless noted, a change answers 1 and a failure 0.
 
 // Insert a field at the caret with the caret's look: LOBYTE(wParam) id, HIBYTE(wParam)
 // flags, lParam its text; then the caret moves past it. Editable only.
@@ -620,8 +627,8 @@ inline constexpr UINT VXM_IFSETNAME = 1324;  // WM_USER + 300
 // Set the data text lParam of field id wParam and redraw the fields that show it. All
 // panes; editable only.
 inline constexpr UINT VXM_IFSETDATA = 1065;  // WM_USER + 41
-// Lock and return the data text (lParam 0) or the name (1) of field id wParam; release
-// it with VXM_IFUNLOCKSTRING. 0 when there is none. Editable only.
+// Lock and return the data text (lParam 0) or the name (1) of field id wParam, 0 when
+// there is none. Editable messages are refused until VXM_IFUNLOCKSTRING releases it.
 inline constexpr UINT VXM_IFLOCKSTRING = 1159;  // WM_USER + 135
 // Release the text handed out by VXM_IFLOCKSTRING. Not while editing.
 inline constexpr UINT VXM_IFUNLOCKSTRING = 1264;  // WM_USER + 240
@@ -629,8 +636,8 @@ inline constexpr UINT VXM_IFUNLOCKSTRING = 1264;  // WM_USER + 240
 inline constexpr UINT VXM_IFGETID = 1412;  // WM_USER + 388
 // The number of field-table entries less 1.
 inline constexpr UINT VXM_IFGETMAXINDEX = 1413;  // WM_USER + 389
-// Copy the text of the field at the caret into the buffer lParam; returns its length,
-// -1 before the document is usable.
+// Copy the text of the field at the caret into the buffer lParam, which must hold
+// VXM_IFGETTEXTLENGTH + 1 bytes; returns the bytes copied, -1 when there is no field.
 inline constexpr UINT VXM_IFGETTEXT = 1103;  // WM_USER + 79
 // The text length of the field at the caret; -1 when there is none.
 inline constexpr UINT VXM_IFGETTEXTLENGTH = 1125;  // WM_USER + 101
@@ -652,10 +659,11 @@ inline constexpr UINT VXM_IFASSIGNFLAGS = 1349;  // WM_USER + 325
 inline constexpr UINT VXM_IFSETFLAGS = 1350;  // WM_USER + 326
 // Clear the flag bits HIBYTE(wParam) on every field of the list lParam. Editable only.
 inline constexpr UINT VXM_IFCLEARFLAGS = 1351;  // WM_USER + 327
-// Assign the flags wParam to every field of the byte list lParam (null: all fields).
-// Editable only.
+// Assign the flags HIBYTE(wParam) to every field of the byte list lParam. Editable
+// only.
 inline constexpr UINT VXM_IFASSIGNFLAGSB = 1223;  // WM_USER + 199
-// Set the flag bits wParam on every field of the byte list lParam. Editable only.
+// Set the flag bits HIBYTE(wParam) on every field of the byte list lParam. Editable
+// only.
 inline constexpr UINT VXM_IFSETFLAGSB = 1298;  // WM_USER + 274
 // Clear the flag bits wParam on every field of the byte list lParam. Editable only.
 inline constexpr UINT VXM_IFCLEARFLAGSB = 1299;  // WM_USER + 275
@@ -666,9 +674,10 @@ inline constexpr UINT VXM_IFLOCATE = 1348;  // WM_USER + 324
 inline constexpr UINT VXM_IFLOCATEB = 1175;  // WM_USER + 151
 // The width of the field at the caret in document units; -1 when there is none.
 inline constexpr UINT VXM_IFGETSIZE = 1366;  // WM_USER + 342
-// Set the width of the field at the caret to wParam document units and re-lay out.
+// Set the width of the field at the caret to wParam document units and re-lay out; 1
+// when it changed (fixed-size fields keep theirs).
 inline constexpr UINT VXM_IFSETSIZE = 1367;  // WM_USER + 343
-// Set the width wParam on every field of the list lParam (null: all fields).
+// Set the width wParam on every field of the list lParam.
 inline constexpr UINT VXM_IFSETSIZELIST = 1369;  // WM_USER + 345
 // Set the width wParam on every field of the byte list lParam.
 inline constexpr UINT VXM_IFSETSIZELISTB = 1368;  // WM_USER + 344
