@@ -45,7 +45,7 @@ inline constexpr int32_t PE_WRAPRIGHT = 2;
 // VXM_PRINTJOB: zero fields are filled in by the engine, in the caller's block.
 struct PrintJobInfo {
     HDC dc;                    // the printer DC of the job
-    HWND dialog;               // the job's cancel dialog
+    HWND dialog;               // the job dialog; 0: the engine makes one
     HWND owner;                // disabled while the job runs
     HWND statusLine;           // 0: control 301 of the job dialog
     uint16_t page;             // shown in the status line
