@@ -214,29 +214,57 @@ inline constexpr UINT RTCP_RULERBAR = 3085;
 inline constexpr UINT RTCP_TOOLBAR = 3086;
 inline constexpr UINT RTCP_DISPLAYONLY = 3087;
 
-// Report protocol: the report engine's item messages (WM_USER + 279 onward).
+// Report protocol: the report engine's item messages (WM_USER + 279 onward). The
+// control answers the row and column questions itself; the FWD messages go to the
+// report's own item procedure unchanged, and the NOTSUPPORTED ones answer -1.
+// Print: the report engine's item procedure answers the printer DC, with which the
+// control prints its document by the report's print specification; returns the DC.
 inline constexpr UINT RTCM_RPT_PRINT = 1303;
+// Rows were retrieved: passed on, then the fields are bound to the new data.
 inline constexpr UINT RTCM_RPT_RETRIEVED = 1306;
+// Make row lParam the current row and show it; 1 moved, -1 when the row is not there or
+// the field being edited refuses its text.
 inline constexpr UINT RTCM_RPT_SETROW = 1307;
+// Passed on to the report's item procedure; then the first row is shown.
 inline constexpr UINT RTCM_RPT_FWD1308 = 1308;
+// As RTCM_RPT_FWD1308.
 inline constexpr UINT RTCM_RPT_FWD1310 = 1310;
+// Insert a row at lParam; returns its number, or -1.
 inline constexpr UINT RTCM_RPT_NEWROW = 1312;
+// The current row.
 inline constexpr UINT RTCM_RPT_GETROW = 1313;
+// wParam 0: the data column of the field at the caret (0 outside one); 1: the
+// field's name in a string of the control's heap.
 inline constexpr UINT RTCM_RPT_GETCOLUMN = 1314;
+// As RTCM_SCROLLTOROW.
 inline constexpr UINT RTCM_RPT_SCROLLTOROW = 1315;
+// Show the next row.
 inline constexpr UINT RTCM_RPT_NEXTROW = 1316;
+// Show the previous row.
 inline constexpr UINT RTCM_RPT_PRIORROW = 1317;
+// Scroll one page down.
 inline constexpr UINT RTCM_RPT_NEXTPAGE = 1318;
+// Scroll one page up.
 inline constexpr UINT RTCM_RPT_PRIORPAGE = 1319;
+// Passed on: the number of rows of the data.
 inline constexpr UINT RTCM_RPT_GETROWCOUNT = 1320;
+// Passed on; then the control forgets its rows.
 inline constexpr UINT RTCM_RPT_RESET = 1329;
+// Passed on; then the column and compute attributes are taken onto the fields.
 inline constexpr UINT RTCM_RPT_SYNCFORMATS = 1330;
+// As RTCM_RPT_GETROW.
 inline constexpr UINT RTCM_RPT_GETROW1334 = 1334;
+// As RTCM_RPT_GETCOLUMN.
 inline constexpr UINT RTCM_RPT_GETCOLUMN1335 = 1335;
+// As RTCM_RPT_GETROW.
 inline constexpr UINT RTCM_RPT_GETROW1336 = 1336;
+// 1 when lParam is the current row.
 inline constexpr UINT RTCM_RPT_ISCURRENTROW = 1337;
+// Accept the text typed into the field at the caret (as Enter does).
 inline constexpr UINT RTCM_RPT_ACCEPTTEXT = 1338;
+// The control's window.
 inline constexpr UINT RTCM_RPT_GETCONTROL = 1353;
+// Passed on to the report's item procedure unchanged.
 inline constexpr UINT RTCM_RPT_FWD1304 = 1304;
 inline constexpr UINT RTCM_RPT_FWD1305 = 1305;
 inline constexpr UINT RTCM_RPT_FWD1309 = 1309;
@@ -248,9 +276,11 @@ inline constexpr UINT RTCM_RPT_FWD1328 = 1328;
 inline constexpr UINT RTCM_RPT_FWD1339 = 1339;
 inline constexpr UINT RTCM_RPT_FWD1340 = 1340;
 inline constexpr UINT RTCM_RPT_FWD1341 = 1341;
+// Not supported: answered with -1.
 inline constexpr UINT RTCM_RPT_NOTSUPPORTED1343 = 1343;
 inline constexpr UINT RTCM_RPT_NOTSUPPORTED1344 = 1344;
 inline constexpr UINT RTCM_RPT_NOTSUPPORTED1345 = 1345;
+// 1 when a column of the data passes the report's column test.
 inline constexpr UINT RTCM_RPT_HASTESTEDCOLUMN = 1357;
 
 // Standalone events: the high word of the WM_COMMAND sent to the parent, whose lParam
