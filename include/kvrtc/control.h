@@ -196,7 +196,8 @@ inline constexpr UINT RTCM_FINDPREVIOUS = 3125;
 // Open the replace dialog.
 inline constexpr UINT RTCM_REPLACE = 3126;
 
-// Property ids of RTCM_SETPROPERTY and RTCM_GETPROPERTY (wParam).
+// Property ids of RTCM_SETPROPERTY and RTCM_GETPROPERTY (wParam). Their values are 0 or
+// 1, except RTCP_UNIT (RTC_UNIT_*) and the two colours (host colour values).
 inline constexpr UINT RTCP_WORDWRAP = 3072;
 inline constexpr UINT RTCP_RETURNSVISIBLE = 3073;
 inline constexpr UINT RTCP_SPACESVISIBLE = 3074;
@@ -362,10 +363,11 @@ inline constexpr int RTC_UNIT_MM = 2540;
 // The creation data (lpCreateParams) of a KVRTC70 window; owned by the host. The
 // control writes back the two translated colours and the normalised unit.
 struct ControlCreateParams {
+    // Each uint32_t switch below is 0 off or non-zero on.
     uint32_t fieldBackColor;  // host colour value
     uint32_t hScrollBar;
     uint32_t vScrollBar;
-    uint32_t modified;
+    uint32_t modified;  // the initial value of the Modified property
     uint32_t wordWrap;
     uint32_t pictureFrame;
     uint32_t returnsVisible;
@@ -376,28 +378,28 @@ struct ControlCreateParams {
     uint32_t rulerBar;
     uint32_t tabBar;
     uint32_t toolBar;
-    uint32_t headerFooter;
-    uint32_t popMenu;
-    const char* bodyRtf;
+    uint32_t headerFooter;  // header and footer panes
+    uint32_t popMenu;       // the right button opens the control's popup menu
+    const char* bodyRtf;    // RTF text of each band, or null
     const char* headerRtf;
     const char* footerRtf;
-    const char* rtfFile;
-    uint32_t backColor;  // host colour value
+    const char* rtfFile;  // an RTF file loaded before the bands' texts, or null
+    uint32_t backColor;   // host colour value
     uint32_t undoDepth;
     uint32_t unused;
-    const char* pointerName;
-    void* computeList;
-    void* columnList;
-    void* painterObject;  // first 32-bit word: the painter handle
-    int16_t unit;
-    uint32_t embedded;
+    const char* pointerName;  // the mouse pointer over the text; null: "ARROW!"
+    void* computeList;        // the host's computed values
+    void* columnList;         // the host's data columns
+    void* painterObject;      // first 32-bit word: the painter handle; null outside painter mode
+    int16_t unit;             // RTC_UNIT_INCH or RTC_UNIT_MM
+    uint32_t embedded;        // inside a report: events go through the report engine
     uint32_t displayOnly;
-    int32_t marginLeft;
+    int32_t marginLeft;  // print margins in units, used outside reports and painter mode
     int32_t marginTop;
     int32_t marginRight;
     int32_t marginBottom;
-    const char* documentName;
-    uint32_t fixedTextWidth;
+    const char* documentName;  // the print job's name
+    uint32_t fixedTextWidth;   // the text keeps its width when the window is resized
 };
 
 // The print specification exchanged with the report engine and RTCM_PRINT.
