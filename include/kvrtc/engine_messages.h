@@ -19,7 +19,7 @@
 
 #include <windows.h>
 
-// --- The document and its lines ---------------------------------------------------
+// --- The document and its lines ------------------------------------------------------
 
 // Discard the document and start an empty one.
 inline constexpr UINT VXM_NEWDOCUMENT = 1174;  // WM_USER + 150
@@ -38,7 +38,8 @@ inline constexpr UINT VXM_GETLINECOUNT = 1102;  // WM_USER + 78
 // The number of characters of line lParam (the last line's end mark not counted).
 inline constexpr UINT VXM_GETLINELENGTH = 1154;  // WM_USER + 130
 // Copy the caret line's text from column 0 into the buffer lParam of wParam bytes,
-// NUL-terminated; returns the bytes written including the NUL. Editable only.
+// NUL-terminated (cut to fit); returns the bytes written including the NUL. Editable
+// only.
 inline constexpr UINT VXM_GETLINETEXT = 1101;  // WM_USER + 77
 // As VXM_GETLINETEXT, from the caret column on. Editable only.
 inline constexpr UINT VXM_GETLINETEXTATCARET = 1128;  // WM_USER + 104
@@ -73,7 +74,7 @@ inline constexpr UINT VXM_SETMODIFY = 1294;  // WM_USER + 270
 // Does nothing and answers 1: tells whether a window is an engine window.
 inline constexpr UINT VXM_PING = 1290;  // WM_USER + 266
 
-// --- The caret and the selection --------------------------------------------------
+// --- The caret and the selection -----------------------------------------------------
 
 // The caret position: address of the reply area holding {u32 column, u32 line}.
 inline constexpr UINT VXM_GETCARETPOS = 1097;  // WM_USER + 73
@@ -119,17 +120,16 @@ inline constexpr UINT VXM_REPLACESEL = 1208;  // WM_USER + 184
 inline constexpr UINT VXM_PROTECTSELECTION = 1388;  // WM_USER + 364
 // Hide (wParam non-zero) or show the selected lines; 0 without a selection.
 inline constexpr UINT VXM_HIDESELECTION = 1403;  // WM_USER + 379
-// Find the pattern lParam paragraph by paragraph and select the match. wParam: 0x02
-// ignore case, 0x04 whole word, 0x08 from the caret, 0x10 backward, 0x20 new search
-// (without it the last pattern is reused). 1 found, 0 not found, 2 bad pattern. Not
-// while editing.
+// Find the pattern lParam paragraph by paragraph and select the match. wParam: the
+// VXFIND_* bits of dialogs.h (without VXFIND_NEWSEARCH the last pattern is reused).
+// 1 found, 0 not found, 2 bad pattern. Not while editing.
 inline constexpr UINT VXM_FINDTEXT = 1218;  // WM_USER + 194
 // Push the caret, selection, scroll and search state on a stack. All panes.
 inline constexpr UINT VXM_PUSHVIEWSTATE = 1383;  // WM_USER + 359
 // Pop and restore the state pushed by VXM_PUSHVIEWSTATE. All panes.
 inline constexpr UINT VXM_POPVIEWSTATE = 1384;  // WM_USER + 360
 
-// --- Keys sent as messages --------------------------------------------------------
+// --- Keys sent as messages -----------------------------------------------------------
 
 // Type the character wParam as WM_CHAR does.
 inline constexpr UINT VXM_CHAR = 1605;  // WM_USER + 581
@@ -143,7 +143,7 @@ inline constexpr UINT VXM_SYSKEYDOWN = 1608;  // WM_USER + 584
 // Handle wParam (virtual key) and lParam (key data) as WM_SYSKEYUP does.
 inline constexpr UINT VXM_SYSKEYUP = 1609;  // WM_USER + 585
 
-// --- Undo ---------------------------------------------------------------------------
+// --- Undo ----------------------------------------------------------------------------
 
 // Undo the newest change and then up to wParam further ones, after closing an open
 // field edit; 1 when something was undone, else 0.
@@ -159,7 +159,7 @@ inline constexpr UINT VXM_SETUNDOLIMIT = 1449;  // WM_USER + 425
 // Forget all changes kept for undo.
 inline constexpr UINT VXM_CLEARUNDO = 1450;  // WM_USER + 426
 
-// --- Paragraph and character formats ------------------------------------------------
+// --- Paragraph and character formats -------------------------------------------------
 
 // The alignment at the caret: 0 left, 1 right, 2 centre, 3 justified.
 inline constexpr UINT VXM_GETALIGNMENT = 1094;  // WM_USER + 70
@@ -202,7 +202,7 @@ inline constexpr UINT VXM_GETSCREENFONTS = 1428;  // WM_USER + 404
 // 1 when the screen font of font-table entry wParam came out as requested.
 inline constexpr UINT VXM_ISFONTASREQUESTED = 1429;  // WM_USER + 405
 
-// --- Tabs and indents ---------------------------------------------------------------
+// --- Tabs and indents ----------------------------------------------------------------
 
 // Add a tab stop of kind wParam (TAB_*) at position lParam (document units;
 // TAB_ATCARET: just right of the caret) in the selected paragraphs; returns its
@@ -234,7 +234,7 @@ inline constexpr UINT VXM_SETDEFTABWIDTH = 1247;  // WM_USER + 223
 // Raise VXN_RULERDATA with the caret paragraph's tab stops and indents.
 inline constexpr UINT VXM_NOTIFYRULERDATA = 1619;  // WM_USER + 595
 
-// --- Page layout, margins and units -------------------------------------------------
+// --- Page layout, margins and units --------------------------------------------------
 
 // The measurement unit in units per inch: 1000 or 2540.
 inline constexpr UINT VXM_GETUNIT = 1327;  // WM_USER + 303
@@ -296,7 +296,7 @@ inline constexpr UINT VXM_GOTOPAGE = 1379;  // WM_USER + 355
 // Compute the page metrics for the page size lParam = MAKELONG(width, height).
 inline constexpr UINT VXM_CALCPAGEMETRICS = 1603;  // WM_USER + 579
 
-// --- The printer ------------------------------------------------------------------
+// --- The printer ---------------------------------------------------------------------
 
 // Choose the printer: lParam null for the system default, else a PrinterHandles
 // record (the sender keeps its blocks); on a change every engine window gets
@@ -326,7 +326,7 @@ inline constexpr UINT VXM_GETPAGERECT = 1597;  // WM_USER + 573
 // body is left with what the header and footer panes leave of it.
 inline constexpr UINT VXM_GETPAGEPARTS = 1598;  // WM_USER + 574
 
-// --- Document information -----------------------------------------------------------
+// --- Document information ------------------------------------------------------------
 
 // Copy the document information into the DocInfo record lParam; 1, or 0 when a text
 // could not be copied.
@@ -335,7 +335,7 @@ inline constexpr UINT VXM_GETDOCINFO = 1318;  // WM_USER + 294
 // or 0 when a text could not be stored.
 inline constexpr UINT VXM_SETDOCINFO = 1319;  // WM_USER + 295
 
-// --- Display options ----------------------------------------------------------------
+// --- Display options -----------------------------------------------------------------
 
 // 1: typing inserts (there is no overtype mode).
 inline constexpr UINT VXM_GETINSERTMODE = 1099;  // WM_USER + 75
@@ -426,7 +426,7 @@ inline constexpr UINT VXM_SETSCROLLTIP = 1410;  // WM_USER + 386
 // 1 when the scroll position is shown while dragging the thumb.
 inline constexpr UINT VXM_GETSCROLLTIP = 1411;  // WM_USER + 387
 
-// --- The view, scrolling and painting -----------------------------------------------
+// --- The view, scrolling and painting ------------------------------------------------
 
 // Switch page view on (wParam non-zero) or off. All panes.
 inline constexpr UINT VXM_SETPAGEVIEW = 1380;  // WM_USER + 356
@@ -470,7 +470,7 @@ inline constexpr UINT VXM_REPAINTDC = 1595;  // WM_USER + 571
 // Repaint the header and footer panes.
 inline constexpr UINT VXM_REPAINTPANES = 2020;  // WM_USER + 996
 
-// --- Windows around the engine: field editor, preview, panes ------------------------
+// --- Windows around the engine: field editor, preview, panes -------------------------
 
 // 1 while the in-place field editor is open.
 inline constexpr UINT VXM_ISFIELDEDITING = 1291;  // WM_USER + 267
@@ -494,7 +494,7 @@ inline constexpr UINT VXM_SETIFTABLE = 2022;  // WM_USER + 998
 // both panes.
 inline constexpr UINT VXM_ADDIFTABLESIZE = 2023;  // WM_USER + 999
 
-// --- Files and memory images ------------------------------------------------------
+// --- Files and memory images ---------------------------------------------------------
 // Loads and saves return 1 on success and 0 on failure, which a notification explains
 // (VXN_OPENFAILED, VXN_NOTNATIVE, VXN_NOTRTF, VXN_SAVEFAILED, ...). lParam is the file
 // name; the save mode in wParam is an OpenFile mode (0x1042 creates the file).
@@ -540,7 +540,7 @@ inline constexpr UINT VXM_LOADNATIVEMEM = 1602;  // WM_USER + 578
 // Insert the native image in the global block lParam at the caret. Editable only.
 inline constexpr UINT VXM_INSERTNATIVEMEM = 1611;  // WM_USER + 587
 
-// --- RTF conversion ---------------------------------------------------------------
+// --- RTF conversion ------------------------------------------------------------------
 // The converter window drives the engine with VXM_RTFBEGIN to VXM_RTFEVENT while it
 // reads or writes RTF; other callers use the file, clipboard and memory messages.
 
@@ -558,7 +558,7 @@ inline constexpr UINT VXM_COPYRTF = 1453;  // WM_USER + 429
 // Insert the RTF text in the global block lParam at the caret. Editable only.
 inline constexpr UINT VXM_PASTERTF = 1454;  // WM_USER + 430
 
-// --- Clipboard data ---------------------------------------------------------------
+// --- Clipboard data ------------------------------------------------------------------
 
 // 1 when there is something to cut or copy: a selection or a picture at the caret.
 // Editable only.
@@ -580,7 +580,7 @@ inline constexpr UINT VXM_INSERTHANDLES = 1278;  // WM_USER + 254
 // HGLOBAL[2] lParam. The engine keeps them.
 inline constexpr UINT VXM_GETCLIPHANDLES = 1610;  // WM_USER + 586
 
-// --- Pictures -----------------------------------------------------------------------
+// --- Pictures ------------------------------------------------------------------------
 // The size and offset messages go to the active header or footer pane when there is
 // one; sizes are in document units, and 0x80008000 answers "no picture at the caret".
 
@@ -607,7 +607,7 @@ inline constexpr UINT VXM_SETPICTOFFSET = 1424;  // WM_USER + 400
 // MAKELONG(x, y) of the crop offsets of the picture at the caret. Editable only.
 inline constexpr UINT VXM_GETPICTOFFSET = 1426;  // WM_USER + 402
 
-// --- Input fields -------------------------------------------------------------------
+// --- Input fields --------------------------------------------------------------------
 // Field ids below 10 are the engine's own. "Byte lists" are {u8 count, u8 ids[]},
 // "lists" {u16 count, u16 ids[]}; a null list changes nothing. Flag bits are the IFF_*
 // values of field_records.h. Unless noted, a change answers 1 and a failure 0.
@@ -702,7 +702,7 @@ inline constexpr UINT VXM_ENDFIELDEDIT = 1292;  // WM_USER + 268
 // VXN_IFTEXT.
 inline constexpr UINT VXM_IFGETTEXTNOTIFY = 1599;  // WM_USER + 575
 
-// --- Printing and preview -----------------------------------------------------------
+// --- Printing and preview ------------------------------------------------------------
 
 // Show the print preview over the engine window, or remove it, with default settings.
 inline constexpr UINT VXM_SHOWPREVIEW = 1184;  // WM_USER + 160
@@ -727,7 +727,7 @@ inline constexpr UINT VXM_PRINTPAGENO = 1390;  // WM_USER + 366
 // line}.
 inline constexpr UINT VXM_GETPRINTPOS = 1332;  // WM_USER + 308
 
-// --- Arguments of the last notification ---------------------------------------------
+// --- Arguments of the last notification ----------------------------------------------
 // A parent reads these while it handles the notification; each returns what the last
 // notification of its kind stored (0 before any), and the panes keep their own.
 
@@ -781,7 +781,7 @@ inline constexpr UINT VXM_GETNOTIFYVSCROLLPOS = 1120;  // WM_USER + 96
 // The scroll of the last VXN_VSCROLLED: the negated pixel amount (signed).
 inline constexpr UINT VXM_GETNOTIFYVSCROLLDELTA = 1115;  // WM_USER + 91
 
-// --- Reserved -----------------------------------------------------------------------
+// --- Reserved ------------------------------------------------------------------------
 
 // Do nothing and return 0; kept so that old senders are answered.
 inline constexpr UINT VXM_RESERVED47 = 1071;   // WM_USER + 47
