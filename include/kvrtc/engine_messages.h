@@ -79,7 +79,7 @@ inline constexpr UINT VXM_PING = 1290;  // WM_USER + 266
 // The caret position: address of the reply area holding {u32 column, u32 line}.
 inline constexpr UINT VXM_GETCARETPOS = 1097;  // WM_USER + 73
 // Clear the selection and put the caret at column wParam of line lParam, clamped to
-// the document.
+// the document; 1 ok, 0 on failure.
 inline constexpr UINT VXM_SETCARETPOS = 1225;  // WM_USER + 201
 // Move the caret by wParam columns and lParam lines (signed), through VXM_GETCARETPOS
 // and VXM_SETCARETPOS.
@@ -109,8 +109,10 @@ inline constexpr UINT VXM_SELECTALL = 1219;  // WM_USER + 195
 // Select the word at the caret. Refused while the field editor is open, and in
 // display-only mode unless the caret is kept there.
 inline constexpr UINT VXM_SELECTWORD = 1221;  // WM_USER + 197
-// Select from the caret over wParam columns and lParam lines and highlight it. Not
-// while editing.
+// Select from the caret, which stays, to a far end lParam lines away (signed): with
+// lParam 0, wParam columns along the caret line; above 0, column wParam of that line;
+// below 0, wParam columns back from its end. 0 and 0 select nothing. 1 ok, 0 when the
+// far end lies outside the document. Not while editing.
 inline constexpr UINT VXM_EXTENDSEL = 1242;  // WM_USER + 218
 // Replace the selection (or insert at the caret) with the text lParam of wParam bytes
 // (0: NUL-terminated); 1 ok, 0 on failure.
@@ -670,7 +672,7 @@ inline constexpr UINT VXM_IFCLEARFLAGSB = 1299;  // WM_USER + 275
 // Close the field editor, find the next field (wParam 0; 0x100 the previous one) whose
 // id is in the list lParam and select it; returns its id, or 0.
 inline constexpr UINT VXM_IFLOCATE = 1348;  // WM_USER + 324
-// As VXM_IFLOCATE with the byte list lParam; returns 1 when a field was found.
+// As VXM_IFLOCATE with the byte list lParam.
 inline constexpr UINT VXM_IFLOCATEB = 1175;  // WM_USER + 151
 // The width of the field at the caret in document units; -1 when there is none.
 inline constexpr UINT VXM_IFGETSIZE = 1366;  // WM_USER + 342
