@@ -11,6 +11,7 @@
 
 inline constexpr char TAB_BAR_CLASS[] = "DU70ToolsTab";
 
+// Hide an indent marker until it is set again.
 inline constexpr UINT TABBM_HIDELEFTINDENT = 1025;
 inline constexpr UINT TABBM_HIDEFIRSTINDENT = 1026;
 inline constexpr UINT TABBM_HIDERIGHTINDENT = 1027;
@@ -25,23 +26,23 @@ inline constexpr UINT TABBM_SETTABS = 1037;         // wParam clear first, lPara
 inline constexpr UINT TABBM_SETORIGIN = 1038;       // wParam nonzero repaint, lParam origin
 inline constexpr UINT TABBM_SETMARKERVALUE = 1039;  // lParam const TabBarMarkerValues*
 inline constexpr UINT TABBM_SCROLL = 1040;          // wParam pixel delta (signed)
-inline constexpr UINT TABBM_GETSCROLL = 1041;
-inline constexpr UINT TABBM_SETUNIT = 1042;     // wParam document units per inch; 0 is ignored
-inline constexpr UINT TABBM_GETMARKERX = 1043;  // -> client x of the tracked hot spot
-inline constexpr UINT TABBM_GETKIND = 1044;
-inline constexpr UINT TABBM_SETKIND = 1045;  // wParam kind: current kind and kind for new stops
-inline constexpr UINT TABBM_GETDEFTAB = 1046;
-inline constexpr UINT TABBM_SETDEFTAB = 1047;   // wParam default tab distance, document units
-inline constexpr UINT TABBM_GETMARKER4 = 1048;  // -> const TabBarMarker* of the first-line indent
-inline constexpr UINT TABBM_NOOP = 1074;
+inline constexpr UINT TABBM_GETSCROLL = 1041;       // -> the scroll offset in pixels
+inline constexpr UINT TABBM_SETUNIT = 1042;         // wParam document units per inch; 0 is ignored
+inline constexpr UINT TABBM_GETMARKERX = 1043;      // -> client x of the tracked hot spot
+inline constexpr UINT TABBM_GETKIND = 1044;         // -> the current marker's kind, TAB_KIND_NONE
+inline constexpr UINT TABBM_SETKIND = 1045;         // wParam kind: current kind and kind for new stops
+inline constexpr UINT TABBM_GETDEFTAB = 1046;       // -> the default tab distance, document units
+inline constexpr UINT TABBM_SETDEFTAB = 1047;       // wParam default tab distance, document units
+inline constexpr UINT TABBM_GETMARKER4 = 1048;      // -> const TabBarMarker* of the first-line indent
+inline constexpr UINT TABBM_NOOP = 1074;            // answered with 0
 
 // Notification codes: the high byte of the code word.
-inline constexpr BYTE TABBN_ADDED = 1;
-inline constexpr BYTE TABBN_MOVED = 2;
-inline constexpr BYTE TABBN_REMOVED = 3;
-inline constexpr BYTE TABBN_TRACK = 4;
-inline constexpr BYTE TABBN_SCROLLED = 7;
-inline constexpr BYTE TABBN_NOCHANGE = 255;
+inline constexpr BYTE TABBN_ADDED = 1;       // a stop was dropped on the bar
+inline constexpr BYTE TABBN_MOVED = 2;       // a marker was dragged to a new place
+inline constexpr BYTE TABBN_REMOVED = 3;     // a stop was dragged off the bar
+inline constexpr BYTE TABBN_TRACK = 4;       // the mouse moved: TABBM_GETMARKERX tells where
+inline constexpr BYTE TABBN_SCROLLED = 7;    // a drag scrolled the bar (TABBM_GETSCROLL)
+inline constexpr BYTE TABBN_NOCHANGE = 255;  // a drag or TABBM_SETMARKER changed nothing
 
 // Marker kinds: the low byte of the code word, and the kind of each tab list entry.
 inline constexpr BYTE TAB_LEFT = 0;
