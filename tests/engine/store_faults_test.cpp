@@ -1,10 +1,12 @@
-// Editing, loading and saving natively with the page store failing at one allocation or
-// swap write, each point in turn: every run reports success with the whole result, or
-// failure with a sound document in a window that goes on working.
+// Editing, loading and saving natively and as RTF with the page store failing at one
+// allocation or swap write, each point in turn: every run reports success with the whole
+// result, or failure with a sound document in a window that goes on working.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "engine/engine_window.h"
 #include "engine/selection_commands.h"
 #include "formats/native/native_docs.h"
+#include "formats/rtf/converter_window.h"
+#include "kvrtc/rtf_converter.h"
 #include "kvrtc/char_format.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
@@ -19,6 +23,7 @@
 #include "store/char_format.h"
 #include "store/store_faults.h"
 #include "support/doc_checker.h"
+#include "support/test_output.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -122,10 +127,10 @@ bool EditScript(LinkedEngine& engine) {
 // A document with a run of each kind: styled text and tabs, pictures and a field, and long
 // lines that fill several pages of the store, so that a page that finds no memory makes
 // the store write another out to its swap file.
-void FillDocument(LinkedEngine& engine) {
+void FillDocument(LinkedEngine& engine, const ByteString& dib = SmallDib(2, 2)) {
     Engine e = EngineOf(engine);
     AddLine(e, {"ab\tc", {Text(2, Bold, 4), Tab(), Text(1)}, ParagraphEnd, {{100, 33, 0, 0}}});
-    AddLine(e, {std::string("p") + PictureByte, {Text(1), Picture(0, 0, 0, 20)}}, SmallDib(2, 2));
+    AddLine(e, {std::string("p") + PictureByte, {Text(1), Picture(0, 0, 0, 20)}}, dib);
     AddLine(e, {std::string(1, PictureByte), {Picture(0, 0, 0, 20)}}, {}, SmallMetafile());
     AddLine(e, {std::string("f") + FieldByte, {Text(1), Field(10)}});
     for (char fill = 'a'; fill < 'a' + LongLines; ++fill) AddLine(e, {std::string(LongLineBytes, fill)});
@@ -135,6 +140,58 @@ void FillDocument(LinkedEngine& engine) {
 std::vector<LineImage> Loaded(const ByteString& image) {
     LinkedEngine reader;
     REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+    Engine e = EngineOf(reader);
+    return DocumentImage(e);
+}
+
+// This program's own converter class. The library registers one for everyone when it is
+// loaded, but its code keeps its own store, out of reach of the faults armed here; without
+// either, an RTF read or write here finds no converter and fails at once.
+class LinkedConverterClass {
+public:
+    LinkedConverterClass() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = RTFWndFn;
+        wc.cbWndExtra = ConverterWindowExtraBytes;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = RTF_CONVERTER_CLASS;
+        registered_ = RegisterClassA(&wc) != 0;
+    }
+    ~LinkedConverterClass() {
+        if (registered_) UnregisterClassA(RTF_CONVERTER_CLASS, GetModuleHandleA(nullptr));
+    }
+    LinkedConverterClass(const LinkedConverterClass&) = delete;
+    LinkedConverterClass& operator=(const LinkedConverterClass&) = delete;
+    bool Registered() const { return registered_; }
+
+private:
+    bool registered_ = false;
+};
+
+// A DIB as the engine keeps one, its image size filled in: RTF export draws pictures
+// through the platform, which takes only such DIBs.
+ByteString NormalizedDib() {
+    ByteString dib = SmallDib(2, 2);
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, dib.data(), sizeof header);
+    header.biSizeImage = static_cast<DWORD>(dib.size() - sizeof header);
+    std::memcpy(dib.data(), &header, sizeof header);
+    return dib;
+}
+
+bool SaveRtf(LinkedEngine& engine, const std::string& path) {
+    std::remove(path.c_str());
+    return engine.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1;
+}
+
+bool LoadRtf(LinkedEngine& engine, const std::string& path) {
+    return engine.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1;
+}
+
+// The document that an RTF file gives when loaded with memory to spare.
+std::vector<LineImage> LoadedRtf(const std::string& path) {
+    LinkedEngine reader;
+    REQUIRE(LoadRtf(reader, path));
     Engine e = EngineOf(reader);
     return DocumentImage(e);
 }
@@ -210,4 +267,48 @@ TEST_CASE("store faults: a native save fails cleanly at every allocation and kee
             CHECK(Loaded(image) == reloaded);
         });
     if (saved) GlobalFree(saved);
+}
+
+TEST_CASE("store faults: an RTF load fails cleanly at every allocation, or loads the whole document") {
+    const LinkedConverterClass converter;
+    REQUIRE(converter.Registered());
+    const std::string path = OutputPath("store-faults-load.rtf");
+    {
+        LinkedEngine source;
+        FillDocument(source, NormalizedDib());
+        REQUIRE(SaveRtf(source, path));
+    }
+    const std::vector<LineImage> loaded = LoadedRtf(path);
+    REQUIRE(loaded.size() > LongLines);
+
+    std::unique_ptr<LinkedEngine> engine;
+    const std::uint32_t points = WalkFaults([&] { Ready(engine); }, [&] { return LoadRtf(*engine, path); },
+                                            [&](bool succeeded) {
+                                                Engine e = EngineOf(*engine);
+                                                if (succeeded) CHECK(DocumentImage(e) == loaded);
+                                                CheckUsable(*engine);
+                                            });
+    CHECK(points > 10);
+    std::remove(path.c_str());
+}
+
+TEST_CASE("store faults: an RTF save fails cleanly at every allocation and keeps the document") {
+    const LinkedConverterClass converter;
+    REQUIRE(converter.Registered());
+    const std::string path = OutputPath("store-faults-save.rtf");
+    LinkedEngine engine;
+    FillDocument(engine, NormalizedDib());
+    Engine e = EngineOf(engine);
+    const std::vector<LineImage> document = DocumentImage(e);
+    REQUIRE(SaveRtf(engine, path));
+    const std::vector<LineImage> reloaded = LoadedRtf(path);
+
+    const std::uint32_t points = WalkFaults([] {}, [&] { return SaveRtf(engine, path); },
+                                            [&](bool succeeded) {
+                                                CHECK(DocumentImage(e) == document);
+                                                CHECK_DOC_SOUND(e);
+                                                if (succeeded) CHECK(LoadedRtf(path) == reloaded);
+                                            });
+    CHECK(points > 0);
+    std::remove(path.c_str());
 }
