@@ -497,6 +497,17 @@ bool RemoveLinesBetween(Engine& e, LineRef upper, LineRef lower) {
     }
 }
 
+// Whether the line that a deletion across lines leaves, the start's head joined to the
+// end's tail, still fits in a line's text block. A stopped deletion from mid-line keeps the
+// two lines apart.
+bool JoinFits(Engine& e, const RangeLines& r, bool stopped) {
+    if (r.start.line == r.end.line || (stopped && r.start.column > 0)) return true;
+    auto end = LockLine(e, r.endRef);
+    if (!end) return false;
+    const uint32_t tail = end->usedLen > r.end.column ? end->usedLen - r.end.column : 0;
+    return uint32_t{r.start.column} + tail < LineByteLimit;
+}
+
 // Deletes one range that was found deletable; the caret goes to its start.
 bool DeleteRange(Engine& e, const RangeLines& r, bool highlight, bool stopped) {
     EngineRecord& rec = e.rec;
@@ -599,9 +610,10 @@ bool RecordDeletion(Engine& e, const TextPos& start, const TextPos& end, bool hi
 
 }  // namespace
 
-bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed) {
+bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed, bool* stopped) {
     EngineRecord& rec = e.rec;
     vetoed = false;
+    if (stopped) *stopped = false;
     std::optional<WaitCursor> wait;
     if (!rec.States.Has(State::FormMode)) wait.emplace();
     const uint8_t style = rec.CaretStyle, color = rec.CaretColor;
@@ -628,6 +640,11 @@ bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed) 
         TextPos end = r.end;
         if (stop && !StoppedEnd(e, r, *stop, end, r.endRef)) return false;
         r.end = end;
+        if (!JoinFits(e, r, stop.has_value())) {
+            MessageBeep(0);
+            vetoed = true;
+            return true;
+        }
         // Only what is removed is recorded; further ranges would shift each other's
         // positions, so a selection of several ranges empties the history instead.
         if (undo == RecordUndo::Yes && UndoWanted(e)) {
@@ -637,6 +654,7 @@ bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed) 
                 UndoClear(e);
         }
         if (!DeleteRange(e, r, highlight, stop.has_value())) return false;
+        if (stop && stopped) *stopped = true;
         if (stop || !e.sel.more) break;
         // The next range moves up by this one's span, then takes its place.
         SelRangesShiftUp(e.sel);
@@ -717,8 +735,8 @@ bool EditCut(Engine& e, RecordUndo undo) {
         NotifyParent(e.hwnd, rec, VXN_FAILED);
         return true;
     }
-    bool vetoed = false;
-    if (!EditDeleteSelection(e, true, RecordUndo::No, vetoed)) {
+    bool vetoed = false, stopped = false;
+    if (!EditDeleteSelection(e, true, RecordUndo::No, vetoed, &stopped)) {
         ClipPutFormats(e, blocks);
         return false;
     }
@@ -726,7 +744,14 @@ bool EditCut(Engine& e, RecordUndo undo) {
         ClipFreeBlocks(blocks);
         return true;
     }
-    if (undo == RecordUndo::Yes) UndoAddCut(e, {blocks.native, blocks.text, first, second, highlight});
+    // A protected line that stopped the cut kept part of the selection, which the record
+    // of the whole would insert a second time.
+    if (undo == RecordUndo::Yes) {
+        if (stopped)
+            UndoClear(e);
+        else
+            UndoAddCut(e, {blocks.native, blocks.text, first, second, highlight});
+    }
     if (!ClipPutFormats(e, blocks)) NotifyParent(e.hwnd, rec, VXN_FAILED);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "base/wait_cursor.h"
 #include "engine/edit_lines.h"
 #include "engine/edit_text.h"
+#include "engine/engine_window.h"
 #include "engine/undo_history.h"
 #include "engine/view_refresh.h"
 #include "layout/caret_position.h"
@@ -118,7 +119,10 @@ void SetTabs(LineRecord& line, PageHandle table) {
 bool SplitForInsertion(Engine& e, bool first, bool soft, bool crAhead) {
     SplitOptions options;
     options.keepTabs = first && crAhead;
+    const uint32_t document = e.rec.DocumentSerial;
     if (!EditSplitParagraph(e, options)) return false;
+    // A window or document that went during the split has no line to go on in.
+    if (WindowOrDocumentGone(e, document)) return false;
     auto lower = LockLine(e, e.rec.CaretLineRef);
     if (!lower) return false;
     LineWalker upper(e, lower->Prev());

@@ -63,9 +63,10 @@ bool EditBackspace(Engine& e, RecordUndo undo);
 bool EditDeleteObject(Engine& e, RecordUndo undo, bool backward);
 
 // Deletes every range of the selection. `vetoed` becomes true when nothing was deleted
-// because the parent vetoed it or a protected or numbered line refused it. `report`
-// allows VXN_SELDELETED.
-bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed);
+// because the parent vetoed it, a protected or numbered line refused it, or the line the
+// deletion would join would not fit. `stopped`, when given, becomes true when a protected
+// line ended the deletion before the selection's end. `report` allows VXN_SELDELETED.
+bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed, bool* stopped = nullptr);
 
 // Deletes the selection (or the picture at the caret) and puts it on the clipboard.
 // A vetoed or refused deletion puts nothing there.

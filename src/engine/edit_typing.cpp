@@ -4,6 +4,7 @@
 
 #include "engine/edit_lines.h"
 #include "engine/edit_text.h"
+#include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/selection_commands.h"
 #include "engine/undo_history.h"
@@ -137,7 +138,12 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
     if (!line) return false;
     if (uint32_t{std::max(line->usedLen, rec.CaretColumn)} + LineByteReserve >= LineByteLimit) {
         // A full line is split at the caret first. The character ends the first part, or
-        // begins the second when the first stays full.
+        // begins the second when the first stays full. A protected line refuses the split,
+        // and so leaves no room for the character.
+        if (ProtectedFor(rec, *line)) {
+            MessageBeep(0);
+            return true;
+        }
         line.Release();
         // The split makes no record of its own, so older records would lose their place.
         UndoClear(e);
@@ -145,7 +151,10 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
         const uint32_t number = rec.CaretLine;
         const int16_t row = rec.CaretY;
         const uint16_t page = rec.CaretPage;
+        const uint32_t document = rec.DocumentSerial;
         if (!EditSplitParagraph(e, {})) return false;
+        // A window or document that went during the split has no line for the character.
+        if (WindowOrDocumentGone(e, document)) return true;
         if (uint32_t{column} + LineByteReserve < LineByteLimit) {
             auto lower = LockLine(e, rec.CaretLineRef);
             if (!lower) return false;
@@ -355,8 +364,7 @@ bool EditInsertNumberedLine(Engine& e, RecordUndo undo) {
         if (tabs) e.store.Free(tabs);
         return false;
     }
-    ++rec.LineCount;
-    rec.CaretLineRef = added;
+    rec.CaretLineRef = added;  // the new line is counted already
     {
         auto line = LockLine(e, added);
         if (!line) return false;

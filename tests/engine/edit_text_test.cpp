@@ -923,3 +923,53 @@ TEST_CASE("joins and typing at a wrapped line's end are undone without a line en
         CHECK_DOC_SOUND(e, {.heights = true});
     }
 }
+
+TEST_CASE("a cut that a protected line stops leaves no record that would bring the kept text twice") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "one\r\ntwo\r\nthree", TextNulTerminated, {}));
+    doc.Place(5);
+    doc.window().Send(VXM_SETLINEEDITABLE, 0);
+    doc.window().Send(VXM_CLEARUNDO);
+    doc.Select(1, 12);
+    doc.window().Send(WM_CUT);
+    CHECK(doc.Text() == "o\ntwo\nthree");
+    CHECK(doc.UndoRecords() == 0);
+    doc.window().Send(VXM_UNDO);
+    CHECK(doc.Text() == "o\ntwo\nthree");
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("a deletion whose joined line would not fit a line's text is refused whole") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    const std::string head(10000, 'a'), tail(10000, 'b');
+    const std::string text = head + "\r\nmiddle\r\n" + tail;
+    REQUIRE(EditInsertText(e, text.c_str(), TextNulTerminated, {}));
+    const std::string model = head + "\nmiddle\n" + tail;
+    doc.window().Send(VXM_CLEARUNDO);
+    doc.Select(9000, head.size() + 8 + 10);  // from inside the first line into the last
+    bool vetoed = false;
+    REQUIRE(EditDeleteSelection(e, true, RecordUndo::Yes, vetoed));
+    CHECK(vetoed);
+    CHECK(doc.Text() == model);
+    CHECK(doc.UndoRecords() == 0);
+    CHECK_DOC_SOUND(e, {.heights = true});
+    // A shorter join still goes.
+    doc.Select(9990, head.size() + 8 + 9990);
+    REQUIRE(EditDeleteSelection(e, true, RecordUndo::Yes, vetoed));
+    CHECK_FALSE(vetoed);
+    CHECK(doc.Text() == head.substr(0, 9990) + tail.substr(9990));
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE("Ctrl+N adds one line and counts it once") {
+    Doc doc(false);
+    Engine& e = doc.e();
+    REQUIRE(EditInsertText(e, "one\r\ntwo", TextNulTerminated, {}));
+    doc.Place(5);
+    const uint32_t lines = doc.rec().LineCount;
+    doc.window().Send(WM_CHAR, 14, 1);  // Ctrl+N
+    CHECK(doc.rec().LineCount == lines + 1);
+    CHECK_DOC_SOUND(e, {.heights = true});
+}
