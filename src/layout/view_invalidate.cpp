@@ -20,11 +20,20 @@ bool CaretOnObject(const EngineRecord& rec) {
 
 }  // namespace
 
+void ViewInvalidateLater(Engine& e, const RECT& area, bool erase) {
+    if (e.rec.OutputDC) {
+        RECT clip = area;
+        SendMessageA(e.hwnd, VXM_REPAINTDC, 0, reinterpret_cast<LPARAM>(&clip));
+        return;
+    }
+    const RECT device = ToDevice(e, area);
+    InvalidateRect(e.hwnd, &device, erase);
+}
+
 void ViewInvalidateRect(Engine& e, const RECT& area, bool erase) {
     EngineRecord& rec = e.rec;
     if (rec.OutputDC) {
-        RECT clip = area;
-        SendMessageA(e.hwnd, VXM_REPAINTDC, 0, reinterpret_cast<LPARAM>(&clip));
+        ViewInvalidateLater(e, area, erase);
         return;
     }
     const RECT device = ToDevice(e, area);

@@ -8,6 +8,10 @@
 
 namespace kvrtc {
 
+// Marks `area` for the next paint. With an output DC attached, which gets no WM_PAINT, the
+// window is asked to repaint into it at once.
+void ViewInvalidateLater(Engine& e, const RECT& area, bool erase);
+
 // Invalidates `area` and paints it at once. With an output DC attached the window is
 // asked to repaint into it instead. Without `erase`, what is pending is painted first.
 // An object frame is left when the caret no longer stands on a picture or object.

@@ -199,7 +199,7 @@ void FrameLeave(Engine& e, bool restoreCursor) {
     RECT area = rec.FrameRect;
     OffsetRect(&area, 0, FrameViewShift(rec));
     InflateRect(&area, 1, 1);
-    ViewInvalidateRect(e, area, true);
+    ViewInvalidateLater(e, area, true);
 }
 
 void ObjectFrameFollowCaret(Engine& e) {
