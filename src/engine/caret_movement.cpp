@@ -524,6 +524,7 @@ void CaretPageUp(Engine& e) {
 
 void CaretHome(Engine& e, CaretSnapshot& before) {
     EngineRecord& rec = e.rec;
+    if (!CommitEdits(e)) return;
     const bool shift = ShiftCounts(rec);
     if (shift) CaretAnchorSelection(e, before, CaretLineLength(e).length);
     uint16_t column = 0;
@@ -540,6 +541,7 @@ void CaretHome(Engine& e, CaretSnapshot& before) {
 
 void CaretEnd(Engine& e, CaretSnapshot& before) {
     EngineRecord& rec = e.rec;
+    if (!CommitEdits(e)) return;
     const bool shift = ShiftCounts(rec);
     const CaretLineSize size = CaretLineLength(e);
     if (shift) CaretAnchorSelection(e, before, size.length);

@@ -405,3 +405,21 @@ TEST_CASE("marker bytes in plain text are characters to Left and Right") {
         CHECK(view.Rec().CaretColumn == column);
     }
 }
+
+TEST_CASE("Home and End commit an open field edit before the caret moves") {
+    for (const bool home : {true, false}) {
+        CAPTURE(home);
+        PaintedView view(400, 200);
+        view.Line("ab", {Text(2)});
+        view.Show();
+        view.PlaceCaret(0, 1);
+        const FieldInsertRecord record{11, IFF_INPUT | IFF_ENABLED, "NAME"};
+        REQUIRE(view.Send(VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&record)) == 1);
+        view.PlaceCaret(0, 1);
+        REQUIRE(FieldEditBegin(view.E(), ' '));
+        CaretSnapshot before{};
+        home ? CaretHome(view.E(), before) : CaretEnd(view.E(), before);
+        CHECK_FALSE(view.Rec().States.Has(State::FieldEditorOpen));
+        CHECK(view.Rec().CaretColumn == (home ? 0 : 3));
+    }
+}
