@@ -314,7 +314,8 @@ PageHandle CaretTable(Engine& e) {
 }
 
 bool Split(Engine& e, RtfConversion& c, LineEnd end) {
-    if (e.rec.Options.Has(Option::WordWrap) && FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed)
+    if (c.wrapParagraphs && end == LineEnd::Paragraph &&
+        FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed)
         return false;
     SplitOptions options;
     options.keepTabs = c.tabsChanged;
@@ -1041,6 +1042,7 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     const bool wordWrap = e.rec.Options.Has(Option::WordWrap);
     e.rec.Panes.Clear(Pane::Owner);
     BeginConversion(e, converter, true);
+    if (e.rec.Conversion) e.rec.Conversion->wrapParagraphs = wordWrap;
     const LRESULT answer = SendMessageA(converter, IXM_LOADTEXT, 0, reinterpret_cast<LPARAM>(rtf.c_str()));
     const bool failed = answer != 0 || (e.rec.Conversion && e.rec.Conversion->failed);
     DestroyWindow(converter);

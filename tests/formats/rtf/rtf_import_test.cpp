@@ -232,6 +232,24 @@ TEST_CASE("every pasted paragraph gets its own tab stops and indents") {
     }
 }
 
+TEST_CASE("every paragraph of an RTF paste is wrapped to the text width") {
+    ImportBed bed;
+    REQUIRE(bed.window.Send(VXM_GETWORDWRAP, 0, 0) != 0);
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "wrapping words ";
+    REQUIRE(bed.Paste(std::string(Header) + "\\pard " + words + "\\par " + words + "\\par " + words + "}") ==
+            1);
+    const auto lines = bed.Lines();
+    int paragraphs = 0;
+    for (const Line& line : lines) {
+        CAPTURE(line.text);
+        CHECK(line.text.size() < words.size() / 2);
+        if ((line.flags & static_cast<uint16_t>(LineFlag::HardEnd)) != 0) ++paragraphs;
+    }
+    CHECK(paragraphs == 3);
+    CHECK(lines.size() >= 6);
+}
+
 TEST_CASE("a named field keeps its result as data; one with a result in two runs is plain text") {
     ImportBed bed;
     CHECK(bed.Paste(std::string(Header) + "Dear {\\field{\\*\\fldinst NAME}{\\fldrslt Smith}}, hi}") == 1);
