@@ -11,6 +11,7 @@
 
 #include "kvrtc/rtf_converter.h"
 #include "kvrtc/tab_bar.h"
+#include "store/page_handle.h"
 
 namespace kvrtc {
 
@@ -71,6 +72,11 @@ struct RtfConversion {
     bool insert = false;
     bool pageFormatPending = false;
     bool tabsChanged = false;  // this paragraph's tab table was changed by the RTF
+    // Each paragraph is broken to the text width as it ends: a paste into a wrapping
+    // window. Word wrap is off meanwhile, so that inserting text breaks nothing.
+    bool wrapParagraphs = false;
+    // The caret paragraph's table when this conversion made it, so no other line holds it.
+    PageHandle ownTable = NullPageHandle;
     bool inFieldInstruction = false;
     bool inFieldResult = false;
     bool routeHeader = false;

@@ -308,13 +308,22 @@ bool SpillResult(Engine& e, RtfConversion& c) {
     return InsertPlain(e, c, held.format, held.text);
 }
 
+PageHandle CaretTable(Engine& e) {
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    return line ? LineTabTable(*line) : NullPageHandle;
+}
+
 bool Split(Engine& e, RtfConversion& c, LineEnd end) {
-    if (e.rec.Options.Has(Option::WordWrap) && FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed)
+    if (c.wrapParagraphs && end == LineEnd::Paragraph &&
+        FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed)
         return false;
     SplitOptions options;
     options.keepTabs = c.tabsChanged;
     options.end = end;
-    return EditSplitParagraph(e, options);
+    if (!EditSplitParagraph(e, options)) return false;
+    // A kept table is a copy for the new paragraph alone.
+    c.ownTable = c.tabsChanged ? CaretTable(e) : NullPageHandle;
+    return true;
 }
 
 bool MarkPageBreak(Engine& e, RtfConversion& c) {
@@ -336,8 +345,18 @@ bool MarkPageBreak(Engine& e, RtfConversion& c) {
     return true;
 }
 
-void ClearCaretLineTabs(Engine& e) {
-    if (auto line = LockLine(e, e.rec.CaretLineRef)) line->flags &= ~static_cast<uint16_t>(LineFlag::Tabs);
+// The caret paragraph loses its table. Merely clearing the line's flag would leave the
+// handle behind, and a line holding a handle without the flag takes no later table.
+bool ClearCaretTabs(Engine& e, RtfConversion& c) {
+    const PageHandle table = CaretTable(e);
+    if (!table) return true;
+    // A table this conversion made is freed at once; any other one may be shared, and
+    // the store frees it only when no line holds it any more.
+    const bool own = table == std::exchange(c.ownTable, NullPageHandle);
+    if (!own) return TabReplaceTable(e, NullPageHandle, false) != 0;
+    if (!TabAttachTable(e, NullPageHandle, false)) return false;
+    PageStoreFree(e.store, table);
+    return true;
 }
 
 void CaretPastObject(Engine& e) {
@@ -512,7 +531,9 @@ bool AddTabStop(Engine& e, RtfConversion& c) {
     c.pendingTabKind = TAB_LEFT;
     c.tabsChanged = true;
     // A stop that already stands there is not added; the import goes on.
-    return TabAddOp(e, op) != TAB_NOTADDED;
+    if (TabAddOp(e, op) == TAB_NOTADDED) return false;
+    c.ownTable = CaretTable(e);  // the store wrote the paragraph a new table
+    return true;
 }
 
 bool SetIndent(Engine& e, RtfConversion& c, WORD code) {
@@ -540,7 +561,9 @@ bool SetIndent(Engine& e, RtfConversion& c, WORD code) {
             break;
     }
     c.tabsChanged = true;
-    return TabApplyIndents(e, kind, units, nullptr) != 0;
+    if (!TabApplyIndents(e, kind, units, nullptr)) return false;
+    c.ownTable = CaretTable(e);
+    return true;
 }
 
 bool ApplyFontEntry(RtfConversion& c) {
@@ -698,7 +721,7 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             return true;
         case IXN_PARD:
             if (c.numberingText) return true;
-            ClearCaretLineTabs(e);
+            if (!ClearCaretTabs(e, c)) return false;
             c.tabsChanged = false;
             e.rec.CaretRunType = RUN_TEXT;
             e.rec.CaretAlign = 0;
@@ -1019,6 +1042,7 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     const bool wordWrap = e.rec.Options.Has(Option::WordWrap);
     e.rec.Panes.Clear(Pane::Owner);
     BeginConversion(e, converter, true);
+    if (e.rec.Conversion) e.rec.Conversion->wrapParagraphs = wordWrap;
     const LRESULT answer = SendMessageA(converter, IXM_LOADTEXT, 0, reinterpret_cast<LPARAM>(rtf.c_str()));
     const bool failed = answer != 0 || (e.rec.Conversion && e.rec.Conversion->failed);
     DestroyWindow(converter);

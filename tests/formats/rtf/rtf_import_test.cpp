@@ -42,6 +42,7 @@ struct Line {
     std::string text;
     uint16_t flags = 0;
     std::vector<StyleRun> runs;
+    TabList tabs;  // empty without a table
 };
 
 // The lines of an engine window's document, the last one without its end mark.
@@ -64,6 +65,7 @@ std::vector<Line> LinesOf(LinkedEngine& window) {
         if (walk.IsLast() && length > 0) --length;
         line.text.assign(reinterpret_cast<const char*>(text.data()), length);
         for (RunWalker run(e, *walk); run; run.Next()) line.runs.push_back(*run);
+        if (LineTabTable(*walk)) REQUIRE(TabTableRead(e.store, LineTabTable(*walk), line.tabs));
         lines.push_back(line);
     }
     return lines;
@@ -193,6 +195,59 @@ TEST_CASE("tab stops and indents become the paragraph's tab table") {
     const TabEntry* left = list.Find(TAB_INDENT_LEFT);
     REQUIRE(left);
     CHECK(left->positionUnits == inch / 2);
+}
+
+// Each pasted paragraph keeps its own stops and indents, whichever paragraph the caret ends in.
+TEST_CASE("every pasted paragraph gets its own tab stops and indents") {
+    ImportBed bed;
+    REQUIRE(bed.Paste(std::string(Header) + "\\pard\\tx1440 a\\tab b\\par"
+                                            "\\pard\\li720\\fi-360\\tqr\\tx2880 c\\tab d\\par"
+                                            "\\pard\\tqc\\tx1000\\tqdec\\tx3000 e\\par"
+                                            "\\pard f}") == 1);
+    const int32_t inch = bed.window.Record()->UnitsPerInch;
+    struct Stop {
+        size_t line;
+        uint8_t kind;
+        int32_t units;
+    };
+    const Stop stops[] = {
+        {0, TAB_LEFT, inch},      {1, TAB_INDENT_FIRST, inch / 4},     {1, TAB_INDENT_LEFT, inch / 2},
+        {1, TAB_RIGHT, 2 * inch}, {2, TAB_CENTER, inch * 1000 / 1440}, {2, TAB_DECIMAL, inch * 3000 / 1440},
+    };
+    const auto lines = bed.Lines();
+    REQUIRE(lines.size() == 4);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CAPTURE(i);
+        CHECK(((lines[i].flags & static_cast<uint16_t>(LineFlag::Tabs)) != 0) == (i < 3));
+    }
+    CHECK(lines[3].tabs.entries.empty());
+    for (const Stop& stop : stops) {
+        CAPTURE(stop.line);
+        CAPTURE(int{stop.kind});
+        const TabEntry* entry = lines[stop.line].tabs.Find(stop.kind);
+        REQUIRE(entry);
+        // Entries are packed: the position is read out before the check binds to it.
+        const int32_t units = entry->positionUnits;
+        CHECK(units == stop.units);
+    }
+}
+
+TEST_CASE("every paragraph of an RTF paste is wrapped to the text width") {
+    ImportBed bed;
+    REQUIRE(bed.window.Send(VXM_GETWORDWRAP, 0, 0) != 0);
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "wrapping words ";
+    REQUIRE(bed.Paste(std::string(Header) + "\\pard " + words + "\\par " + words + "\\par " + words + "}") ==
+            1);
+    const auto lines = bed.Lines();
+    int paragraphs = 0;
+    for (const Line& line : lines) {
+        CAPTURE(line.text);
+        CHECK(line.text.size() < words.size() / 2);
+        if ((line.flags & static_cast<uint16_t>(LineFlag::HardEnd)) != 0) ++paragraphs;
+    }
+    CHECK(paragraphs == 3);
+    CHECK(lines.size() >= 6);
 }
 
 TEST_CASE("a named field keeps its result as data; one with a result in two runs is plain text") {

@@ -78,11 +78,12 @@ TEST_CASE("header and footer panes survive an RTF save and load, in their panes 
         PaneOwner source;
         REQUIRE(source.header);
         REQUIRE(source.footer);
+        // "\\deff0" gives the text its face: without it the text names no font of the table.
         REQUIRE(Paste(source.header,
-                      "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
                       "Page {\\b header}}") == 1);
         REQUIRE(Paste(source.footer,
-                      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}"
+                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}"
                       "\\qc {\\i footer} text}") == 1);
         REQUIRE(Paste(source.editor.Handle(), "{\\rtf1\\ansi Body\\par second}") == 1);
         REQUIRE(source.editor.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
@@ -90,6 +91,8 @@ TEST_CASE("header and footer panes survive an RTF save and load, in their panes 
     const std::string saved = FileText(path);
     CHECK(saved.find("{\\header") != std::string::npos);
     CHECK(saved.find("{\\footer") != std::string::npos);
+    CHECK(saved.find("Times New Roman") != std::string::npos);
+    CHECK(saved.find("Courier New") != std::string::npos);
 
     PaneOwner loaded;
     REQUIRE(loaded.editor.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
@@ -102,8 +105,10 @@ TEST_CASE("header and footer panes survive an RTF save and load, in their panes 
 
     const std::string header = CopiedRtf(loaded.header);
     CHECK(header.find("{\\b\\f") != std::string::npos);
+    CHECK(header.find("Times New Roman") != std::string::npos);
     const std::string footer = CopiedRtf(loaded.footer);
     CHECK(footer.find("\\qc") != std::string::npos);
     CHECK(footer.find("{\\i\\f") != std::string::npos);
+    CHECK(footer.find("Courier New") != std::string::npos);
     DeleteFileA(path.c_str());
 }
