@@ -31,7 +31,7 @@ void* WINAPI HostRpGetColumnObject(HWND report, int column);
 void* WINAPI HostRpNextColumn(void* object);
 void* WINAPI HostRpNextCompute(void* object);
 int WINAPI HostRpGetColumnInfo(HWND control, void* object, HostColumnInfo* info);
-int WINAPI HostRpGetComputeInfo(HWND control, void* object, ComputeRecord* record);
+int WINAPI HostRpGetComputeInfo(HWND control, void* compute, ComputeRecord* record);
 int WINAPI HostRpColumnTest(void* column);
 int WINAPI HostRpColumnCanFocus(void* list, int column);
 const char* WINAPI HostRpGetColumnName(void* list, int column);

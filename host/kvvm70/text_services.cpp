@@ -98,7 +98,7 @@ extern "C" int WINAPI HostTokenizerPeekIs(HostTokenizer* tokenizer, int kind) {
 }
 
 extern "C" void WINAPI HostTokenizerUnget(HostTokenizer* tokenizer, const char* token, int) {
-    if (tokenizer && token) tokenizer->pushedBack.push_back(token);
+    if (tokenizer && token) tokenizer->pushedBack.emplace_back(token);
 }
 
 extern "C" void WINAPI HostTokenizerFree(HostTokenizer* tokenizer) { delete tokenizer; }
@@ -109,9 +109,7 @@ extern "C" int WINAPI HostNormalizeNumberText(char* destination, const char* sou
     int length = 0;
     bool point = false;
     for (const char* c = source; c && *c; ++c) {
-        if ((*c == '-' || *c == '+') && length == 0)
-            destination[length++] = *c;
-        else if (IsDigit(*c))
+        if (((*c == '-' || *c == '+') && length == 0) || IsDigit(*c))
             destination[length++] = *c;
         else if ((*c == '.' || *c == ',') && !point) {
             destination[length++] = '.';

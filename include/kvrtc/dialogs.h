@@ -124,7 +124,7 @@ extern "C" {
 // record changed: the dialog writes choices as they are made.
 int WINAPI FontDialogBox(HWND owner, FontDialogParams* params);
 // The palette index chosen with OK (0 to 15), or -1 after Cancel.
-int WINAPI ColorDialogBox(HWND owner, COLORREF* color);
+int WINAPI ColorDialogBox(HWND owner, COLORREF* colour);
 // 1 after OK (applied to the engine), 0 after Cancel (nothing applied), -1 on failure.
 int WINAPI ParagraphDialogBox(HWND owner, ParagraphDialogParams* params);
 

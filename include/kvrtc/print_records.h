@@ -94,7 +94,7 @@ struct PageElement {
 };
 
 // VXM_SHOWPREVIEWEX, and the preview window's creation record.
-typedef void(CALLBACK* PREVIEWPAINTPROC)(HWND engine, PrintRangeInfo* range);
+using PREVIEWPAINTPROC = void(CALLBACK*)(HWND engine, PrintRangeInfo* range);
 struct PreviewCreateParams {
     void* engine;            // filled in by the engine
     HWND header;             // the header pane shown on each page, or 0

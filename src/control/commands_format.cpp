@@ -42,7 +42,7 @@ struct TabTable {
     UniqueGlobal block;
     TabTableHeader header{};
     // Entries copied out of the block, so nothing points into it.
-    TabEntry entries[TAB_LIST_MAX_ENTRIES];
+    TabEntry entries[TAB_LIST_MAX_ENTRIES]{};
 };
 
 bool ReadTabTable(const ControlState& s, TabTable& table) {

@@ -21,7 +21,7 @@ constexpr WPARAM SaveOpenMode = 0x1042;  // OF_CREATE | OF_SHARE_DENY_WRITE | OF
 constexpr WPARAM PictureFromFile = 1;
 constexpr UINT StringErrorCaption = 538;
 constexpr UINT StringNoDocumentInField = 539;
-constexpr int BandBody = 1;
+// Any other band, the body (1) among them, pastes into the body.
 constexpr int BandHeader = 2;
 constexpr int BandFooter = 3;
 constexpr WPARAM SplitBody = 0;

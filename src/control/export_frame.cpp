@@ -122,7 +122,7 @@ char* ExportCall::NewResultText(size_t length) {
     return text;
 }
 
-void ExportCall::HandOver(char* text) {
+void ExportCall::HandOver(const char* text) {
     for (int i = 0; i < stringCount_; ++i)
         if (strings_[i] == text) strings_[i] = nullptr;
 }

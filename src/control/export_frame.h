@@ -61,7 +61,7 @@ public:
     // A block of the host's string heap for a result text; null when none can be had.
     char* NewResultText(size_t length);
     // Keeps a fetched string past the call: the host owns it afterwards.
-    void HandOver(char* text);
+    void HandOver(const char* text);
 
 private:
     static constexpr int MaxStrings = 4;

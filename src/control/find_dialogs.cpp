@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/global_block.h"
 #include "binding_ids.h"
 #include "control/command_helpers.h"
 #include "control_ids.h"
@@ -69,15 +70,14 @@ ControlState* DialogState(HWND dialog) {
 }
 
 bool AttachState(HWND dialog, ControlState* s) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DialogPropSize);
+    UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DialogPropSize));
     if (!block) return false;
-    if (void* slot = GlobalLock(block)) {
-        std::memcpy(slot, &s, sizeof s);
-        GlobalUnlock(block);
-    }
-    if (SetPropA(dialog, DialogProp, block)) return true;
-    GlobalFree(block);
-    return false;
+    // The block holds the pointer as StatePropPointer reads it back.
+    void* pointer = s;
+    if (const GlobalBlockLock slot(block.get()); slot) std::memcpy(slot.Data(), &pointer, sizeof pointer);
+    if (!SetPropA(dialog, DialogProp, block.get())) return false;
+    block.release();
+    return true;
 }
 
 void InitControls(HWND dialog, ControlState& s) {

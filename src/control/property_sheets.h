@@ -148,10 +148,10 @@ INT_PTR CALLBACK RTC_DlgSelectedTextProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK RTC_DlgBitmapProc(HWND, UINT, WPARAM, LPARAM);
 int WINAPI RTC_GeneralUpdate(void* sheet);
 int WINAPI RTC_PrintSpecUpdate(void* sheet);
-int WINAPI RTC_PropPtrUpdate(void* pointerPage);
+int WINAPI RTC_PropPtrUpdate(void* block);
 int WINAPI RTC_IFUpdate(void* sheet);
 int WINAPI RTC_ComputeUpdate(void* sheet);
 int WINAPI RTC_SelectedTextUpdate(void* sheet);
 int WINAPI RTC_BitmapUpdate(void* sheet);
-int WINAPI RTC_UtilPropFontUpdate(void* fontPage);
+int WINAPI RTC_UtilPropFontUpdate(void* block);
 }

@@ -102,7 +102,7 @@ void RaiseByRun(Engine& e, Extent& x, const StyleRun& run, FontHalfKind half, ui
         return;
     }
     if (type <= RUN_OBJECT) {
-        ObjectSizes sizes;
+        ObjectSizes sizes{};
         if (!ReadRecord(e.store, run.object, sizes)) return;
         if (printer)
             x.Raise(PrinterFromScreen(sizes.ascent, ratioY), PrinterFromScreen(sizes.descent, ratioY));
@@ -110,7 +110,7 @@ void RaiseByRun(Engine& e, Extent& x, const StyleRun& run, FontHalfKind half, ui
             x.Raise(sizes.ascent, sizes.descent);
         return;
     }
-    FieldHead head;
+    FieldHead head{};
     const int lines = FieldLines(e, run, wrapFields, head);
     if (lines == 0) return;
     if (const FontRecord* font = FontTableGet(e, head.head.font))

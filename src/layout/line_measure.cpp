@@ -18,11 +18,11 @@ TabIndents LayoutIndents(Engine& e, const LineRecord& line) {
     if (table == NullPageHandle) return indents;
     const PageLock block = LockBlock(e.store, table);
     if (!block) return indents;
-    TabTableHeader header;
+    TabTableHeader header{};
     std::memcpy(&header, block.Data(), sizeof header);
     bool left = false, right = false, first = false;
     for (uint8_t i = 0; i < header.count; ++i) {
-        TabEntry entry;
+        TabEntry entry{};
         std::memcpy(&entry, block.Data() + sizeof header + size_t{i} * sizeof entry, sizeof entry);
         // The first marker of each kind counts, as the table's own lookup takes it.
         if (entry.kind == TAB_INDENT_LEFT && !left) indents.left = entry.position, left = true;

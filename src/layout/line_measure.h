@@ -39,8 +39,8 @@ struct RunWalkState {
     uint16_t lastFont = 0;  // the font of the last text-like run
 };
 
-// Measures the line's runs in Plain mode from `from` for at most `count` bytes.
-RunWalkState LayoutMeasureBytes(const MeasureLine& m, RunWalkState from, uint32_t count);
+// Measures the line's runs in Plain mode from `state` for at most `count` bytes.
+RunWalkState LayoutMeasureBytes(const MeasureLine& m, RunWalkState state, uint32_t count);
 
 // A blank's widths in a font index; 0 outside the table.
 Widths LayoutBlankWidths(Engine& e, uint16_t font);

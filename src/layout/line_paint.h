@@ -43,8 +43,8 @@ private:
 
 struct PaintContext {
     Engine& e;
-    HDC dc;
-    RECT clip;  // logical units
+    HDC dc = nullptr;
+    RECT clip{};  // logical units
     ViewBrush background;
     RunFonts& fonts;
 };

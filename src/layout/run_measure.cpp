@@ -228,13 +228,13 @@ int32_t TabMeasureSegment(const MeasureLine& m, const StyleRun& tab, RunStartAt 
     const int32_t x = at.printerX;
     if (const PageHandle table = LineTabTable(m.line); table != NullPageHandle) {
         if (const PageLock block = LockBlock(m.e.store, table)) {
-            TabTableHeader header;
+            TabTableHeader header{};
             std::memcpy(&header, block.Data(), sizeof header);
             std::optional<int32_t> margin;
             int columnStops = 0;
             const uint8_t marker = size_t{at.offset} < m.text.size() ? m.text[at.offset] : 0;
             for (uint8_t i = 0; i < header.count; ++i) {
-                TabEntry entry;
+                TabEntry entry{};
                 std::memcpy(&entry, block.Data() + sizeof header + size_t{i} * sizeof entry, sizeof entry);
                 const int32_t stop = entry.position;
                 if (entry.kind == TAB_INDENT_LEFT) margin = stop;
@@ -276,7 +276,7 @@ int32_t TabMeasureSegment(const MeasureLine& m, const StyleRun& tab, RunStartAt 
 Widths RunWidthObject(Engine& e, uint32_t ratioX, const StyleRun& run) {
     const PageLock record = LockBlock(e.store, run.object);
     if (!record) return {};
-    ObjectHead head;
+    ObjectHead head{};
     std::memcpy(&head, record.Data(), sizeof head);
     return {head.width, PrinterFromScreen(head.width, ratioX)};
 }
@@ -284,7 +284,7 @@ Widths RunWidthObject(Engine& e, uint32_t ratioX, const StyleRun& run) {
 Widths RunMeasureField(Engine& e, uint32_t ratioX, const StyleRun& run) {
     const PageLock record = LockBlock(e.store, run.object);
     if (!record) return {};
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, record.Data(), sizeof head);
     const auto flags = Flags<FieldFlag>::FromWord(head.flags);
     if (!flags.Has(FieldFlag::ShowsData) || flags.Has(FieldFlag::FixedWidth))

@@ -26,7 +26,7 @@ public:
     // ViewProgressStep.
     void Step(unsigned percent);
     // A text of the operation's own in place of the percentage.
-    void ShowText(const char* text);
+    void ShowText(const char* shown);
 
     // Every `step` of `total` items, the share done; a step of 0 updates about a hundred
     // times in all.

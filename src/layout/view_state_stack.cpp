@@ -108,7 +108,7 @@ bool ViewStateStack::Push(const ViewState& state) {
 
 bool ViewStateStack::Pop(ViewState& state) {
     if (states_.empty()) return false;
-    state = std::move(states_.back());
+    state = states_.back();
     states_.pop_back();
     return true;
 }

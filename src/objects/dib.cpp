@@ -135,7 +135,7 @@ HPALETTE DibCreatePalette(std::span<const uint8_t> packed) {
         if (uint64_t{DibInfoHeaderBytes} + uint64_t{colors} * 4 > packed.size()) return nullptr;
         palette->palNumEntries = static_cast<WORD>(colors);
         for (uint32_t i = 0; i < colors; ++i) {
-            const uint8_t* quad = packed.data() + DibInfoHeaderBytes + 4 * i;
+            const uint8_t* quad = packed.data() + DibInfoHeaderBytes + size_t{4} * i;
             palette->palPalEntry[i] = {quad[2], quad[1], quad[0], 0};
         }
     } else if (info->bitCount == 24) {
@@ -198,7 +198,7 @@ HGLOBAL DibFromBitmap(HBITMAP bitmap) {
     RealizePalette(screen.get());
     auto* bmi = reinterpret_cast<BITMAPINFO*>(bytes.data());
     const int rows = GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(info.height),
-                               bytes.data() + DibInfoHeaderBytes + colors * 4, bmi, DIB_RGB_COLORS);
+                               bytes.data() + DibInfoHeaderBytes + size_t{colors} * 4, bmi, DIB_RGB_COLORS);
     if (previous) SelectPalette(screen.get(), previous, FALSE);
     if (rows != info.height) return nullptr;
     // GetDIBits may set the header's size or colour count its own way.

@@ -299,7 +299,7 @@ size_t PictFindMetaRecord(std::span<const uint8_t> bits, uint16_t function, std:
         if (ReadU16(bits, static_cast<size_t>(at + 4)) == function) {
             const uint32_t count = std::min<uint32_t>(words - 3, 3);
             for (uint32_t i = 0; i < count; ++i)
-                params[i] = ReadU16(bits, static_cast<size_t>(at + 6 + 2 * i));
+                params[i] = ReadU16(bits, static_cast<size_t>(at + 6 + uint64_t{2} * i));
             return static_cast<size_t>(at);
         }
         at += length;

@@ -61,7 +61,7 @@ bool WriteHead(Engine& e, PageHandle record, const FieldHead& head) {
 std::string OwnText(Engine& e, PageHandle record) {
     const PageLock lock = LockBlock(e.store, record);
     if (!lock) return {};
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     const size_t room = lock.Size() > sizeof head ? lock.Size() - sizeof head : 0;
     return {reinterpret_cast<const char*>(lock.Data() + sizeof head), std::min<size_t>(head.nameLen, room)};
@@ -69,7 +69,7 @@ std::string OwnText(Engine& e, PageHandle record) {
 
 // Gives a record a new own text, resizing it; the run's handle follows a moved block.
 bool SetOwnText(Engine& e, const CaretObject& at, std::string_view text) {
-    FieldHead head;
+    FieldHead head{};
     if (!ReadHead(e, at.record, head)) return false;
     PageHandle record = at.record;
     if (text.size() != head.nameLen) {
@@ -157,7 +157,7 @@ bool FieldSetFlagsList(Engine& e, std::optional<std::vector<uint16_t>> ids, uint
     for (LineWalker walk(e, first); walk; walk.Next()) {
         for (RunWalker run(e, *walk); run; run.Next()) {
             if (run->type < RUN_FIELD || !Listed(*ids, run->type)) continue;
-            FieldHead head;
+            FieldHead head{};
             if (!ReadHead(e, run->object, head)) continue;
             const MergedFlags merged =
                 FieldMergeFlags(head.flags, (walk->flags & CollapsedBit) != 0, word, mode, walk.IsLast());
@@ -177,7 +177,7 @@ bool FieldSetFlagsList(Engine& e, std::optional<std::vector<uint16_t>> ids, uint
 
 LRESULT SetCurrentFlags(Engine& e, uint16_t word, FlagMerge mode) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head)) return 0;
     DocMarkModified(e);
     auto line = LockLine(e, e.rec.CaretLineRef);
@@ -227,7 +227,7 @@ public:
 
     bool Accept(const LineRecord& line, const FieldSpot& spot) const {
         if (ids_ && !Listed(*ids_, spot.type)) return false;
-        FieldHead head;
+        FieldHead head{};
         if (!ReadHead(e_, spot.record, head)) return false;
         const EngineRecord& rec = e_.rec;
         if ((options_ & LOCATE_INPUT) && !rec.Modes.Has(Mode::FieldAttributes) &&
@@ -291,7 +291,7 @@ std::optional<FoundField> FieldFind(Engine& e, uint8_t options, const std::vecto
                                       [&](const FieldSpot& s) { return s.column == caret; });
     bool skipStart = false;
     if (startAt != startSpots.end()) {
-        FieldHead head;
+        FieldHead head{};
         const bool disabled = ReadHead(e, startAt->record, head) && !Has(head.flags, FieldFlag::Enabled);
         skipStart = rec.CaretRunType == startAt->type ||
                     (disabled && rec.CaretRunType < RUN_FIELD && !rec.Options.Has(Option::FieldsAllEnabled));
@@ -353,7 +353,7 @@ void FieldSetSizeList(Engine& e, std::span<const uint16_t> ids, int32_t width, b
     for (LineWalker walk(e, first); walk; walk.Next()) {
         for (RunWalker run(e, *walk); run; run.Next()) {
             if (run->type < RUN_FIELD || !Listed(ids, run->type)) continue;
-            FieldHead head;
+            FieldHead head{};
             if (!ReadHead(e, run->object, head) || !SettableWidth(head.flags)) continue;
             head.head.width = stored;
             WriteHead(e, run->object, head);
@@ -369,7 +369,7 @@ void FieldSetSizeList(Engine& e, std::span<const uint16_t> ids, int32_t width, b
 
 bool FieldSetCurrentText(Engine& e, uint16_t length, const char* text, bool ownText) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head)) return false;
     const size_t size = !text ? 0 : length == LengthToNul ? std::strlen(text) : length;
     // A store that fails is reported, so that the editor keeps the typed text.
@@ -393,7 +393,7 @@ LRESULT FieldDeleteMessage(Engine& e, WPARAM wParam, LPARAM) {
     if (!run) return 0;
     if (!run->HasNext()) {
         // The line's last run stays, an empty text run with the field's look.
-        FieldHead head;
+        FieldHead head{};
         if (!ReadHead(e, at->record, head)) return 0;
         e.store.Free(at->record);
         run->type = RUN_TEXT;
@@ -419,7 +419,7 @@ LRESULT FieldDeleteMessage(Engine& e, WPARAM wParam, LPARAM) {
 LRESULT FieldGetTextMessage(Engine& e, WPARAM, LPARAM buffer) {
     if (!e.rec.States.Has(State::DocUsable)) return NoField;
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head)) return NoField;
     auto* out = reinterpret_cast<char*>(buffer);
     if (Has(head.flags, FieldFlag::ShowsData)) {
@@ -429,14 +429,16 @@ LRESULT FieldGetTextMessage(Engine& e, WPARAM, LPARAM buffer) {
         return static_cast<LRESULT>(data.size() + 1);
     }
     const std::string own = OwnText(e, at->record);
-    if (out && !own.empty()) std::memcpy(out, own.data(), own.size());
+    // Counted bytes without a terminator, as many as the length message answers.
+    if (out && !own.empty())
+        std::memcpy(out, own.data(), own.size());  // NOLINT(bugprone-not-null-terminated-result)
     return static_cast<LRESULT>(own.size());
 }
 
 LRESULT FieldGetTextLengthMessage(Engine& e, WPARAM, LPARAM) {
     if (!e.rec.States.Has(State::DocUsable)) return NoField;
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head)) return NoField;
     if (!Has(head.flags, FieldFlag::ShowsData)) return head.nameLen;
     std::string data;
@@ -445,7 +447,7 @@ LRESULT FieldGetTextLengthMessage(Engine& e, WPARAM, LPARAM) {
 
 LRESULT FieldGetFlagsMessage(Engine& e, WPARAM, LPARAM) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     return at && ReadHead(e, at->record, head) ? head.flags : NoFieldFlags;
 }
 
@@ -506,7 +508,7 @@ LRESULT FieldShowNumbersMessage(Engine& e, WPARAM on, LPARAM) {
 
 LRESULT FieldFillMessage(Engine& e, WPARAM character, LPARAM) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head)) return 0;
     const char fill = static_cast<char>(character);
     const uint32_t each = TextWidth(e, head.head.font, {&fill, 1});
@@ -523,7 +525,7 @@ LRESULT FieldFillMessage(Engine& e, WPARAM character, LPARAM) {
 
 LRESULT FieldGetSizeMessage(Engine& e, WPARAM, LPARAM) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head) || !SettableWidth(head.flags)) return NoField;
     const ObjectScale s = ObjectPrinterScale(e);
     return static_cast<LRESULT>(ScaleTruncated(head.head.width, e.rec.UnitsPerInch, s.dpiX));
@@ -531,7 +533,7 @@ LRESULT FieldGetSizeMessage(Engine& e, WPARAM, LPARAM) {
 
 LRESULT FieldSetSizeMessage(Engine& e, WPARAM width, LPARAM) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head) || !SettableWidth(head.flags)) return 0;
     const ObjectScale s = ObjectPrinterScale(e);
     head.head.width = static_cast<uint16_t>(
@@ -557,7 +559,7 @@ LRESULT FieldSetSizeListMessage(Engine& e, WPARAM width, LPARAM list) {
 
 LRESULT FieldGetNumberMessage(Engine& e, WPARAM, LPARAM) {
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head) || Has(head.flags, FieldFlag::ShowsData)) return NoFieldNumber;
     return head.number;
 }
@@ -565,7 +567,7 @@ LRESULT FieldGetNumberMessage(Engine& e, WPARAM, LPARAM) {
 LRESULT FieldSetNumberMessage(Engine& e, WPARAM number, LPARAM) {
     DocMarkModified(e);
     const auto at = FieldAtCaret(e);
-    FieldHead head;
+    FieldHead head{};
     if (!at || !ReadHead(e, at->record, head) || Has(head.flags, FieldFlag::ShowsData)) return 0;
     head.number = LOBYTE(number);
     return WriteHead(e, at->record, head) ? 1 : 0;

@@ -55,7 +55,7 @@ bool ReadLine(Engine& e, LineRef ref, LineFacts& facts) {
 
 std::string FieldOwnText(Engine& e, PageHandle record) {
     const PageLock lock = LockBlock(e.store, record);
-    FieldHead head;
+    FieldHead head{};
     if (!lock || lock.Size() < sizeof head) return {};
     std::memcpy(&head, lock.Data(), sizeof head);
     const size_t held = std::min<size_t>({head.nameLen, lock.Size() - sizeof head, MaxReportedText});
@@ -64,7 +64,7 @@ std::string FieldOwnText(Engine& e, PageHandle record) {
 
 uint16_t PictureSizeMode(Engine& e, PageHandle record) {
     const PageLock lock = LockBlock(e.store, record);
-    PictureObject picture;
+    PictureObject picture{};
     if (!lock || lock.Size() < sizeof picture) return PICT_ORIGINAL;
     std::memcpy(&picture, lock.Data(), sizeof picture);
     return picture.sizeMode;

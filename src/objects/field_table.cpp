@@ -33,7 +33,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(lock_); }
     size_t Count() const { return count_; }
     FieldTableEntry At(size_t i) const {
-        FieldTableEntry entry;
+        FieldTableEntry entry{};
         std::memcpy(&entry, lock_.Data() + i * FieldTableEntryBytes, sizeof entry);
         return entry;
     }
@@ -273,7 +273,7 @@ void ReadOwnText(const PageLock& lock, const FieldHead& head, std::string& text)
 bool FieldOwnText(Engine& e, PageHandle record, std::string& text) {
     const PageLock lock = LockBlock(e.store, record);
     if (!lock) return false;
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     ReadOwnText(lock, head, text);
     return true;
@@ -282,7 +282,7 @@ bool FieldOwnText(Engine& e, PageHandle record, std::string& text) {
 bool FieldShownText(Engine& e, uint16_t id, PageHandle record, std::string& text) {
     const PageLock lock = LockBlock(e.store, record);
     if (!lock) return false;
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     const auto flags = Flags<FieldFlag>::FromWord(head.flags);
     if (e.rec.Modes.Has(Mode::FieldAttributes) && !flags.Has(FieldFlag::ShowsData)) {

@@ -156,13 +156,13 @@ bool FrameCompute(Engine& e) {
     if (!at) return false;
     RECT r{rec.CaretX, rec.CaretY, rec.CaretX, rec.CaretY};
     if (at->type <= RUN_OBJECT) {
-        ObjectBox box;
+        ObjectBox box{};
         if (!Read(e, at->record, box)) return false;
         r.top += DropBelowLineTop(CaretLineAscent(e), box.ascent);
         r.right = r.left + box.head.width;
         r.bottom = r.top + box.ascent + box.descent;
     } else {
-        FieldHead field;
+        FieldHead field{};
         if (!Read(e, at->record, field)) return false;
         const auto flags = Flags<FieldFlag>::FromWord(field.flags);
         if (flags.Has(FieldFlag::ShowsData) && !flags.Has(FieldFlag::FixedWidth)) return false;
@@ -291,7 +291,7 @@ bool FrameApplyResize(Engine& e) {
     const auto at = ObjectAtCaret(e, RUN_SEGMENT, 0xFFFF);
     if (!at) return false;
     if (at->type >= RUN_FIELD) {
-        FieldHead field;
+        FieldHead field{};
         if (!Read(e, at->record, field)) return false;
         const auto flags = Flags<FieldFlag>::FromWord(field.flags);
         if (flags.Has(FieldFlag::ShowsData) && !flags.Has(FieldFlag::FixedWidth)) return false;
@@ -314,7 +314,7 @@ bool FrameApplyResize(Engine& e) {
         const PageLock lock = LockBlock(e.store, at->record);
         if (!lock) return false;
         if (at->type == RUN_PICTURE) {
-            PictureObject picture;
+            PictureObject picture{};
             std::memcpy(&picture, lock.Data(), sizeof picture);
             ObjectBox box{picture.head, picture.ascent, picture.descent};
             int16_t cropX = picture.cropX, cropY = picture.cropY;
@@ -326,7 +326,7 @@ bool FrameApplyResize(Engine& e) {
             picture.cropY = cropY;
             std::memcpy(lock.Data(), &picture, sizeof picture);
         } else {
-            ObjectBox box;
+            ObjectBox box{};
             std::memcpy(&box, lock.Data(), sizeof box);
             ResizeBox(e, box, nullptr, nullptr, false);
             std::memcpy(lock.Data(), &box, sizeof box);

@@ -36,7 +36,7 @@ inline std::optional<CaretObject> PictureAtCaret(Engine& e) {
 inline std::optional<CaretObject> FieldAtCaret(Engine& e) { return ObjectAtCaret(e, RUN_FIELD, 0xFFFF); }
 
 // Puts the caret on a column of a line, without a selection, and keeps it in the view.
-void ObjectPlaceCaret(Engine& e, LineRef line, uint32_t number, uint16_t column);
+void ObjectPlaceCaret(Engine& e, LineRef target, uint32_t number, uint16_t column);
 
 // Deals with a selection before an object takes the caret's place, as typing does; false
 // refuses the insertion. Then marks the document modified.

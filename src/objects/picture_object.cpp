@@ -176,7 +176,7 @@ bool AskActivePane(Engine& e, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 template <class Change>
 bool ChangeCaretPicture(Engine& e, Change change) {
     const auto at = PictureAtCaret(e);
-    PictureObject picture;
+    PictureObject picture{};
     if (!at || !ReadPicture(e, at->record, picture)) return false;
     DocMarkModified(e);
     change(picture);
@@ -187,7 +187,7 @@ bool ChangeCaretPicture(Engine& e, Change change) {
 
 std::optional<PictureObject> CaretPicture(Engine& e) {
     const auto at = PictureAtCaret(e);
-    PictureObject picture;
+    PictureObject picture{};
     if (!at || !ReadPicture(e, at->record, picture)) return std::nullopt;
     return picture;
 }
@@ -388,7 +388,7 @@ RECT PictGetDrawRect(const RECT& box, const PictureObject* p) {
 }
 
 void PictDraw(Engine& e, HDC dc, const RECT& box, PageHandle record, HBRUSH background) {
-    PictureObject p;
+    PictureObject p{};
     if (EmptyBox(box) || !ReadPicture(e, record, p)) return;
     const RECT drawRect = PictGetDrawRect(box, &p);
     const auto metafile = HandleFor<HMETAFILE>(p.metafile);

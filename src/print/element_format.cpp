@@ -82,7 +82,7 @@ struct ObjectExtent {
 ObjectExtent ObjectHeights(Engine& e, PageHandle record, uint32_t ratioY) {
     const PageLock block = LockBlock(e.store, record);
     if (!block) return {};
-    ObjectHead head;
+    ObjectHead head{};
     uint16_t ascent = 0;
     uint16_t descent = 0;
     std::memcpy(&head, block.Data(), sizeof head);
@@ -94,7 +94,7 @@ ObjectExtent ObjectHeights(Engine& e, PageHandle record, uint32_t ratioY) {
 HANDLE EmbeddedObjectHandle(Engine& e, PageHandle record) {
     const PageLock block = LockBlock(e.store, record);
     if (!block || block.Size() < sizeof(EmbeddedObjectRecord)) return nullptr;
-    EmbeddedObjectRecord object;
+    EmbeddedObjectRecord object{};
     std::memcpy(&object, block.Data(), sizeof object);
     return HandleFor<HANDLE>(object.value);
 }

@@ -267,7 +267,7 @@ void PlayLineObject(Engine& e, const PrintState& ps, const PageElement& el) {
     for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegmentChain; ++count) {
         const PageLock lock = LockBlock(e.store, segment);
         if (!lock || lock.Size() < sizeof(SegmentHead)) return;
-        SegmentHead line;
+        SegmentHead line{};
         std::memcpy(&line, lock.Data(), sizeof line);
         if (line.kind == SEGMENT_LINE) {
             MoveToEx(dc, left + line.x1, top + line.y1, nullptr);

@@ -16,7 +16,7 @@ void PrnEnd(Engine& e);
 // Begin, the page loop, end; false when nothing could be printed or the job failed.
 bool PrnPrintRange(Engine& e, PrintRangeInfo& range);
 // The whole document between STARTDOC and ENDDOC; with the dialog, inside a job.
-bool PrnPrintDocument(Engine& e, bool withDialog, PrintRangeInfo* range);
+bool PrnPrintDocument(Engine& e, bool withDialog, PrintRangeInfo* given);
 
 LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam);     // VXM_PRINTCMD
 LRESULT PrnMsgFormatPage(Engine& e, WPARAM wParam, LPARAM lParam);   // VXM_FORMATPAGE

@@ -35,5 +35,5 @@ LRESULT PreviewMsgShowEx(Engine& e, WPARAM wParam, LPARAM lParam);  // VXM_SHOWP
 
 extern "C" LRESULT CALLBACK VXPreviewWndFn(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 extern "C" LRESULT CALLBACK VXPreviewMonitorWndFn(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-extern "C" INT_PTR CALLBACK VXPreviewPanelWndFn(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK VXPreviewPanelWndFn(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 extern "C" LRESULT CALLBACK VXPreviewEditWndFn(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);

@@ -200,8 +200,9 @@ void SetPageButtons(HWND panel, PreviewState& state) {
     for (int i = 0; i < 2; ++i) {
         ButtonTableEntry& b = table.buttons[i];
         b.flags = BTN3F_ENABLED;
-        b.image = static_cast<uint32_t>(HandleToULong(state.bitmaps[2 * i]));
-        b.disabledImage = static_cast<uint32_t>(HandleToULong(state.bitmaps[2 * i + 1]));
+        const auto pair = static_cast<size_t>(i) * 2;  // enabled, then disabled
+        b.image = static_cast<uint32_t>(HandleToULong(state.bitmaps[pair]));
+        b.disabledImage = static_cast<uint32_t>(HandleToULong(state.bitmaps[pair + 1]));
         b.imageAlign = PageButtonAlign;
         b.textAlign = PageButtonAlign;
     }

@@ -174,7 +174,7 @@ LRESULT CALLBACK EngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             const int from = std::min(s.anchor, s.caret);
             const int to = std::max(s.anchor, s.caret);
             if (from == to || !lParam) return 0;
-            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(to - from + 1));
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(to - from) + 1);
             auto* bytes = static_cast<char*>(GlobalLock(block));
             std::memcpy(bytes, s.text.data() + from, static_cast<size_t>(to - from));
             bytes[to - from] = '\0';

@@ -120,5 +120,5 @@ TEST_CASE("a thousand controls made, used and destroyed leave the process as the
     CHECK(after.atoms == before.atoms);
     CHECK(after.files == before.files);
     MESSAGE("private bytes before " << before.bytes << ", after " << after.bytes);
-    if (before.bytes && after.bytes) CHECK(after.bytes < before.bytes + 4 * 1024 * 1024);
+    if (before.bytes && after.bytes) CHECK(after.bytes < before.bytes + size_t{4} * 1024 * 1024);
 }

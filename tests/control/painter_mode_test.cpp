@@ -43,8 +43,7 @@ TEST_CASE("painter clicks mark the painter's object and fill one click record un
     REQUIRE(first);
     ClickRecord record{};
     std::memcpy(&record, first, sizeof record);
-    HWND owner = nullptr;
-    std::memcpy(&owner, &record.control, sizeof owner);
+    const HWND owner = record.control;
     CHECK(owner == control.Handle());
     // Packed fields go through locals: the checks bind references.
     const uint32_t inField = record.inField;

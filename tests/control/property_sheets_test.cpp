@@ -247,7 +247,7 @@ private:
         constexpr int MessageText = 0xFFFF;
         char text[256] = {};
         GetDlgItemTextA(box, MessageText, text, sizeof text);
-        texts_.push_back(text);
+        texts_.emplace_back(text);
         SendMessageA(box, WM_COMMAND, IDOK, 0);
     }
     static inline std::vector<std::string> texts_;

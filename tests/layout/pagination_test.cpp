@@ -145,8 +145,10 @@ TEST_CASE("a hard page break starts the next page with nothing used") {
 TEST_CASE("the printer's resolution decides the breaks") {
     // The same body of 1.5 inches at 600 dpi, and half as many pixels at 300 dpi: text
     // measured at either resolution puts the same lines on a page as its heights allow.
-    for (auto [device, body] :
+    for (const auto& run :
          {std::pair{kvrtc::test::Printer600, 900}, std::pair{kvrtc::test::Printer300, 450}}) {
+        const auto device = run.first;
+        const int body = run.second;
         CAPTURE(device);
         PagedDoc paged(device);
         paged.Lines(40);

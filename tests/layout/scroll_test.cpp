@@ -386,10 +386,12 @@ TEST_CASE("page-view scrolling takes an open field editor along with its text") 
         return area;
     };
     const RECT opened = editorAt();
-    for (const auto& [msg, code] : {std::pair{WM_VSCROLL, SB_LINEDOWN}, std::pair{WM_VSCROLL, SB_LINEDOWN},
-                                    std::pair{WM_VSCROLL, SB_PAGEDOWN}, std::pair{WM_HSCROLL, SB_LINERIGHT},
-                                    std::pair{WM_VSCROLL, SB_PAGEUP}, std::pair{WM_HSCROLL, SB_PAGELEFT},
-                                    std::pair{WM_VSCROLL, SB_LINEUP}}) {
+    for (const auto& scroll : {std::pair{WM_VSCROLL, SB_LINEDOWN}, std::pair{WM_VSCROLL, SB_LINEDOWN},
+                               std::pair{WM_VSCROLL, SB_PAGEDOWN}, std::pair{WM_HSCROLL, SB_LINERIGHT},
+                               std::pair{WM_VSCROLL, SB_PAGEUP}, std::pair{WM_HSCROLL, SB_PAGELEFT},
+                               std::pair{WM_VSCROLL, SB_LINEUP}}) {
+        const auto msg = scroll.first;
+        const auto code = scroll.second;
         CAPTURE(msg);
         CAPTURE(code);
         SendMessageA(view.Handle(), msg, MAKEWPARAM(code, 0), 0);

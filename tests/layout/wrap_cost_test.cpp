@@ -24,6 +24,7 @@ constexpr uint16_t RunBytes = 10;
 uint64_t WrapVisits(size_t bytes, int sizes) {
     test::LayoutBed bed;
     std::vector<uint16_t> fonts;
+    fonts.reserve(static_cast<size_t>(sizes));
     for (int i = 0; i < sizes; ++i) fonts.push_back(bed.Font("Arial", static_cast<uint16_t>(120 - 4 * i)));
     const uint16_t small = bed.Font("Courier New", 24, test::Italic);
     std::string text;
@@ -76,7 +77,7 @@ TEST_CASE("a paragraph whose height falls through many font sizes keeps exact he
     // Enough sizes to pass what the tail's heights keep, so that they are measured run by run.
     for (const int sizes : {12, 24}) {
         CAPTURE(sizes);
-        WrapVisits(4 * 1024, sizes);
+        WrapVisits(size_t{4} * 1024, sizes);
     }
 }
 

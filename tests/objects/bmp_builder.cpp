@@ -36,6 +36,7 @@ std::vector<uint8_t> Row(const BmpSpec& s, int y) {
     for (int x = 0; x < s.width; ++x) {
         const COLORREF c = QuadrantColor(s, x, y);
         const uint8_t r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        const auto at = static_cast<size_t>(x);
         switch (s.bitCount) {
             case 1:
                 if (IndexOf(s, x, y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
@@ -50,25 +51,25 @@ std::vector<uint8_t> Row(const BmpSpec& s, int y) {
                 const uint16_t v = s.compression == BI_BITFIELDS
                                        ? static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3))
                                        : static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-                row[2 * x] = static_cast<uint8_t>(v);
-                row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+                row[2 * at] = static_cast<uint8_t>(v);
+                row[2 * at + 1] = static_cast<uint8_t>(v >> 8);
                 break;
             }
             case 24:
-                row[3 * x] = b;
-                row[3 * x + 1] = g;
-                row[3 * x + 2] = r;
+                row[3 * at] = b;
+                row[3 * at + 1] = g;
+                row[3 * at + 2] = r;
                 break;
             case 32:
                 // With bit fields the channels sit as the masks below say: red low.
                 if (s.compression == BI_BITFIELDS) {
-                    row[4 * x] = r;
-                    row[4 * x + 1] = g;
-                    row[4 * x + 2] = b;
+                    row[4 * at] = r;
+                    row[4 * at + 1] = g;
+                    row[4 * at + 2] = b;
                 } else {
-                    row[4 * x] = b;
-                    row[4 * x + 1] = g;
-                    row[4 * x + 2] = r;
+                    row[4 * at] = b;
+                    row[4 * at + 1] = g;
+                    row[4 * at + 2] = r;
                 }
                 break;
         }

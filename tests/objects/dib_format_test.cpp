@@ -30,8 +30,7 @@ void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data
 // Draws the packed DIB 1:1 into a 32-bit memory bitmap and answers the colour at a point.
 class Drawn {
 public:
-    explicit Drawn(const std::vector<uint8_t>& packed, int width, int height)
-        : width_(width), height_(height) {
+    explicit Drawn(const std::vector<uint8_t>& packed, int width, int height) {
         const WindowDC screen(nullptr);
         dc_.reset(CreateCompatibleDC(screen.get()));
         bitmap_.reset(CreateCompatibleBitmap(screen.get(), width, height));
@@ -46,7 +45,6 @@ public:
     COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y) & 0xFFFFFF; }
 
 private:
-    int width_, height_;
     UniqueDC dc_;
     UniqueBitmap bitmap_;
     HGDIOBJ selected_ = nullptr;
@@ -60,8 +58,10 @@ void CheckQuadrants(const BmpSpec& spec, const std::vector<uint8_t>& packed) {
     CHECK(info->compression != DIB_BITFIELDS);
     REQUIRE(DibCheckNormalized(packed));
     const Drawn drawn(packed, spec.width, spec.height);
-    for (const auto& [x, y] :
+    for (const auto& point :
          {std::pair{1, 1}, {spec.width - 2, 1}, {1, spec.height - 2}, {spec.width - 2, spec.height - 2}}) {
+        const int x = point.first;
+        const int y = point.second;
         CAPTURE(x);
         CAPTURE(y);
         CHECK(drawn.At(x, y) == QuadrantColor(spec, x, y));
@@ -136,12 +136,12 @@ TEST_CASE("packed DIBs handed in are taken in the same form, or refused when the
 
 TEST_CASE("a BMP file shorter than its image loads with the missing rows zero") {
     auto file = MakeBmp({16, 8, 24, BI_RGB});
-    file.resize(file.size() - 3 * 16 * 4);  // the top four rows
+    file.resize(file.size() - size_t{3} * 16 * 4);  // the top four rows
     const auto packed = DibFromBmpFile(file);
     REQUIRE(packed);
     const size_t bits = 40;
-    CHECK((*packed)[bits + 3 * 16 * 7] == 0);  // the top row: zeros
-    CHECK((*packed)[bits + 2] == 0);           // bottom left: blue, B G R = 255 0 0
+    CHECK((*packed)[bits + size_t{3} * 16 * 7] == 0);  // the top row: zeros
+    CHECK((*packed)[bits + 2] == 0);                   // bottom left: blue, B G R = 255 0 0
     CHECK((*packed)[bits] == 255);
 }
 
@@ -300,7 +300,7 @@ TEST_CASE("a broken metafile ends the record walk instead of looping or overrunn
     PutU32(wide, 6, static_cast<uint32_t>(wide.size() / 2));
     PutU32(wide, first, 10);
     PutU16(wide, first + 4, MetaSetWindowExt);
-    for (uint16_t i = 0; i < 7; ++i) PutU16(wide, first + 6 + 2 * i, static_cast<uint16_t>(i + 1));
+    for (uint16_t i = 0; i < 7; ++i) PutU16(wide, first + 6 + size_t{2} * i, static_cast<uint16_t>(i + 1));
     PutU32(wide, first + 20, 3);  // the end record
     CHECK(PictFindMetaRecord(wide, MetaSetWindowExt, params) == first);
     CHECK(params == std::array<uint16_t, 3>{1, 2, 3});

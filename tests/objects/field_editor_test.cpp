@@ -168,7 +168,7 @@ TEST_CASE("in numbers mode the editor stores an own-text field's number and leav
         REQUIRE(RunFindAtOffset(v.view.E().doc, v.view.E().store, *line, 1, at));
         auto run = LockRun(v.view.E(), at.run);
         const PageLock lock = LockBlock(v.view.E().store, run->object);
-        FieldHead head;
+        FieldHead head{};
         std::memcpy(&head, lock.Data(), sizeof head);
         head.flags = static_cast<uint16_t>(head.flags & ~IFF_TABLEVALUE);
         head.number = 42;

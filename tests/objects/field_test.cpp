@@ -83,14 +83,14 @@ TEST_CASE("fields go in at the caret and show their id's data, \"??\" until it i
     CHECK(f.Rec().CaretRunType == 11);
     CHECK(f.Send(VXM_IFGETMAXINDEX) == 1);
     CHECK(f.Send(VXM_IFGETID, 1) == 11);
-    CHECK(f.FieldText() == std::string("??", 3));  // with its NUL
+    CHECK(f.FieldText() == (std::string("??") + '\0'));  // with its NUL
     CHECK(f.Send(VXM_IFGETTEXTLENGTH) == 2);
     CHECK(f.Send(VXM_IFGETFLAGS) == (IFF_INPUT | IFF_ENABLED | IFF_TABLEVALUE));
     CHECK(FieldFindByName(f.view.E(), "name") == 11);
     CHECK(FieldFindByName(f.view.E(), "OTHER") == 12);
 
     REQUIRE(f.Send(VXM_IFSETDATA, 11, reinterpret_cast<LPARAM>("Smith")) == 1);
-    CHECK(f.FieldText() == std::string("Smith", 6));
+    CHECK(f.FieldText() == (std::string("Smith") + '\0'));
     CHECK(f.Send(VXM_IFSETDATA, 99, reinterpret_cast<LPARAM>("x")) == 0);
     REQUIRE(f.Send(VXM_IFSETDATA, 11, 0) == 1);
     CHECK(f.Send(VXM_IFGETTEXTLENGTH) == 0);
@@ -105,7 +105,7 @@ TEST_CASE("a second field of an id renames its entry and shares its data") {
     CHECK(f.Rec().CaretColumn == 1);  // after the new field
     f.view.PlaceCaret(1, 0);
     CHECK(f.Send(VXM_IFGETMAXINDEX) == 1);
-    CHECK(f.FieldText() == std::string("shared", 7));
+    CHECK(f.FieldText() == (std::string("shared") + '\0'));
     CHECK(FieldFindByName(f.view.E(), "SECOND") == 12);
     CHECK(FieldFindByName(f.view.E(), "FIRST") == 13);
 }
@@ -373,7 +373,7 @@ TEST_CASE("names, new names and the data shared by the body's fields, with word 
     REQUIRE(f.Send(VXM_IFSETCURFLAGS, IFF_MULTILINE) == 1);
     REQUIRE(f.Send(VXM_IFSETDATA, 11, reinterpret_cast<LPARAM>("one\rtwo\rthree")) == 1);
     CHECK(LockLine(f.view.E(), f.view.LineAt(0))->Height() > 2 * before);
-    CHECK(f.FieldText() == std::string("one\rtwo\rthree", 14));
+    CHECK(f.FieldText() == (std::string("one\rtwo\rthree") + '\0'));
 
     f.Send(VXM_SETSHOWFIELDNAMES, 1);
     CHECK(f.Rec().Options.Has(Option::ShowFieldNames));

@@ -76,7 +76,7 @@ void InsertDib(PaintedView& view, size_t line, uint16_t column, uint16_t mode, u
 }
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = OutputPath(name);
+    std::string path = OutputPath(name);
     FILE* file = std::fopen(path.c_str(), "wb");
     REQUIRE(file);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -163,7 +163,7 @@ TEST_CASE("pictures draw scaled, kept to their ratio and cropped, each in its bo
         REQUIRE(RunFindAtOffset(view.E().doc, view.E().store, *line, 1, at));
         auto run = LockRun(view.E(), at.run);
         const PageLock lock = LockBlock(view.E().store, run->object);
-        PictureObject p;
+        PictureObject p{};
         std::memcpy(&p, lock.Data(), sizeof p);
         p.cropX = -16;
         std::memcpy(lock.Data(), &p, sizeof p);
@@ -850,7 +850,9 @@ TEST_CASE(
             CHECK(Pixel(image, box.left + 2, box.bottom - 2) == RGB(255, 255, 255));  // the strip below
         }
         const int64_t shownWidth = box.right - box.left;
-        for (const auto& [qx, qy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+        for (const auto& quarter : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+            const int qx = quarter.first;
+            const int qy = quarter.second;
             CAPTURE(qx);
             CAPTURE(qy);
             CHECK(Pixel(image, static_cast<LONG>(box.left + shownWidth * qx / 4),
@@ -880,7 +882,7 @@ TEST_CASE("a metafile keeps its ratio in size mode 2, and is cropped at its natu
         const auto at = PictureAtCaret(view.E());
         REQUIRE(at);
         const PageLock lock = LockBlock(view.E().store, at->record);
-        PictureObject p;
+        PictureObject p{};
         std::memcpy(&p, lock.Data(), sizeof p);
         p.cropX = -60;
         std::memcpy(lock.Data(), &p, sizeof p);

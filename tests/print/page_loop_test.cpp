@@ -101,7 +101,7 @@ TEST_CASE("a document of several pages prints through the PostScript driver as i
     const uint16_t mono = view.Font("Courier New", 10);
     const uint16_t italic = view.Font("Arial", 12, Italic);
     std::vector<std::string> texts;
-    auto line = [&](std::string text, std::vector<RunSpec> runs, uint16_t flags = ParagraphEnd) {
+    auto line = [&](const std::string& text, std::vector<RunSpec> runs, uint16_t flags = ParagraphEnd) {
         view.Line(text, std::move(runs), flags);
         texts.push_back(text);
     };

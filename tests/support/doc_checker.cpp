@@ -131,7 +131,7 @@ private:
             Problem(Say(who, " names ", pool.name, " ", Name(ref), ", a free slot"));
             return std::nullopt;
         }
-        Record record;
+        Record record{};
         std::memcpy(&record, lock.Data() + ref.offset, sizeof record);
         return record;
     }

@@ -83,8 +83,8 @@ public:
     // The lines in document order, the last line at the end.
     std::vector<LineRef> Lines();
     LineRef LineAt(uint32_t number);
-    std::string Text(LineRef line);
-    std::vector<RunSpec> Runs(LineRef line);
+    std::string Text(LineRef ref);
+    std::vector<RunSpec> Runs(LineRef ref);
     // A record of a type-5-or-above run with the given head, as the object code makes them.
     PageHandle NewObjectRecord(const RunSpec& run);
 

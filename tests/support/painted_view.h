@@ -44,7 +44,7 @@ public:
         return engine_.Send(msg, wParam, lParam);
     }
     // The text a line holds now.
-    std::string Text(LineRef line);
+    std::string Text(LineRef ref);
     LineRef LineAt(size_t number) const { return lines_.at(number); }
 
     Engine& E() { return e_; }

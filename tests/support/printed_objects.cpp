@@ -59,7 +59,7 @@ UniqueGlobal TwoColourDib(int width, int height) {
     uint8_t* pixels = bytes + sizeof header;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = pixels + y * stride + x * 3;
+            uint8_t* p = pixels + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 3;
             const bool left = x < width / 2;
             p[0] = left ? 0 : 255;  // blue
             p[1] = 0;
@@ -105,12 +105,13 @@ void AttachSegments(PaintedView& view, LineRef ref, uint16_t width, uint16_t asc
     Engine& e = view.E();
     // The chain is built from its end, each segment naming the one after it.
     PageHandle next = NullPageHandle;
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    for (size_t i = segments.size(); i-- > 0;) {
+        const SegmentSpec& segment = segments[i];
         const PageHandle block = e.store.Alloc(SegmentBytes);
         REQUIRE(block != NullPageHandle);
         const PageLock lock(e.store, block);
         std::memset(lock.Data(), 0, SegmentBytes);
-        *lock.As<SegmentHead>() = {next, it->kind, 0, it->x1, it->y1, it->x2, it->y2};
+        *lock.As<SegmentHead>() = {next, segment.kind, 0, segment.x1, segment.y1, segment.x2, segment.y2};
         next = block;
     }
     const PageHandle record = e.store.Alloc(sizeof(SegmentObjectHead));

@@ -28,7 +28,7 @@ void AttachMetafile(PaintedView& view, LineRef ref, HMETAFILE metafile, uint16_t
 
 // One segment of a line-segment object, in device pixels from the top left of its box.
 struct SegmentSpec {
-    int16_t x1, y1, x2, y2;
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     uint8_t kind = 0;  // only kind 0 is drawn
 };
 // Puts a line-segment object with these segments behind the line's first run; its size in

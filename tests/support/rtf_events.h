@@ -73,7 +73,7 @@ public:
 
 // Reads `rtf` from memory with the reader alone.
 struct PureRead {
-    rtf::ReadResult result;
+    rtf::ReadResult result{};
     ReaderLog log;
 };
 PureRead ReadPure(std::string_view rtf, const rtf::ReadOptions& options = {});

@@ -77,9 +77,10 @@ bool WindowImage::Save(const std::string& path) const {
     for (int y = height_ - 1; y >= 0; --y) {
         for (int x = 0; x < width_; ++x) {
             const COLORREF c = At(x, y);
-            row[x * 3] = static_cast<char>(GetBValue(c));
-            row[x * 3 + 1] = static_cast<char>(GetGValue(c));
-            row[x * 3 + 2] = static_cast<char>(GetRValue(c));
+            const size_t at = static_cast<size_t>(x) * 3;
+            row[at] = static_cast<char>(GetBValue(c));
+            row[at + 1] = static_cast<char>(GetGValue(c));
+            row[at + 2] = static_cast<char>(GetRValue(c));
         }
         out.write(row.data(), static_cast<std::streamsize>(row.size()));
     }

@@ -47,7 +47,7 @@ public:
     HeldKeys& operator=(const HeldKeys&) = delete;
 
 private:
-    BYTE saved_[256];
+    BYTE saved_[256]{};
 };
 
 }  // namespace kvrtc::test
