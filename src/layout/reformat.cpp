@@ -91,9 +91,14 @@ private:
             case Driver::All:
                 return current_ == LastLineRef;
             case Driver::Range:
-                return current_ == LastLineRef || bp_.LineNo > rangeLast_;
+                return current_ == LastLineRef || bp_.LineNo > RangeLastNow();
         }
         return true;
+    }
+    // The number the range's last line has now, after the lines that breaking the
+    // paragraphs before it added or removed.
+    int64_t RangeLastNow() const {
+        return int64_t{rangeLast_} + int64_t{e_.rec.LineCount} - int64_t{startLineCount_};
     }
     // Moves on to the line after the current one.
     void Advance(LineRef next) {
@@ -114,6 +119,7 @@ private:
     LineRef current_{};
     uint16_t page_ = 0;
     uint32_t rangeLast_ = 0;
+    uint32_t startLineCount_ = 0;  // the range's last line moves with the lines the pass adds or joins
     bool firstChanged_ = false;
     uint32_t firstLine_ = 0;
     uint16_t firstPage_ = 0;
@@ -234,6 +240,7 @@ bool Pass::Run(LineRef start, uint32_t lineNo, uint16_t page, uint32_t rangeLast
     bp_.LineNo = lineNo;
     page_ = page;
     rangeLast_ = rangeLast;
+    startLineCount_ = e_.rec.LineCount;
     bool indentsRead = false;
     for (;;) {
         if (progress_) progress_->Count(linesPassed_++, e_.rec.LineCount, progressStep_);

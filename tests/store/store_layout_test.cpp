@@ -190,6 +190,23 @@ TEST_CASE("a larger size over the lines above the caret moves the caret's row do
     CHECK_DOC_SOUND(w.e(), {.heights = true});
 }
 
+TEST_CASE("a larger size over several wrapped paragraphs re-breaks every one of them") {
+    std::string paragraph;
+    for (int i = 0; i < 6; ++i) paragraph += "alpha beta gamma delta epsilon ";
+    const std::string text = paragraph + "\r\n" + paragraph + "\r\n" + paragraph;
+    Window w(true, text.c_str());
+    w.Send(VXM_SELECTALL);
+    CharFormat format{};
+    format.size = 36 * 4;
+    format.font.lfHeight = format.size;
+    REQUIRE(w.Send(VXM_SETCHARFORMAT, VXCF_SIZE | VXCF_UNIT_POINTS, reinterpret_cast<LPARAM>(&format)) == 1);
+    // The first paragraphs gained lines; the last one was still inside the range.
+    const uint32_t lines = w.rec().LineCount;
+    w.Send(VXM_REFORMATALL);
+    CHECK(w.rec().LineCount == lines);
+    CHECK_DOC_SOUND(w.e(), {.heights = true});
+}
+
 TEST_CASE("an open preview takes the shape of the paper after a change of printer") {
     Window w(false, "page");
     REQUIRE(w.Send(VXM_SHOWPREVIEW) == 1);
