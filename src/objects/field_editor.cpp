@@ -306,6 +306,13 @@ void FieldEditPaintLine(Engine& e, bool redraw, bool relayout) {
 bool FieldEditFinish(Engine& e, bool repaint) {
     EngineRecord& rec = e.rec;
     if (!rec.States.Has(State::FieldEditorOpen)) return true;
+    // Messages sent to this window itself may have moved the caret off the field, or
+    // removed it: its text has nowhere to go, and an editor left open would refuse
+    // every later command.
+    if (!CaretField(e)) {
+        FieldEditCancel(e);
+        return true;
+    }
     bool relayout = false;
     if (!FieldEditCommit(e, relayout)) return false;
     FieldEditEnd(e, true);

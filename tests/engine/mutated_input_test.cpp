@@ -283,3 +283,27 @@ TEST_CASE("mutated RTF, native images and payloads leave the library's window wo
     }
     MESSAGE("fed " << fed << " mutated inputs from seed " << seed);
 }
+
+// Found by the long pass: keys sent to the window itself moved the caret off the field whose
+// editor a keystroke had opened, and the editor, unable to store its text, stayed open and
+// refused every later save, text and paste.
+TEST_CASE("a field editor whose field the caret left closes when a command needs the document") {
+    Editor editor;
+    HGLOBAL block = BlockOf(BytesOf("{\\rtf1\\ansi {\\field{\\*\\fldinst NAME}{\\fldrslt Smith}} and more}"));
+    REQUIRE(editor.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block)) == 1);
+    GlobalFree(block);
+    editor.Send(VXM_SETCARETPOS, 0, 0);
+    editor.Send(WM_CHAR, 'j');
+    REQUIRE(editor.Send(VXM_ISFIELDEDITING) != 0);
+    editor.Send(WM_KEYDOWN, VK_END);
+    editor.Send(WM_KEYUP, VK_END);
+
+    HGLOBAL image = nullptr;
+    CHECK(editor.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+    if (image) GlobalFree(image);
+    CHECK(editor.Send(VXM_ISFIELDEDITING) == 0);
+    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("fresh"));
+    char text[16] = {};
+    editor.Send(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    CHECK(std::string(text) == "fresh");
+}
