@@ -1230,7 +1230,9 @@ bool InsertPicture(Engine& e, const PayloadObject& object) {
         metafile = SetMetaFileBitsEx(static_cast<UINT>(object.image.size()), object.image.data());
     else if (!object.image.empty())
         dib = DibBlockFromBytes(object.image);
-    // An image that could not be made leaves the picture empty, as an unreadable one does.
+    // A picture whose writer could not read its image, or whose image cannot be made here,
+    // is left out: a document file has no form for a picture without one.
+    if (!dib && !metafile) return true;
     if (PictPlaceRecord(e, picture, dib, metafile)) {
         ++e.rec.CaretColumn;
         return true;

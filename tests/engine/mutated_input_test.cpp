@@ -307,3 +307,54 @@ TEST_CASE("a field editor whose field the caret left closes when a command needs
     editor.Send(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     CHECK(std::string(text) == "fresh");
 }
+
+// Found by the long pass: a payload picture written with image size 0, as a writer that
+// could not read the image writes it, went in as a picture without an image, which no
+// native save could then write.
+TEST_CASE("a payload picture without its image is left out, and the document still saves") {
+    Editor editor;
+    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ab"));
+    editor.Send(VXM_SETCARETPOS, 1, 0);
+    const HBITMAP bitmap = CreateBitmap(12, 8, 1, 32, nullptr);
+    REQUIRE(editor.Send(VXM_INSERTBITMAP, reinterpret_cast<WPARAM>(bitmap)) == 1);
+    DeleteObject(bitmap);
+    editor.Send(VXM_SELECTALL);
+    HGLOBAL handles[2] = {};
+    REQUIRE(editor.Send(VXM_COPYSELTOHANDLES, 0, reinterpret_cast<LPARAM>(handles)) != 0);
+    Bytes text = BytesOf(handles[0]);
+    Bytes native = BytesOf(handles[1]);
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+    while (!text.empty() && text.back() == 0) text.pop_back();
+
+    // The image is the payload's last DIB: its u32 size, then a 40-byte info header.
+    size_t at = native.size();
+    for (size_t i = 0; i + 8 <= native.size(); ++i) {
+        uint32_t size = 0, header = 0;
+        std::memcpy(&size, native.data() + i, 4);
+        std::memcpy(&header, native.data() + i + 4, 4);
+        if (header == 40 && size >= 40 && i + 4 + size <= native.size()) at = i;
+    }
+    REQUIRE(at < native.size());
+    uint32_t size = 0;
+    std::memcpy(&size, native.data() + at, 4);
+    native.erase(native.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                 native.begin() + static_cast<std::ptrdiff_t>(at + 4 + size));
+    std::fill_n(native.begin() + static_cast<std::ptrdiff_t>(at), 4, uint8_t{0});
+
+    editor.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("xy"));
+    editor.Send(VXM_SETCARETPOS, 1, 0);
+    Feed(editor, {InputKind::Payload, native, text});
+    char shown[16] = {};
+    editor.Send(WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    CHECK(std::string(shown) == "xaby");
+
+    HGLOBAL image = nullptr;
+    CHECK(editor.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+    REQUIRE(image);
+    Editor reader;
+    CHECK(reader.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(image)) == 1);
+    GlobalFree(image);
+    reader.Send(WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    CHECK(std::string(shown) == "xaby");
+}
