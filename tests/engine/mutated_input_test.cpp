@@ -358,3 +358,17 @@ TEST_CASE("a payload picture without its image is left out, and the document sti
     reader.Send(WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
     CHECK(std::string(shown) == "xaby");
 }
+
+// Found by the long pass: an image whose last line lost its paragraph end (it is collapsed
+// and holds one long word) made the document's last line run on into its first, and the
+// wrap after the load went round the lines for good.
+TEST_CASE("an image whose last line does not end its paragraph loads, wraps and saves") {
+    const std::string image = ReadNativeFixture("last-line-runs-on.kvn");
+    REQUIRE(!image.empty());
+    Editor reader;
+    Feed(reader, {InputKind::Native, Bytes(image.begin(), image.end()), {}});
+    CHECK(reader.Text().find("plain bold italic") == 0);
+    HGLOBAL saved = nullptr;
+    CHECK(reader.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&saved)) == 1);
+    if (saved) GlobalFree(saved);
+}

@@ -23,4 +23,8 @@ std::string RtfFixturePath(const std::string& name) { return SourceFolder() + "\
 
 std::string ReadRtfFixture(const std::string& name) { return ReadWholeFile(RtfFixturePath(name)); }
 
+std::string ReadNativeFixture(const std::string& name) {
+    return ReadWholeFile(SourceFolder() + "\\fixtures\\native\\" + name);
+}
+
 }  // namespace kvrtc::test

@@ -1,5 +1,5 @@
-// The hand-written RTF files under tests/support/fixtures/rtf, found from the test
-// program's own sources so that they need no copying.
+// The hand-written RTF files under tests/support/fixtures/rtf, and the native images under
+// fixtures/native, found from the test program's own sources so that they need no copying.
 #pragma once
 
 #include <string>
@@ -10,5 +10,7 @@ namespace kvrtc::test {
 std::string RtfFixturePath(const std::string& name);
 // The fixture's bytes; empty when it cannot be read.
 std::string ReadRtfFixture(const std::string& name);
+// The bytes of a native image under fixtures/native; empty when it cannot be read.
+std::string ReadNativeFixture(const std::string& name);
 
 }  // namespace kvrtc::test

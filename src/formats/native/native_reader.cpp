@@ -809,6 +809,12 @@ bool NativeReader::Finish() {
         } else if (!LineJoinWithNext(e_, r.CaretLineRef, join) || !CoverText(r.CaretLineRef)) {
             return false;
         }
+        // The document's last line ends its paragraph whatever the image said, or the text
+        // would run on into the first line.
+        if (auto last = LockLine(e_, LastLineRef)) {
+            last->flags = static_cast<uint16_t>(Without(last->flags, LineFlag::LineBreak) |
+                                                static_cast<uint16_t>(LineFlag::HardEnd));
+        }
     }
     if (pageRead_ && r.UnitsPerInch != startUnits_) DocConvertPageUnits(r, startUnits_);
     r.UnitsPerInch = startUnits_;
