@@ -1,7 +1,6 @@
 #include "support/gdi_tracker.h"
 
 #include <set>
-#include <vector>
 
 namespace kvrtc::test {
 
@@ -84,45 +83,6 @@ const Replacement Replacements[] = {
     {"gdi32.dll", "DeleteDC", Address(TrackDeleteDC)},
 };
 
-struct Patch {
-    void** slot;
-    void* original;
-};
-
-std::vector<Patch>& Patches() {
-    static std::vector<Patch> patches;
-    return patches;
-}
-
-void WriteSlot(void** slot, void* value) {
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return;
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-}
-
-// The import address table entries of `module` that hold `target`.
-size_t PatchModule(HMODULE module, void* target, void* replacement) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress) return 0;
-    size_t count = 0;
-    for (auto* descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         descriptor->Name; ++descriptor) {
-        for (auto* thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + descriptor->FirstThunk);
-             thunk->u1.Function; ++thunk) {
-            auto** slot = reinterpret_cast<void**>(&thunk->u1.Function);
-            if (*slot != target) continue;
-            Patches().push_back({slot, *slot});
-            WriteSlot(slot, replacement);
-            ++count;
-        }
-    }
-    return count;
-}
-
 }  // namespace
 
 GdiTracker::GdiTracker(std::initializer_list<HMODULE> modules) {
@@ -130,16 +90,14 @@ GdiTracker::GdiTracker(std::initializer_list<HMODULE> modules) {
     for (HMODULE module : modules) {
         if (!module) continue;
         for (const Replacement& r : Replacements) {
-            HMODULE owner = GetModuleHandleA(r.module);
-            void* target = owner ? reinterpret_cast<void*>(GetProcAddress(owner, r.name)) : nullptr;
-            if (target) patched_ += PatchModule(module, target, r.tracker);
+            void* target = ExportedFunction(r.module, r.name);
+            if (target) patched_ += patches_.Patch(module, target, r.tracker);
         }
     }
 }
 
 GdiTracker::~GdiTracker() {
-    for (const Patch& patch : Patches()) WriteSlot(patch.slot, patch.original);
-    Patches().clear();
+    patches_.Restore();
     LiveHandles().clear();
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "support/import_patches.h"
+
 namespace kvrtc::test {
 
 class GdiTracker {
@@ -24,6 +26,7 @@ public:
     bool Watching() const { return patched_ > 0; }
 
 private:
+    ImportPatches patches_;
     size_t patched_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "support/handle_counter.h"
 
 #include <set>
-#include <vector>
 
 namespace kvrtc::test {
 
@@ -89,45 +88,6 @@ const Replacement Replacements[] = {
     {"gdi32.dll", "DeleteMetaFile", Address(CountDeleteMetaFile), true},
 };
 
-struct Patch {
-    void** slot;
-    void* original;
-};
-
-std::vector<Patch>& Patches() {
-    static std::vector<Patch> patches;
-    return patches;
-}
-
-void WriteSlot(void** slot, void* value) {
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return;
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-}
-
-// Points the module's import slots that hold `target` at `replacement`; the count of them.
-size_t PatchImports(HMODULE module, void* target, void* replacement) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress) return 0;
-    size_t count = 0;
-    for (auto* descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         descriptor->Name; ++descriptor) {
-        for (auto* thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + descriptor->FirstThunk);
-             thunk->u1.Function; ++thunk) {
-            auto** slot = reinterpret_cast<void**>(&thunk->u1.Function);
-            if (*slot != target) continue;
-            Patches().push_back({slot, *slot});
-            WriteSlot(slot, replacement);
-            ++count;
-        }
-    }
-    return count;
-}
-
 }  // namespace
 
 HandleCounter::HandleCounter(HMODULE module) {
@@ -135,16 +95,14 @@ HandleCounter::HandleCounter(HMODULE module) {
     LiveMetafiles().clear();
     watching_ = module != nullptr;
     for (const Replacement& r : Replacements) {
-        const HMODULE owner = GetModuleHandleA(r.module);
-        void* target = owner ? reinterpret_cast<void*>(GetProcAddress(owner, r.name)) : nullptr;
-        const size_t patched = target && module ? PatchImports(module, target, r.counter) : 0;
+        void* target = ExportedFunction(r.module, r.name);
+        const size_t patched = target && module ? patches_.Patch(module, target, r.counter) : 0;
         if (r.required && patched == 0) watching_ = false;
     }
 }
 
 HandleCounter::~HandleCounter() {
-    for (const Patch& patch : Patches()) WriteSlot(patch.slot, patch.original);
-    Patches().clear();
+    patches_.Restore();
     LiveBlocks().clear();
     LiveMetafiles().clear();
 }

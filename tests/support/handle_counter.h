@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "support/import_patches.h"
+
 namespace kvrtc::test {
 
 class HandleCounter {
@@ -25,6 +27,7 @@ public:
     bool Watching() const { return watching_; }
 
 private:
+    ImportPatches patches_;
     bool watching_ = false;
 };
 
