@@ -14,6 +14,7 @@
 #include <string>
 
 #include "control/hosted_control.h"
+#include "control/report_events.h"
 #include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
 #include "support/screenshot.h"
@@ -23,25 +24,9 @@ using namespace kvrtc::test;
 
 namespace {
 
-ControlCreateParams Embedded() {
-    ControlCreateParams params = PlainParams();
-    params.embedded = 1;
-    params.columnList = RpColumnList();
-    return params;
-}
-
 LRESULT CALLBACK RowpanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == RTCM_RPT_GETROWCOUNT) return HostRpWndProc(window, message, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LONG LastRowEvent() {
-    for (int i = RpEventCount() - 1; i >= 0; --i) {
-        RpEvent event{};
-        RpGetEvent(i, &event);
-        if (event.id == RTCN_RPT_ROWFOCUSCHANGED) return event.args[0];
-    }
-    return -100;
 }
 
 }  // namespace
@@ -50,13 +35,13 @@ TEST_CASE("the report moves an embedded control to any of its rows, the last inc
     RpReset();
     RpAddColumn("name", 1);
     for (int i = 0; i < 4; ++i) RpAddRow();
-    HostedControl control(Embedded());
+    HostedControl control(EmbeddedParams());
     REQUIRE(control);
     CHECK(control.Send(RTCM_BUILDFIELDSFROMDATA) == 1);
     CHECK(control.Send(RTCM_RPT_GETROW) == 1);
     CHECK(control.Send(RTCM_RPT_SETROW, 0, 4) == 1);
     CHECK(control.Send(RTCM_RPT_GETROW) == 4);
-    CHECK(LastRowEvent() == 4);
+    CHECK(LastRowFocusEvent() == 4);
     CHECK(control.Send(RTCM_RPT_SETROW, 0, 5) == -1);
     CHECK(control.Send(RTCM_RPT_GETROW) == 4);
 
@@ -66,7 +51,7 @@ TEST_CASE("the report moves an embedded control to any of its rows, the last inc
 
     control.Send(RTCM_RPT_RESET);
     CHECK(control.Send(RTCM_RPT_GETROW) == 0);
-    CHECK(LastRowEvent() == 0);
+    CHECK(LastRowFocusEvent() == 0);
     CHECK(control.Send(RTCM_RPT_HASTESTEDCOLUMN) == 1);
 }
 
@@ -192,7 +177,7 @@ TEST_CASE("a form letter with bound and computed fields in body and header goes 
         RpSetText(row, city, cities[i]);
         RpSetComputeText(total, row, totals[i]);
     }
-    ControlCreateParams params = Embedded();
+    ControlCreateParams params = EmbeddedParams();
     params.computeList = RpComputeList();
     params.headerFooter = 1;
     HostedControl control(params);
@@ -257,7 +242,7 @@ TEST_CASE("the engine prints the letter once per chosen row and copy, filled wit
     const int name = RpAddColumn("name", 1);
     const char* names[] = {"Ms Okafor", "Mr Brandt", "Dr Lind"};
     for (const char* each : names) RpSetText(RpAddRow(), name, each);
-    HostedControl control(Embedded());
+    HostedControl control(EmbeddedParams());
     REQUIRE(control);
     REQUIRE(control.Send(
                 RTCM_PASTERTF, 1,
@@ -292,7 +277,7 @@ TEST_CASE("a coloured display text colours a field at the very start and each la
     RpReset();
     RpAddColumn("name", 1);
     RpSetText(RpAddRow(), 1, "Ms Okafor");
-    HostedControl control(Embedded());
+    HostedControl control(EmbeddedParams());
     REQUIRE(control);
     Script script;
     HostObject* self = script.Object(control.Handle());

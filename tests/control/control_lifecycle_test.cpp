@@ -126,10 +126,7 @@ TEST_CASE("a parent may destroy the control inside one of its events") {
 
 TEST_CASE("an embedded control destroyed inside a report event still leaves its message") {
     RpReset();
-    ControlCreateParams params = PlainParams();
-    params.embedded = 1;
-    params.columnList = RpColumnList();
-    HostedControl control(params);
+    HostedControl control(EmbeddedParams());
     REQUIRE(control);
     g_victim = control.Handle();
     HWND victim = g_victim;

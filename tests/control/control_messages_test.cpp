@@ -16,17 +16,6 @@
 
 using namespace kvrtc::test;
 
-namespace {
-
-ControlCreateParams EmbeddedParams() {
-    ControlCreateParams params = PlainParams();
-    params.embedded = 1;
-    params.columnList = RpColumnList();
-    return params;
-}
-
-}  // namespace
-
 TEST_CASE("properties by id: set answers the value passed, get reads it back") {
     ControlCreateParams params = PlainParams();
     params.tabBar = 1;

@@ -15,39 +15,12 @@
 #include <vector>
 
 #include "control/hosted_control.h"
+#include "control/report_events.h"
 #include "kvrpe70/kvrpe70.h"
 #include "support/test_output.h"
 #include "support/window_input.h"
 
 using namespace kvrtc::test;
-
-namespace {
-
-ControlCreateParams EmbeddedParams() {
-    ControlCreateParams params = PlainParams();
-    params.embedded = 1;
-    params.columnList = RpColumnList();
-    return params;
-}
-
-std::vector<RpEvent> EventsSince(int first) {
-    std::vector<RpEvent> events;
-    for (int i = first; i < RpEventCount(); ++i) {
-        RpEvent event{};
-        RpGetEvent(i, &event);
-        events.push_back(event);
-    }
-    return events;
-}
-
-// The first event of that id, or one with id 0.
-RpEvent Find(const std::vector<RpEvent>& events, int id) {
-    for (const RpEvent& event : events)
-        if (event.id == id) return event;
-    return {};
-}
-
-}  // namespace
 
 TEST_CASE("an embedded control brackets every message with the report engine") {
     RpReset();
@@ -132,7 +105,7 @@ TEST_CASE("an embedded control raises report events with their arguments") {
     SUBCASE("resize: type, width and height") {
         const int first = RpEventCount();
         SetWindowPos(control.Handle(), nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE);
-        const RpEvent resize = Find(EventsSince(first), RTCN_RPT_RESIZE);
+        const RpEvent resize = FindRpEvent(RpEventsSince(first), RTCN_RPT_RESIZE);
         REQUIRE(resize.id == RTCN_RPT_RESIZE);
         CHECK(resize.args[0] == SIZE_RESTORED);
         CHECK(resize.args[1] == 300);
@@ -143,13 +116,13 @@ TEST_CASE("an embedded control raises report events with their arguments") {
         const int first = RpEventCount();
         SetWindowPos(control.Handle(), nullptr, 0, 0, 310, 210, SWP_NOZORDER | SWP_NOMOVE);
         RpRefuseArgs(0);
-        CHECK(Find(EventsSince(first), RTCN_RPT_RESIZE).id == 0);
+        CHECK(FindRpEvent(RpEventsSince(first), RTCN_RPT_RESIZE).id == 0);
     }
     SUBCASE("a right click with PopMenu off gives the mouse position, the row and no column") {
         const int first = RpEventCount();
         RightDown(control.Engine(), 40, 30);
         RightUp(control.Engine(), 40, 30);
-        const RpEvent click = Find(EventsSince(first), RTCN_RPT_RBUTTONDOWN);
+        const RpEvent click = FindRpEvent(RpEventsSince(first), RTCN_RPT_RBUTTONDOWN);
         REQUIRE(click.id == RTCN_RPT_RBUTTONDOWN);
         CHECK(click.args[0] == 40);
         CHECK(click.args[1] == 30);
@@ -161,9 +134,9 @@ TEST_CASE("an embedded control raises report events with their arguments") {
         const int first = RpEventCount();
         control.Send(WM_SETFOCUS);
         control.Send(WM_KILLFOCUS);
-        const auto events = EventsSince(first);
-        CHECK(Find(events, RTCN_RPT_GETFOCUS).id == RTCN_RPT_GETFOCUS);
-        CHECK(Find(events, RTCN_RPT_LOSEFOCUS).id == RTCN_RPT_LOSEFOCUS);
+        const auto events = RpEventsSince(first);
+        CHECK(FindRpEvent(events, RTCN_RPT_GETFOCUS).id == RTCN_RPT_GETFOCUS);
+        CHECK(FindRpEvent(events, RTCN_RPT_LOSEFOCUS).id == RTCN_RPT_LOSEFOCUS);
     }
 }
 
@@ -318,7 +291,7 @@ TEST_CASE("embedded: engine notifications fire the report's events with their ar
         const int first = RpEventCount();
         control.Events().Clear();
         Notify(control, c.engineCode);
-        const std::vector<RpEvent> events = EventsSince(first);
+        const std::vector<RpEvent> events = RpEventsSince(first);
         REQUIRE(events.size() == 1);
         CHECK(events[0].id == c.event);
         for (int i = 0; i < 6; ++i) CHECK((events[0].kinds[i] != RpArgNone) == (i < c.argCount));
@@ -329,5 +302,5 @@ TEST_CASE("embedded: engine notifications fire the report's events with their ar
     Notify(control, VXN_CHAR);
     Notify(control, VXN_FIELDACTIVATE);
     Notify(control, VXN_MODIFIED);
-    CHECK(EventsSince(first).empty());
+    CHECK(RpEventsSince(first).empty());
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
 
 namespace kvrtc::test {
@@ -20,6 +21,13 @@ ControlCreateParams PlainParams() {
     params.fieldBackColor = RGB(255, 255, 192);
     params.wordWrap = 1;
     params.vScrollBar = 1;
+    return params;
+}
+
+ControlCreateParams EmbeddedParams() {
+    ControlCreateParams params = PlainParams();
+    params.embedded = 1;
+    params.columnList = RpColumnList();
     return params;
 }
 

@@ -20,6 +20,9 @@ namespace kvrtc::test {
 // A creation record with everything off, unit inches, on white.
 ControlCreateParams PlainParams();
 
+// The same, embedded in the stand-in report, with its column list.
+ControlCreateParams EmbeddedParams();
+
 class HostedControl {
 public:
     explicit HostedControl(ControlCreateParams params = PlainParams(), int width = 480, int height = 320);

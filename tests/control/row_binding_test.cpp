@@ -12,6 +12,7 @@
 #include "control/binding_bed.h"
 #include "control/field_binding.h"
 #include "control/row_binding.h"
+#include "control/report_events.h"
 #include "kvrpe70/kvrpe70.h"
 
 using namespace kvrtc::control;
@@ -63,15 +64,6 @@ void Embed(BindingBed& bed) {
     bed.State().embedded = true;
     bed.State().columnList = RpColumnList();
     REQUIRE(RTC_BuildFieldsFromReport(bed.Control(), bed.Control(), bed.State(), false) == 1);
-}
-
-LONG LastRowEvent() {
-    for (int i = RpEventCount() - 1; i >= 0; --i) {
-        RpEvent event{};
-        RpGetEvent(i, &event);
-        if (event.id == RTCN_RPT_ROWFOCUSCHANGED) return event.args[0];
-    }
-    return -100;
 }
 
 }  // namespace
@@ -127,7 +119,7 @@ TEST_CASE("an embedded control binds only the columns its document has, and its 
     CHECK(bed.Engine().Named("{AMOUNT}") == nullptr);
     CHECK(bed.Engine().Data("{NAME}") == "Customer 1");
     CHECK(bed.Engine().Data("{BONUS}") == "200");
-    CHECK(LastRowEvent() == 1);
+    CHECK(LastRowFocusEvent() == 1);
 
     REQUIRE(RTC_GoToRow(bed.Control(), s, 3) == 1);
     CHECK(bed.Engine().Data("{CITY}") == "City 3");
@@ -151,7 +143,7 @@ TEST_CASE("moving to a row shows that row, the last one included") {
         CHECK(RTC_GoToRow(bed.Control(), s, c.row) == c.answer);
         CHECK(s.currentRow == c.current);
         if (c.answer == 1) {
-            CHECK(LastRowEvent() == c.current);
+            CHECK(LastRowFocusEvent() == c.current);
             CHECK(bed.Engine().Data("{NAME}") == "Customer " + std::to_string(c.current));
         }
     }
@@ -208,13 +200,13 @@ TEST_CASE("new and reset rows show the no-value text") {
     CHECK(RTC_NewRow(bed.Control(), s, 2) == 2);
     CHECK(s.currentRow == 2);
     CHECK(bed.Engine().Data("{NAME}") == "??");
-    CHECK(LastRowEvent() == 2);
+    CHECK(LastRowFocusEvent() == 2);
     CHECK(SendMessageA(bed.Control(), RTCM_RPT_GETROWCOUNT, 0, 0) == 4);
 
     RTC_ResetRows(bed.Control(), s);
     CHECK(s.currentRow == 0);
     CHECK(bed.Engine().Data("{CITY}") == "??");
-    CHECK(LastRowEvent() == 0);
+    CHECK(LastRowFocusEvent() == 0);
     CHECK(bed.Engine().redrawOff == 0);
 }
 
