@@ -13,10 +13,8 @@
 #include "kvrtc/field_records.h"
 #include "kvrtc/print_records.h"
 #include "base/global_block.h"
-#include "layout/line_height.h"
 #include "state/engine_record.h"
 #include "store/font_table.h"
-#include "store/line_access.h"
 #include "store/object_records.h"
 #include "store/page_store.h"
 #include "store/printer_table.h"
@@ -151,21 +149,15 @@ TEST_CASE("a document with panes, fields, rules and both kinds of picture prints
         PaintedView footer(400, 60);
         footer.Line("the page footer", {Text(15, 0, 0, footer.Font("Arial", 10, Italic))});
         footer.Show();
-        const auto lineHeight = [](PaintedView& v, size_t i) {
-            return static_cast<int32_t>(LayoutLineHeight(v.E(), *LockLine(v.E(), v.LineAt(i))).height);
-        };
         for (PaintedView* v : {&view, &header, &footer}) {
+            v->SetPrinterPage(2000);
             EngineRecord& r = v->Rec();
-            r.LeftMarginPx = 600;
-            r.TopMarginPx = 600;
-            r.TextWidthPx = 3900;
-            r.TextHeightPx = 2000;
             r.LeftMargin = r.UnitsPerInch;
             r.TextWidth = static_cast<uint16_t>(r.UnitsPerInch * 13 / 2);
         }
         EngineRecord& rec = view.Rec();
-        int32_t body = lineHeight(header, 0) + lineHeight(footer, 0);
-        for (size_t i = 0; i < LinesPerPage; ++i) body += lineHeight(view, i);
+        int32_t body = header.PrinterHeight(0) + footer.PrinterHeight(0);
+        for (size_t i = 0; i < LinesPerPage; ++i) body += view.PrinterHeight(i);
         rec.TextHeightPx = static_cast<int16_t>(body);
         rec.Panes.Set(Pane::Owner);
         rec.HeaderPane = header.Handle();

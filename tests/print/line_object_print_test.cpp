@@ -63,6 +63,23 @@ private:
     void* bits_ = nullptr;
 };
 
+// Formats and plays every element of the document into `page` over `area`, and answers
+// the line-segment object's element.
+std::optional<PageElement> PrintLineObject(PaintedView& view, const Page& page, RECT area) {
+    PrintRangeInfo range{};
+    range.dc = page.Dc();
+    range.rect = area;
+    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN, reinterpret_cast<LPARAM>(&range)) == 1);
+    std::optional<PageElement> object;
+    while (auto* el = reinterpret_cast<PageElement*>(view.Send(VXM_FORMATPAGE))) {
+        if (el->kind == PE_LINEOBJECT) object = *el;
+        view.Send(VXM_PLAYPAGE, 0, reinterpret_cast<LPARAM>(el));
+    }
+    view.Send(VXM_PRINTCMD, PRN_END);
+    GdiFlush();
+    return object;
+}
+
 }  // namespace
 
 TEST_CASE("a printed line-segment object draws its straight segments inside its box") {
@@ -75,17 +92,8 @@ TEST_CASE("a printed line-segment object draws its straight segments inside its 
     view.Show();
 
     Page page(1000, 400);
-    PrintRangeInfo range{};
-    range.dc = page.Dc();
-    range.rect = {100, 20, 1000, 400};
-    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN, reinterpret_cast<LPARAM>(&range)) == 1);
-    std::optional<PageElement> object;
-    while (auto* el = reinterpret_cast<PageElement*>(view.Send(VXM_FORMATPAGE))) {
-        if (el->kind == PE_LINEOBJECT) object = *el;
-        view.Send(VXM_PLAYPAGE, 0, reinterpret_cast<LPARAM>(el));
-    }
-    view.Send(VXM_PRINTCMD, PRN_END);
-    GdiFlush();
+    const RECT area{100, 20, 1000, 400};
+    const std::optional<PageElement> object = PrintLineObject(view, page, area);
     REQUIRE(object);
     CHECK(object->width == 250);
     // The box is as high as the line, which the text makes higher than the object.
@@ -94,8 +102,8 @@ TEST_CASE("a printed line-segment object draws its straight segments inside its 
     CHECK(object->height > 50);
     CHECK(object->runType == RUN_SEGMENT);
 
-    const int left = range.rect.left + object->x;
-    const int top = range.rect.top + object->y + object->yOffset;
+    const int left = area.left + object->x;
+    const int top = area.top + object->y + object->yOffset;
     CHECK(page.At(left + 100, top + 5) == Black);   // the rule
     CHECK(page.At(left + 10, top + 20) == Black);   // the post
     CHECK(page.At(left + 100, top + 15) == White);  // the curve is not drawn
@@ -113,25 +121,12 @@ TEST_CASE("the print preview shows a line-segment object where the paper has it"
     AttachSegments(view, ruled, 192, 48, 0, {{0, 150, 1200, 150}, {0, 0, 1200, 300, CurveKind}});
     view.Line("below the rule", {Text(14, 0, 0, sans)});
     view.Show();
-    EngineRecord& rec = view.Rec();
-    rec.LeftMarginPx = 600;
-    rec.TopMarginPx = 600;
-    rec.TextWidthPx = 3900;
-    rec.TextHeightPx = 6000;
+    view.SetPrinterPage(6000);
     view.Send(VXM_PAGINATE);
 
     // Where the rule lies on the page, in printer pixels of the page's text area.
     Page paper(3900, 1000);
-    PrintRangeInfo range{};
-    range.dc = paper.Dc();
-    range.rect = {0, 0, 3900, 1000};
-    REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN, reinterpret_cast<LPARAM>(&range)) == 1);
-    std::optional<PageElement> object;
-    while (auto* el = reinterpret_cast<PageElement*>(view.Send(VXM_FORMATPAGE))) {
-        if (el->kind == PE_LINEOBJECT) object = *el;
-        view.Send(VXM_PLAYPAGE, 0, reinterpret_cast<LPARAM>(el));
-    }
-    view.Send(VXM_PRINTCMD, PRN_END);
+    const std::optional<PageElement> object = PrintLineObject(view, paper, {0, 0, 3900, 1000});
     REQUIRE(object);
     const int boxTop = object->y + object->yOffset;
 

@@ -34,17 +34,10 @@ constexpr uint16_t Justified = 0x0003;
 constexpr uint16_t Centred = 0x0002;
 constexpr uint16_t HardPageBreak = 0x0020;
 
-// A page of 600 dpi letter paper with one-inch margins, the body `lines` lines of `h`.
-void SetPage(EngineRecord& rec, int32_t bodyHeight) {
-    rec.LeftMarginPx = 600;
-    rec.TopMarginPx = 600;
-    rec.TextWidthPx = 3900;
-    rec.TextHeightPx = static_cast<int16_t>(bodyHeight);
-    rec.DefTabPx = 600;
-}
-
-int32_t PrinterHeight(PaintedView& view, size_t line) {
-    return static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(line))).height);
+// A letter page whose body is `bodyHeight` printer pixels, with tab stops every inch.
+void SetPage(PaintedView& view, int32_t bodyHeight) {
+    view.SetPrinterPage(bodyHeight);
+    view.Rec().DefTabPx = 600;
 }
 
 // The texts of the lines that begin each page, as pagination left the page flags.
@@ -119,7 +112,7 @@ TEST_CASE("a document of several pages prints through the PostScript driver as i
     view.Show();
     EngineRecord& rec = view.Rec();
     // Four lines to a page, whatever their fonts.
-    SetPage(rec, 4 * PrinterHeight(view, 0));
+    SetPage(view, 4 * view.PrinterHeight(0));
     view.Send(VXM_PAGINATE);
     REQUIRE(rec.PageCount >= 3);
     const std::vector<std::string> firsts = PageFirstLines(view, texts.size());
@@ -161,10 +154,10 @@ TEST_CASE("the last page is printed when the document's last line just overflows
         SetLastLineText(view, "the last line", sans);
         view.Show();
         EngineRecord& rec = view.Rec();
-        const int32_t h = PrinterHeight(view, 0);
+        const int32_t h = view.PrinterHeight(0);
         const auto last =
             static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), LastLineRef)).height);
-        SetPage(rec, 2 * h + last + (c.spare < 0 ? -1 : 0));
+        SetPage(view, 2 * h + last + (c.spare < 0 ? -1 : 0));
         view.Send(VXM_PAGINATE);
         CHECK(rec.PageCount == c.pages);
         PrintedJob job(std::string("print\\last-line-") + c.name);
@@ -179,7 +172,7 @@ TEST_CASE("cancelling and failing printers end the job with nothing printed and 
     for (int i = 0; i < 12; ++i) view.Line("line " + std::to_string(i), {Text(i < 10 ? 6 : 7, 0, 0, sans)});
     view.Show();
     EngineRecord& rec = view.Rec();
-    SetPage(rec, 4 * PrinterHeight(view, 0));
+    SetPage(view, 4 * view.PrinterHeight(0));
     view.Send(VXM_PAGINATE);
     REQUIRE(rec.PageCount == 3);
     HWND top = view.Parent().Handle();
@@ -207,7 +200,7 @@ TEST_CASE("cancelling and failing printers end the job with nothing printed and 
         HDC screen = GetDC(nullptr);
         PrintRangeInfo range{};
         range.dc = screen;
-        range.rect = {0, 0, 3900, 4 * PrinterHeight(view, 0)};
+        range.rect = {0, 0, 3900, 4 * view.PrinterHeight(0)};
         CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 0);
         ReleaseDC(nullptr, screen);
     }
@@ -246,7 +239,7 @@ TEST_CASE(
     for (int i = 0; i < 9; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
     view.Show();
     EngineRecord& rec = view.Rec();
-    SetPage(rec, 3 * PrinterHeight(view, 0));
+    SetPage(view, 3 * view.PrinterHeight(0));
     view.Send(VXM_PAGINATE);
     REQUIRE(rec.PageCount == 3);
 
@@ -287,8 +280,7 @@ TEST_CASE("outline headings and hidden lines on paper") {
     }
     LockLine(view.E(), hidden)->flags |= 0x2000;
     view.Show();
-    EngineRecord& rec = view.Rec();
-    SetPage(rec, 10 * PrinterHeight(view, 0));
+    SetPage(view, 10 * view.PrinterHeight(0));
     // The host asks for a new page before every heading, always: it gets one.
     view.Parent().Answer(VXN_IFTEXTAT2, 1);
     PrintedJob job("print\\outline-hidden");
@@ -332,7 +324,7 @@ TEST_CASE("a printed heading whose section does not fit on the rest of the page 
     view.Show();
     // Ten lines to a page: the first chapter fits after the six plain lines, the second,
     // three lines long, would begin on line nine.
-    SetPage(view.Rec(), 10 * PrinterHeight(view, 0));
+    SetPage(view, 10 * view.PrinterHeight(0));
 
     struct PageStart {
         LRESULT kind;
@@ -372,7 +364,7 @@ TEST_CASE("a hard break in a printed heading's section ends its page once") {
         line->outlineLevel = 1;
     }
     view.Show();
-    SetPage(view.Rec(), 10 * PrinterHeight(view, 0));
+    SetPage(view, 10 * view.PrinterHeight(0));
     PrintedJob job("print\\heading-hard-break");
     CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
     CHECK(job.Collect("next page") == 2);
@@ -390,7 +382,7 @@ TEST_CASE("a paragraph breaks on paper into the lines it shows on the screen") {
         "widths of the printer's fonts and the screen only follows them.";
     view.Line(paragraph, {Text(static_cast<uint16_t>(paragraph.size()), 0, 0, serif)});
     EngineRecord& rec = view.Rec();
-    SetPage(rec, 6000);
+    SetPage(view, 6000);
     rec.TextWidthPx = 2400;
     REQUIRE(FmtReformatAll(view.E()) != FmtAllFailed);
     view.Show();
@@ -424,7 +416,7 @@ TEST_CASE("the space that line spacing adds goes above the printed text, where t
             static_cast<uint16_t>(static_cast<uint16_t>(spacing) << SpacingShift);
     }
     view.Show();
-    SetPage(view.Rec(), 20 * PrinterHeight(view, 0));
+    SetPage(view, 20 * view.PrinterHeight(0));
 
     std::vector<int32_t> textTops;
     REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN) == 1);
@@ -481,7 +473,7 @@ TEST_CASE("a quit message during a job cancels it and stays in the queue") {
     const uint16_t sans = view.Font("Arial", 14);
     for (int i = 0; i < 3; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
     view.Show();
-    SetPage(view.Rec(), 3000);
+    SetPage(view, 3000);
     PrintedJob job("print\\quit");
     PostQuitMessage(7);
     CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENTDLG) == 0);

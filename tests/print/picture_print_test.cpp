@@ -8,10 +8,8 @@
 #include "base/global_block.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/print_records.h"
-#include "layout/line_height.h"
 #include "state/engine_record.h"
 #include "store/handle_tokens.h"
-#include "store/line_access.h"
 #include "store/object_records.h"
 #include "store/page_store.h"
 #include "support/painted_view.h"
@@ -34,11 +32,7 @@ TEST_CASE("metafile pictures print into their boxes") {
         AttachMetafile(view, stretched, metafile, 192, 24, 1);
         AttachMetafile(view, fitted, metafile, 192, 48, 2);
         view.Show();
-        EngineRecord& rec = view.Rec();
-        rec.LeftMarginPx = 600;
-        rec.TopMarginPx = 600;
-        rec.TextWidthPx = 3900;
-        rec.TextHeightPx = 6000;
+        view.SetPrinterPage(6000);
         view.Send(VXM_PAGINATE);
         PrintedJob job("print\\metafiles");
         CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
@@ -62,11 +56,7 @@ TEST_CASE("pictures print at the size and in the box that the screen gives them"
     // Cut 48 pixels off its left and given a box narrower than what is left.
     AttachPicture(view, cropped, dib.get(), 30, 48, 0, -48);
     view.Show();
-    EngineRecord& rec = view.Rec();
-    rec.LeftMarginPx = 600;
-    rec.TopMarginPx = 600;
-    rec.TextWidthPx = 3900;
-    rec.TextHeightPx = 6000;
+    view.SetPrinterPage(6000);
     view.Send(VXM_PAGINATE);
     PrintedJob job("print\\pictures");
     CHECK(view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
@@ -84,11 +74,7 @@ TEST_CASE("the preview shows pictures at the size the paper gets") {
         AttachPicture(view, bitmap, dib.get(), 96, 48, 0);
         AttachMetafile(view, drawing, metafile, 192, 48, 2);
         view.Show();
-        EngineRecord& rec = view.Rec();
-        rec.LeftMarginPx = 600;
-        rec.TopMarginPx = 600;
-        rec.TextWidthPx = 3900;
-        rec.TextHeightPx = 6000;
+        view.SetPrinterPage(6000);
         view.Send(VXM_PAGINATE);
         REQUIRE(view.Send(VXM_SHOWPREVIEW) == 1);
         HWND preview = FindWindowExA(view.Handle(), nullptr, "DU70Preview", nullptr);

@@ -10,11 +10,9 @@
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/print_records.h"
 #include "layout/reformat.h"
-#include "layout/line_height.h"
 #include "print/preview.h"
 #include "print_ids.h"
 #include "state/engine_record.h"
-#include "store/line_access.h"
 #include "support/painted_view.h"
 #include "support/printed_job.h"
 #include "support/screenshot.h"
@@ -38,17 +36,12 @@ struct PreviewBed {
         }
         view.Show();
         EngineRecord& rec = view.Rec();
-        rec.LeftMarginPx = 600;
-        rec.TopMarginPx = 600;
-        rec.TextWidthPx = 3900;
         rec.LeftMargin = 2540;
         rec.TopMargin = 2540;
         rec.TextWidth = 16510;
         int32_t body = 0;
-        for (size_t i = 0; i < 5; ++i)
-            body +=
-                static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(i))).height);
-        rec.TextHeightPx = static_cast<int16_t>(body);
+        for (size_t i = 0; i < 5; ++i) body += view.PrinterHeight(i);
+        view.SetPrinterPage(body);
         rec.TextHeight = static_cast<uint16_t>(body * 2540 / 600);
         view.Send(VXM_PAGINATE);
     }

@@ -7,10 +7,8 @@
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/print_records.h"
-#include "layout/line_height.h"
 #include "print_ids.h"
 #include "state/engine_record.h"
-#include "store/line_access.h"
 #include "store/printer_table.h"
 #include "support/painted_view.h"
 #include "support/printed_job.h"
@@ -36,16 +34,10 @@ void FillLines(PaintedView& view, int count, const char* stem, int points = 14) 
     view.Show();
 }
 
-int32_t LineHeightPx(PaintedView& view) {
-    return static_cast<int32_t>(LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(0))).height);
-}
-
-void SetPage(EngineRecord& rec, int32_t height) {
-    rec.LeftMarginPx = 600;
-    rec.TopMarginPx = 600;
-    rec.TextWidthPx = 3900;
-    rec.TextHeightPx = static_cast<int16_t>(height);
+void SetPage(PaintedView& view, int32_t height) {
+    view.SetPrinterPage(height);
     // The same in document units, which the panes' rectangles are placed by.
+    EngineRecord& rec = view.Rec();
     rec.LeftMargin = rec.UnitsPerInch;
     rec.TextWidth = static_cast<uint16_t>(rec.UnitsPerInch * 13 / 2);
 }
@@ -87,9 +79,9 @@ TEST_CASE("each printed page carries the header and footer panes of the engine")
     FillLines(header, 1, "header of the page", 10);
     PaintedView footer(400, 60);
     FillLines(footer, 1, "footer of the page", 10);
-    for (PaintedView* pane : {&header, &footer}) SetPage(pane->Rec(), 2000);
+    for (PaintedView* pane : {&header, &footer}) SetPage(*pane, 2000);
     EngineRecord& rec = view.Rec();
-    SetPage(rec, 3 * LineHeightPx(view) + LineHeightPx(header) + LineHeightPx(footer));
+    SetPage(view, 3 * view.PrinterHeight(0) + header.PrinterHeight(0) + footer.PrinterHeight(0));
     rec.Panes.Set(Pane::Owner);
     rec.HeaderPane = header.Handle();
     rec.FooterPane = footer.Handle();
@@ -118,7 +110,7 @@ TEST_CASE("printing the pages one range at a time formats each page once") {
     constexpr int Pages = 24;
     FillLines(view, 3 * Pages, "row");
     EngineRecord& rec = view.Rec();
-    SetPage(rec, 3 * LineHeightPx(view));
+    SetPage(view, 3 * view.PrinterHeight(0));
     view.Send(VXM_PAGINATE);
     REQUIRE(rec.PageCount == Pages);
     auto dc = reinterpret_cast<HDC>(view.Send(VXM_GETPRINTERDC));

@@ -122,14 +122,10 @@ OutlineDoc::OutlineDoc(std::string_view words) : view(400, 300) {
 }
 
 void OutlineDoc::SetBody(int lines) {
-    EngineRecord& rec = view.Rec();
     // The last line holds the end mark in the text's font.
     const auto h = LayoutLineHeight(view.E(), *LockLine(view.E(), LastLineRef)).height;
     REQUIRE(h > 0);
-    rec.LeftMarginPx = 600;
-    rec.TopMarginPx = 600;
-    rec.TextWidthPx = 3900;
-    rec.TextHeightPx = static_cast<int16_t>(lines * static_cast<int32_t>(h));
+    view.SetPrinterPage(lines * static_cast<int32_t>(h));
 }
 
 void OutlineDoc::PlaceCaret(uint32_t number) {

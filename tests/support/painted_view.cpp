@@ -129,4 +129,16 @@ WindowImage PaintedView::RepaintArea(const RECT& area) {
     return CaptureClient(engine_.Handle());
 }
 
+int32_t PaintedView::PrinterHeight(size_t number) {
+    return static_cast<int32_t>(LayoutLineHeight(e_, *LockLine(e_, LineAt(number))).height);
+}
+
+void PaintedView::SetPrinterPage(int32_t textHeight) {
+    EngineRecord& rec = Rec();
+    rec.LeftMarginPx = 600;
+    rec.TopMarginPx = 600;
+    rec.TextWidthPx = 3900;
+    rec.TextHeightPx = static_cast<int16_t>(textHeight);
+}
+
 }  // namespace kvrtc::test

@@ -46,6 +46,10 @@ public:
     // The text a line holds now.
     std::string Text(LineRef ref);
     LineRef LineAt(size_t number) const { return lines_.at(number); }
+    // The height of a line made by Line(), in printer pixels.
+    int32_t PrinterHeight(size_t number);
+    // Letter paper at 600 dpi: one-inch margins, the text 6.5 inches wide and `textHeight` high.
+    void SetPrinterPage(int32_t textHeight);
 
     Engine& E() { return e_; }
     EngineRecord& Rec() { return *engine_.Record(); }
