@@ -1,5 +1,6 @@
-// How many style runs the layout has visited to measure and move lines. Wrapping a
-// paragraph must stay linear in its runs; tests read the count to see that it does.
+// How many style runs the layout has visited to measure and move lines, and how many text
+// bytes it has moved between lines. Wrapping a paragraph must stay linear in its runs and
+// its bytes; tests read the counts to see that it does.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,12 @@ inline uint64_t& LayoutRunVisitCounter() {
 }
 inline void CountLayoutRunVisit() { ++LayoutRunVisitCounter(); }
 inline uint64_t LayoutRunVisits() { return LayoutRunVisitCounter(); }
+
+inline uint64_t& LayoutBytesMovedCounter() {
+    static uint64_t bytes = 0;
+    return bytes;
+}
+inline void CountLayoutBytesMoved(uint64_t bytes) { LayoutBytesMovedCounter() += bytes; }
+inline uint64_t LayoutBytesMoved() { return LayoutBytesMovedCounter(); }
 
 }  // namespace kvrtc
