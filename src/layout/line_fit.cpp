@@ -680,6 +680,68 @@ bool WriteContent(Engine& e, LineRef ref, const LineRecord& content) {
     return true;
 }
 
+// What each piece's line holds: the first keeps the broken line's record, its text block
+// shrunk to the piece; the others are lines of the paragraph's format with the text
+// blocks made for them. The flags and outline kinds are those that breaking one line at
+// a time would leave.
+std::vector<LineRecord> PieceContents(Engine& e, const LineRecord& line, std::span<const WrapCut> cuts,
+                                      uint16_t tailFlags, std::span<const RunRef> firsts,
+                                      const WrapLines& made) {
+    const size_t breaks = cuts.size();
+    const SplitKinds kinds = SplitOutlineKinds(line.outlineKind);
+    std::vector<LineRecord> pieces(breaks + 1);
+    pieces[0] = line;
+    pieces[0].usedLen = cuts[0].at;
+    pieces[0].flags = BrokenLineFlags(line.flags, cuts[0].lineBreak);
+    pieces[0].outlineKind = kinds.head;
+    // A block that cannot shrink stays as it is.
+    if (const PageHandle shrunk = TextBufAlloc(e, line.text, cuts[0].at); shrunk != NullPageHandle)
+        pieces[0].text = shrunk;
+    for (size_t piece = 1; piece <= breaks; ++piece) {
+        LineRecord& p = pieces[piece];
+        const bool broken = piece < breaks;
+        const uint16_t end = broken ? cuts[piece].at : line.usedLen;
+        p.usedLen = static_cast<uint16_t>(end - cuts[piece - 1].at);
+        p.flags = broken ? BrokenLineFlags(tailFlags, cuts[piece].lineBreak) : tailFlags;
+        p.outlineLevel = line.outlineLevel;
+        p.outlineKind = broken ? SplitOutlineKinds(kinds.tail).head : kinds.tail;
+        p.firstRunBlock = firsts[piece - 1].block;
+        p.firstRunOffset = firsts[piece - 1].offset;
+        p.tabTable = line.tabTable;
+        p.text = made.Block(piece - 1);
+    }
+    return pieces;
+}
+
+// Writes each piece into its line and measures it; answers the lines' heights.
+std::vector<int> PlacePieces(Engine& e, std::span<const LineRecord> pieces, std::span<const LineRef> refs) {
+    std::vector<int> heights(pieces.size());
+    for (size_t piece = 0; piece < pieces.size(); ++piece) {
+        WriteContent(e, refs[piece], pieces[piece]);
+        auto line = LockLine(e, refs[piece]);
+        if (!line) continue;
+        AddShownHeight(e, *line, SetLineScreenHeight(e, *line, LineScreenExtent(e, *line)));
+        heights[piece] = line->Height();
+    }
+    return heights;
+}
+
+// The height that each piece after the first had as the tail its break left: one line of
+// that piece and those after it, with the flags that the tail carries down.
+std::vector<int> TailHeightsOf(Engine& e, std::span<const LineRef> refs, uint16_t tailFlags) {
+    std::vector<int> heights(refs.size());
+    ScreenExtent joined;
+    for (size_t piece = refs.size() - 1; piece >= 1; --piece) {
+        if (const auto line = LockLine(e, refs[piece])) {
+            const ScreenExtent extent = LineScreenExtent(e, *line);
+            joined.ascent = std::max(joined.ascent, extent.ascent);
+            joined.descent = std::max(joined.descent, extent.descent);
+        }
+        heights[piece] = ScreenLineHeight(e, tailFlags, joined);
+    }
+    return heights;
+}
+
 }  // namespace
 
 bool TextBreakNeedsNewLine(Engine& e, const LineRecord& line, bool mostMoved, uint16_t moveLen) {
@@ -809,27 +871,7 @@ WrapRunResult TextLineWrapRun(Engine& e, BreakParam& bp, LineRef lineRef, WrapRu
     // Nothing can fail from here on.
     made.Commit();
     for (size_t k = 0; k < breaks; ++k) SetRunNext(e, lasts[k], {});
-    const SplitKinds kinds = SplitOutlineKinds(line.outlineKind);
-    std::vector<LineRecord> pieces(breaks + 1);
-    pieces[0] = line;
-    pieces[0].usedLen = cuts[0].at;
-    pieces[0].flags = BrokenLineFlags(line.flags, cuts[0].lineBreak);
-    pieces[0].outlineKind = kinds.head;
-    // A block that cannot shrink stays as it is.
-    if (const PageHandle shrunk = TextBufAlloc(e, line.text, cuts[0].at); shrunk != NullPageHandle)
-        pieces[0].text = shrunk;
-    for (size_t piece = 1; piece <= breaks; ++piece) {
-        LineRecord& p = pieces[piece];
-        const bool broken = piece < breaks;
-        p.usedLen = static_cast<uint16_t>(pieceEnd(piece) - pieceStart(piece));
-        p.flags = broken ? BrokenLineFlags(tailFlags, cuts[piece].lineBreak) : tailFlags;
-        p.outlineLevel = line.outlineLevel;
-        p.outlineKind = broken ? SplitOutlineKinds(kinds.tail).head : kinds.tail;
-        p.firstRunBlock = firsts[piece - 1].block;
-        p.firstRunOffset = firsts[piece - 1].offset;
-        p.tabTable = line.tabTable;
-        p.text = made.Block(piece - 1);
-    }
+    const std::vector<LineRecord> pieces = PieceContents(e, line, cuts, tailFlags, firsts, made);
     // The last line keeps the end mark: the records before it take the pieces before it.
     std::vector<LineRef> refs(breaks + 1);
     for (size_t piece = 0; piece <= breaks; ++piece)
@@ -837,25 +879,8 @@ WrapRunResult TextLineWrapRun(Engine& e, BreakParam& bp, LineRef lineRef, WrapRu
                               : (piece == 0 ? lineRef : made.Line(piece - 1));
     e.rec.LineCount += static_cast<uint32_t>(breaks);
 
-    std::vector<ScreenExtent> extents(breaks + 1);
-    std::vector<int> heights(breaks + 1);
-    for (size_t piece = 0; piece <= breaks; ++piece) {
-        WriteContent(e, refs[piece], pieces[piece]);
-        auto locked = LockLine(e, refs[piece]);
-        if (!locked) continue;
-        extents[piece] = LineScreenExtent(e, *locked);
-        AddShownHeight(e, *locked, SetLineScreenHeight(e, *locked, extents[piece]));
-        heights[piece] = locked->Height();
-    }
-    // Each step sees its tail as one line: the pieces from there on, with their extents joined.
-    std::vector<int> tailHeights(breaks + 1);
-    ScreenExtent joined;
-    for (size_t piece = breaks; piece >= 1; --piece) {
-        joined.ascent = std::max(joined.ascent, extents[piece].ascent);
-        joined.descent = std::max(joined.descent, extents[piece].descent);
-        tailHeights[piece] = ScreenLineHeight(e, tailFlags, joined);
-    }
-
+    const std::vector<int> heights = PlacePieces(e, pieces, refs);
+    const std::vector<int> tailHeights = TailHeightsOf(e, refs, tailFlags);
     const uint32_t firstLineNo = bp.LineNo;
     for (size_t step = 1; step <= breaks; ++step) {
         bp.LineNo = firstLineNo + static_cast<uint32_t>(step - 1);
