@@ -138,16 +138,12 @@ LRESULT OnHScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     return ScrollMayRun(e) ? OnScrollMessage(e, msg, wParam, lParam) : 0;
 }
 
-LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+void ScrollVertNormal(Engine& e, uint16_t code, uint16_t position) {
     EngineRecord& rec = e.rec;
-    if (!ScrollMayRun(e)) return 0;
-    // Scrolling ends an object's selection in either view.
-    if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
-    if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);
-    switch (LOWORD(wParam)) {
+    switch (code) {
         case SB_LINEUP:
         case SB_LINEDOWN:
-            StepLines(e, LOWORD(wParam) == SB_LINEDOWN);
+            StepLines(e, code == SB_LINEDOWN);
             break;
         case SB_PAGEUP:
             KeyHandleVirtual(e, VK_PRIOR);
@@ -156,10 +152,10 @@ LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
             KeyHandleVirtual(e, VK_NEXT);
             break;
         case SB_THUMBPOSITION:
-            ThumbPosition(e, HIWORD(wParam));
+            ThumbPosition(e, position);
             break;
         case SB_THUMBTRACK:
-            ThumbTrack(e, HIWORD(wParam));
+            ThumbTrack(e, position);
             break;
         case SB_ENDSCROLL:
             rec.Panes.Clear(Pane::GoalXForScroll);
@@ -169,6 +165,15 @@ LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
+}
+
+LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+    EngineRecord& rec = e.rec;
+    if (!ScrollMayRun(e)) return 0;
+    // Scrolling ends an object's selection in either view.
+    if (rec.Views.Has(View::ObjectFrame)) FrameLeave(e, true);
+    if (rec.Modes.Has(Mode::PageView)) return OnScrollMessage(e, msg, wParam, lParam);
+    ScrollVertNormal(e, LOWORD(wParam), HIWORD(wParam));
     if (WindowGone(e)) return 0;
     CaretUpdate(e);
     ViewUpdateStatusLine(e);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "state/engine.h"
 
 namespace kvrtc {
@@ -13,5 +15,9 @@ namespace kvrtc {
 // page view's scrolling and every horizontal step go on to the layout's handler.
 LRESULT OnHScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnVScrollMessage(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// One vertical scroll-bar action in the normal view: `code` as WM_VSCROLL gives it, with
+// the thumb's position.
+void ScrollVertNormal(Engine& e, uint16_t code, uint16_t position);
 
 }  // namespace kvrtc

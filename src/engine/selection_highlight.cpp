@@ -7,16 +7,12 @@
 #include "layout/line_paint.h"
 #include "state/engine_record.h"
 #include "store/font_devices.h"
-#include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/line_walk.h"
-#include "store/run_objects.h"
 
 namespace kvrtc {
 
 namespace {
-
-constexpr uint8_t ParagraphMark = 0xB6;
 
 // Where a line ends for the highlight: after its text, before the end mark on the last
 // line; an empty line shows a paragraph mark's width in the font of its first run.
@@ -26,12 +22,7 @@ int LineEndX(Engine& e, LineRef ref, const LineRecord& line) {
     const int startX = LayoutColumnToViewX(e, line, ref, 0);
     const int x = LayoutColumnToViewX(e, line, ref, end);
     if (x > startX || used != 0) return x;
-    uint16_t font = 0;  // an object's from its record
-    if (const RunWalker run(e, line); run) {
-        if (ObjectHead head{}; RunAttributes(e.store, *run, head)) font = head.font;
-    }
-    const FontRecord* record = FontTableGet(e, font);
-    return startX + (record ? record->screen.widths[ParagraphMark] : 0);
+    return startX + LayoutParaMarkWidth(e, line);
 }
 
 void InvertBand(HDC dc, const RECT& area, int x1, int x2, int top, int bottom) {

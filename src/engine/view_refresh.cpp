@@ -49,8 +49,12 @@ void ViewRepaintPreview(Engine& e) {
     if (e.rec.PreviewWindow) SendMessageA(e.rec.PreviewWindow, PVM_REPAINT, 0, 0);
 }
 
-bool ViewPtInTextArea(Engine& e, POINT& point) {
+void ViewDPToLP(Engine& e, POINT& point) {
     if (ScreenDC dc(e); dc) DPtoLP(dc.get(), &point, 1);
+}
+
+bool ViewPtInTextArea(Engine& e, POINT& point) {
+    ViewDPToLP(e, point);
     return PtInRect(&e.rec.TextRect, point) != 0;
 }
 

@@ -19,6 +19,9 @@ void ViewRefreshPreview(Engine& e);
 // Paints an open preview again as it is, for a change it shows without a new page.
 void ViewRepaintPreview(Engine& e);
 
+// A point in client (device) coordinates made logical, through the output DC when one is
+// attached, else the window's.
+void ViewDPToLP(Engine& e, POINT& point);
 // Whether a point in client coordinates lies in the text area; the point becomes logical.
 bool ViewPtInTextArea(Engine& e, POINT& point);
 

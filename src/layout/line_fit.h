@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "base/flags.h"
-#include "layout/line_height.h"
 #include "state/engine.h"
 #include "store/line_record.h"
 
@@ -34,7 +33,6 @@ struct BreakParam {
     int32_t FirstX = 0;
     int32_t Limit = 0;
     BreakFlags Flags;
-    TailHeights Tail;  // heights of the tail a long line leaves as it is broken
 };
 
 // True when the line fits (Free set); false when it must break after Offset bytes.
@@ -59,6 +57,25 @@ bool TextLineMoveTail(Engine& e, LineRef dest, LineRef src, uint16_t destOffset,
                       uint16_t count);
 bool TextLineMoveHead(Engine& e, LineRef dest, LineRef src, uint16_t destOffset, uint16_t srcOffset,
                       uint16_t count);
+
+// Whether the bytes of a break of `line` go into a new line rather than the next one:
+// after a paragraph end, after a move that took most of a line, and when the next line
+// could not take them within one store block.
+bool TextBreakNeedsNewLine(Engine& e, const LineRecord& line, bool mostMoved, uint16_t moveLen);
+
+// Breaks `lineRef`, which must break at Offset into a new line, and the tail after it
+// again for as long as each break would again make a new line: as the TextLineNew and
+// TextWordDown steps of those breaks would, leaving the same lines, flags, heights,
+// caret, selection and undo history, while each byte is copied once, to the line it
+// ends on. Declined when the new lines would not be shown; failed when memory ran out,
+// nothing then having changed.
+enum class WrapRunResult { Done, Declined, Failed };
+struct WrapRun {
+    LineRef last{};             // the line that holds the rest: the pass goes on with it
+    uint16_t breaks = 0;        // lines made
+    bool headEndsPage = false;  // a page ends after `lineRef` once it is broken
+};
+WrapRunResult TextLineWrapRun(Engine& e, BreakParam& bp, LineRef lineRef, WrapRun& run);
 
 // Makes the line that a break of `lineRef` needs: after it, or before it when it is the
 // last line (`swapped` then set). `nextRef` names the new line.

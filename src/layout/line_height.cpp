@@ -6,7 +6,7 @@
 
 #include "layout/layout_printer.h"
 #include "layout/run_measure.h"
-#include "layout/run_visits.h"
+#include "layout/layout_counters.h"
 #include "objects/object_paint.h"
 #include "store/font_table.h"
 #include "store/line_access.h"
@@ -125,10 +125,16 @@ Extent MeasureRuns(Engine& e, const LineRecord& line, FontHalfKind half, uint32_
 
 uint16_t ToU16(int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, 0xFFFF)); }
 
+// The extra height that one-and-a-half or double spacing gives a line `height` pixels
+// high on the screen: up to 1.5 or 2 times the height of 12 points.
+int32_t LineSpacingExtra(const EngineRecord& rec, uint16_t lineFlags, int32_t height) {
+    const int32_t target = SpacingMinimum(lineFlags, rec.Pt12Height);
+    return target > height ? target - height : 0;
+}
+
 int SetScreenHeight(Engine& e, LineRecord& line, int32_t ascent, int32_t descent) {
     const int old = line.Height();
-    const int32_t minimum = SpacingMinimum(line.flags, e.rec.Pt12Height);
-    if (minimum > ascent + descent) ascent = minimum - descent;
+    ascent += LineSpacingExtra(e.rec, line.flags, ascent + descent);
     if (line.flags & static_cast<uint16_t>(LineFlag::PageBreak)) descent += PageBreakMarkHeight;
     line.ascent = ToU16(ascent);
     line.descent = ToU16(descent);
@@ -143,42 +149,20 @@ int CalcLineHeight(Engine& e, LineRecord& line, bool wrapFields) {
     return SetScreenHeight(e, line, x.ascent, x.descent);
 }
 
-bool TailHeights::Stair::Push(uint32_t key, int32_t value) {
-    while (count > 0 && steps[count - 1].value <= value) --count;
-    if (count == steps.size()) return false;
-    steps[count++] = {key, value};
-    return true;
+ScreenExtent LineScreenExtent(Engine& e, const LineRecord& line) {
+    const Extent x = MeasureRuns(e, line, FontHalfKind::Screen, RatioScale, false);
+    return {x.ascent, x.descent};
 }
 
-int32_t TailHeights::Stair::From(uint32_t at) {
-    while (cursor < count && steps[cursor].key <= at) ++cursor;
-    return cursor < count ? steps[cursor].value : 0;
+int ScreenLineHeight(Engine& e, uint16_t flags, ScreenExtent extent) {
+    LineRecord line{};
+    line.flags = flags;
+    SetScreenHeight(e, line, extent.ascent, extent.descent);
+    return line.Height();
 }
 
-bool TailHeights::Measure(Engine& e, LineRef ref, const LineRecord& line) {
-    ascents_ = {};
-    descents_ = {};
-    ref_ = ref;
-    base_ = 0;
-    known_ = true;
-    uint32_t start = 0;
-    for (RunWalker run(e, line); run && known_; run.Next()) {
-        Extent x;
-        RaiseByRun(e, x, *run, FontHalfKind::Screen, RatioScale, false);
-        // The run goes with a tail that starts before its key: a text run that the break
-        // splits, or any run at or after the break.
-        const uint32_t end = start + run->length;
-        const uint32_t key = run->IsTextLike() ? std::max(end, start + 1) : start + 1;
-        known_ = ascents_.Push(key, x.ascent) && descents_.Push(key, x.descent);
-        start = end;
-    }
-    return known_;
-}
-
-int TailHeights::SetMovedOn(Engine& e, uint16_t offset, LineRef to, LineRecord& tail) {
-    base_ += offset;
-    ref_ = to;
-    return SetScreenHeight(e, tail, ascents_.From(base_), descents_.From(base_));
+int SetLineScreenHeight(Engine& e, LineRecord& line, ScreenExtent extent) {
+    return SetScreenHeight(e, line, extent.ascent, extent.descent);
 }
 
 PrinterLineHeight LayoutLineHeight(Engine& e, const LineRecord& line) {

@@ -172,12 +172,17 @@ void PaintTabRun(PaintContext& p, const LineFrame& f, RunStartAt at, int width, 
         DrawMark(p.dc, mark, x, top, size.cx - width, width, size.cy);
 }
 
+// The bent arrow of a hard line break, centred on the line's height.
+void PaintLineBreakMark(HDC dc, const LineRecord& line, int x, int y) {
+    const HBITMAP mark = EngineSharedMarks().lineBreakMark;
+    const SIZE size = BitmapSize(mark);
+    DrawMark(dc, mark, x, y + line.Height() / 2 - size.cy / 2, 0, size.cx, size.cy);
+}
+
 void PaintParagraphMark(PaintContext& p, const LineRecord& line, uint16_t fontIndex, int x, Band band,
                         int y) {
     if (Has(line, LineFlag::LineBreak)) {
-        const HBITMAP mark = EngineSharedMarks().lineBreakMark;
-        const SIZE size = BitmapSize(mark);
-        DrawMark(p.dc, mark, x, y + line.Height() / 2 - size.cy / 2, 0, size.cx, size.cy);
+        PaintLineBreakMark(p.dc, line, x, y);
         return;
     }
     const FontRecord* font = FontTableGet(p.e, fontIndex);
@@ -189,7 +194,7 @@ void PaintParagraphMark(PaintContext& p, const LineRecord& line, uint16_t fontIn
     ExtTextOutA(p.dc, x, TextTop(line, font->screen.metrics, 0, y), ETO_CLIPPED, &area, &mark, 1, nullptr);
 }
 
-void PaintPageBreakRow(PaintContext& p, const LineRecord& line, Band band) {
+void PaintPageBreakLine(PaintContext& p, const LineRecord& line, Band band) {
     const bool hard = Has(line, LineFlag::PageBreak);
     if (!hard && !Has(line, LineFlag::SoftPageBreak)) return;
     const HBITMAP pattern = DotPattern(p.e.rec, hard);
@@ -198,20 +203,13 @@ void PaintPageBreakRow(PaintContext& p, const LineRecord& line, Band band) {
     if (right > left) DrawMark(p.dc, pattern, left, band.bottom - 1, left, right - left, 1);
 }
 
-// The width of the paragraph mark in the line's first font, which an empty selected line
-// shows as its highlight.
-int ParaMarkWidth(Engine& e, uint16_t fontIndex) {
-    const FontRecord* font = FontTableGet(e, fontIndex);
-    return font ? font->screen.widths[ParagraphMark] : 0;
-}
-
 // Inverts the selected part of the line, for the main range and each further one.
-void PaintInvertSel(PaintContext& p, const LineFrame& f, uint32_t number, uint16_t firstFont, Band band) {
+void PaintInvertSel(PaintContext& p, const LineFrame& f, uint32_t number, Band band) {
     if (!p.e.rec.States.Has(State::HasSelection)) return;
     const auto endX = [&] {
         const int x = f.ColumnX(f.EndColumn());
         const int startX = f.ColumnX(0);
-        return x <= startX && f.m.line.usedLen == 0 ? startX + ParaMarkWidth(p.e, firstFont) : x;
+        return x <= startX && f.m.line.usedLen == 0 ? startX + LayoutParaMarkWidth(p.e, f.m.line) : x;
     };
     for (const SelectionRange* range = &p.e.sel; range; range = range->more.get()) {
         const TextPos& low = range->Start();
@@ -299,8 +297,8 @@ void PaintLine(PaintContext& p, LineRef ref, const LineRecord& line, int y, uint
     if (showMark && markX >= 0 && markX < p.clip.right) {
         PaintParagraphMark(p, line, anyRun && line.usedLen > 0 ? lastFont : firstFont, markX, band, y);
     }
-    PaintPageBreakRow(p, line, band);
-    PaintInvertSel(p, f, number, firstFont, band);
+    PaintPageBreakLine(p, line, band);
+    PaintInvertSel(p, f, number, band);
 }
 
 void PaintLineWalk(PaintContext& p, LineRef first, uint32_t number, int y) {
@@ -350,6 +348,15 @@ ViewTop ViewTopLine(Engine& e) {
     PosStepLines(e, -int32_t{e.rec.CaretY}, step, false);
     const auto number = static_cast<uint32_t>(static_cast<int64_t>(e.rec.CaretLine) + step.lines);
     return {step.line, number, -step.remainder};
+}
+
+uint16_t LayoutParaMarkWidth(Engine& e, const LineRecord& line) {
+    uint16_t font = 0;  // an object's from its record
+    if (const RunWalker run(e, line); run) {
+        if (ObjectHead head{}; RunAttributes(e.store, *run, head)) font = head.font;
+    }
+    const FontRecord* record = FontTableGet(e, font);
+    return record ? record->screen.widths[ParagraphMark] : 0;
 }
 
 int LayoutColumnToViewX(Engine& e, const LineRecord& line, LineRef ref, uint16_t column) {

@@ -71,6 +71,10 @@ struct ViewTop {
 };
 ViewTop ViewTopLine(Engine& e);
 
+// The width of the paragraph mark in the screen font of the line's first run (an object's
+// from its record): an empty selected line shows it as its highlight.
+uint16_t LayoutParaMarkWidth(Engine& e, const LineRecord& line);
+
 // The x of a byte column in the line as laid out, in view coordinates.
 int LayoutColumnToViewX(Engine& e, const LineRecord& line, LineRef ref, uint16_t column);
 

@@ -46,7 +46,7 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
     LineRef current = pass.start;
     uint32_t number = pass.startNumber;
     PassLine line;
-    PagePassEnd end = PagePassEnd::DocEnd;
+    PagePassEnd end = PagePassEnd::GroupEnd;
     // Each turn moves one line on; the bound guards a broken ring.
     for (uint64_t turns = 0; turns <= uint64_t{e.rec.LineCount} + 1; ++turns) {
         if (!ReadLine(e, current, line)) break;
@@ -70,7 +70,7 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
             groupNumber = number;
             groupUsed = accumulated;
         } else if (line.test == OUTLINE_KIND3) {
-            end = PagePassEnd::Outline;
+            end = PagePassEnd::GroupEnd;
             break;
         } else if (IsHeading(line)) {
             if (LineNotifyNumberText(e, current, number, true) != 0) {
@@ -78,7 +78,7 @@ PagePassEnd LayoutPagePass(Engine& e, uint8_t level, PagePass& pass) {
                 break;
             }
             if (e.rec.WindowGone || line.level <= level) {
-                end = PagePassEnd::Outline;
+                end = PagePassEnd::GroupEnd;
                 break;
             }
             level = line.level;

@@ -13,9 +13,10 @@ namespace kvrtc {
 
 // Why the pass stopped.
 enum class PagePassEnd : int16_t {
-    Outline = 0,    // a heading not deeper than the group's, or a line that ends outlines
+    // The group ended: at a heading not deeper than the group's, at a line that ends
+    // outlines, or with the document's last line.
+    GroupEnd = 0,
     PageFull = 1,   // the next line does not fit on the rest of the page
-    DocEnd = 2,     // the document's last line was passed
     HardBreak = 3,  // a line with a hard page break
     HostBreak = 4,  // the host asked for a new page before a heading of the group
 };

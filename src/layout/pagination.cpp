@@ -221,7 +221,7 @@ std::optional<PageStart> PlaceHeadingGroup(Engine& e, PageStart heading, uint8_t
                 heading = stop;
                 level = HeadingLevel(e, stop.line);
                 continue;
-            default:
+            case PagePassEnd::GroupEnd:
                 break;
         }
         ClearBreaksUpTo(e, heading, pass.stop);
@@ -289,7 +289,7 @@ void ReportPage(Engine& e, bool report) {
     if (rec.PgnPage == rec.PgnReportedPage) return;
     rec.PgnReportedPage = rec.PgnPage;
     NotifyParent(e.hwnd, rec, VXN_PAGECOUNT, rec.PgnPage);
-    if (report && !rec.WindowGone && rec.PgnProgressShown) rec.PgnProgressShown->Show();
+    if (report && !rec.WindowGone) PgnProgressShow(e);
 }
 
 // Whether an operation that may paginate shows its progress: when pages remain to be

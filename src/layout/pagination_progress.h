@@ -1,6 +1,7 @@
 // The progress of a run of pagination steps: the prefix "Paginate: " and the page that
 // pagination has reached, in the status window attached to the engine or as the parent's
-// status text. While it lasts, each step that reaches a new page shows it.
+// status text. The display begins with the record and ends with it; while it lasts, each
+// step that reaches a new page shows it.
 #pragma once
 
 #include <optional>
@@ -17,10 +18,9 @@ public:
     PgnProgress(const PgnProgress&) = delete;
     PgnProgress& operator=(const PgnProgress&) = delete;
 
-    // The page at the pagination mark, while the view is drawn or the preview shows the pages.
-    void Show();
-
 private:
+    friend void PgnProgressShow(Engine& e);
+
     static constexpr size_t PageTextSize = 32;
 
     Engine& e_;
@@ -28,5 +28,9 @@ private:
     ViewProgress display_;
     char pageText_[PageTextSize] = {};
 };
+
+// Shows the page at the pagination mark in the display under way, if any, while the view
+// is drawn or the preview shows the pages.
+void PgnProgressShow(Engine& e);
 
 }  // namespace kvrtc

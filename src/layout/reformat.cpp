@@ -23,10 +23,6 @@
 namespace kvrtc {
 namespace {
 
-// Moving bytes into an existing line must leave its text within one store block.
-constexpr uint32_t TextBlockLimit = 16384;
-constexpr uint32_t TextBlockSlack = 16;
-
 enum class Driver { Caret, All, Range };
 enum class PassEnd { Done, Failed };
 
@@ -109,6 +105,8 @@ private:
     // After a join of the line numbered `joinedNo`: whether that line was emptied and removed.
     bool JoinRemovedLine(uint32_t joinedNo) const { return bp_.LineNo != joinedNo; }
     Step Break(const LineRecord& line);
+    // Goes on with the rest of a line that was broken in one run of breaks.
+    void FollowWrapRun(const WrapRun& run);
     Step Fits(const LineRecord& line);
 
     Engine& e_;
@@ -134,13 +132,21 @@ Pass::Step Pass::Break(const LineRecord& line) {
     NoteChange();
     const uint16_t moveLen = static_cast<uint16_t>(line.usedLen - std::min(bp_.Offset, line.usedLen));
     LineRef next = line.Next();
-    bool newLine = HasFlag(line, LineFlag::HardEnd) || bp_.Flags.Has(BreakFlag::MostMoved);
-    if (!newLine) {
-        const auto following = LockLine(e_, next);
-        newLine = !following || uint32_t{following->usedLen} + moveLen + TextBlockSlack >= TextBlockLimit;
+    const bool newLine = TextBreakNeedsNewLine(e_, line, bp_.Flags.Has(BreakFlag::MostMoved), moveLen);
+    bp_.Flags.Set(BreakFlag::NewLine, newLine);
+    if (newLine) {
+        WrapRun run;
+        switch (TextLineWrapRun(e_, bp_, current_, run)) {
+            case WrapRunResult::Failed:
+                return Step::Fail;
+            case WrapRunResult::Done:
+                FollowWrapRun(run);
+                return Step::Stay;
+            case WrapRunResult::Declined:
+                break;
+        }
     }
     bool swapped = false;
-    bp_.Flags.Set(BreakFlag::NewLine, newLine);
     if (newLine && !TextLineNew(e_, bp_, current_, next, swapped)) return Step::Fail;
     if (!TextWordDown(e_, bp_, next, current_, swapped)) return Step::Fail;
     // The last line keeps the moved bytes after its split: the loop stays on it.
@@ -150,6 +156,17 @@ Pass::Step Pass::Break(const LineRecord& line) {
     }
     Advance(next);
     return Step::Stay;
+}
+
+void Pass::FollowWrapRun(const WrapRun& run) {
+    // The lines broken after the first count as passed, as when broken one at a time.
+    if (progress_) {
+        const uint32_t before = e_.rec.LineCount - run.breaks;
+        for (uint32_t k = 1; k < run.breaks; ++k) progress_->Count(linesPassed_++, before + k, progressStep_);
+    }
+    // A page end stays after the broken line; the lines after it end none.
+    if (current_ != LastLineRef && run.headEndsPage) ++page_;
+    current_ = run.last;
 }
 
 Pass::Step Pass::Fits(const LineRecord& line) {

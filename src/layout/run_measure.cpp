@@ -48,8 +48,8 @@ uint16_t ClampCount(int64_t count) {
     return static_cast<uint16_t>(std::clamp<int64_t>(count, 0, std::numeric_limits<uint16_t>::max()));
 }
 
-RunMeasureResult MeasureText(const MeasureLine& m, const StyleRun& run, RunStartAt at, uint16_t maxBytes,
-                             int32_t limit, MeasureMode mode) {
+RunMeasureResult RunMeasureText(const MeasureLine& m, const StyleRun& run, RunStartAt at, uint16_t maxBytes,
+                                int32_t limit, MeasureMode mode) {
     const ByteWidths widths{RunFont(m.e, run.text.font), m.e.rec.Options.Has(Option::ShowSpaces)};
     const bool justify = m.justify && !IsBreakSearch(mode);
     const size_t lineEnd = m.text.size();
@@ -192,7 +192,7 @@ struct SegmentWidths {
     bool anchored = false;
 };
 
-SegmentWidths MeasureToNextTab(const MeasureLine& m, const StyleRun& tab, RunStartAt at, bool decimal) {
+SegmentWidths LayoutMeasureToNextTab(const MeasureLine& m, const StyleRun& tab, RunStartAt at, bool decimal) {
     SegmentWidths w;
     if (!tab.HasNext()) return w;
     RunStartAt next{static_cast<uint16_t>(at.offset + tab.length), at.screenX, at.printerX};
@@ -247,7 +247,7 @@ int32_t TabMeasureSegment(const MeasureLine& m, const StyleRun& tab, RunStartAt 
                     case TAB_CENTER:
                     case TAB_DECIMAL: {
                         if (stop <= x) break;
-                        const SegmentWidths w = MeasureToNextTab(m, tab, at, entry.kind == TAB_DECIMAL);
+                        const SegmentWidths w = LayoutMeasureToNextTab(m, tab, at, entry.kind == TAB_DECIMAL);
                         const int32_t text = entry.kind == TAB_RIGHT    ? w.text
                                              : entry.kind == TAB_CENTER ? w.text / 2
                                                                         : w.anchor;
@@ -307,23 +307,32 @@ Widths RunMeasureField(Engine& e, uint32_t ratioX, const StyleRun& run) {
     return {size.widestScreen, size.widestPrinter};
 }
 
+namespace {
+
+// A tab run: one byte as wide as the way to its stop; a line may break before it.
+RunMeasureResult RunMeasureType1(const MeasureLine& m, const StyleRun& tab, RunStartAt at, MeasureMode mode) {
+    RunMeasureResult r;
+    r.bytes = 1;
+    r.printer = TabMeasureSegment(m, tab, at);
+    const int32_t stop = at.printerX + r.printer;
+    r.screen = std::max(0, ScreenFromPrinterX(stop, m.ratioX) - at.screenX);
+    if (IsBreakSearch(mode)) r.breakPos = 1;
+    return r;
+}
+
+}  // namespace
+
 RunMeasureResult RunMeasure(const MeasureLine& m, const StyleRun& run, RunStartAt at, uint16_t maxBytes,
                             int32_t limit, MeasureMode mode) {
     RunMeasureResult r;
     switch (run.type) {
         case RUN_TEXT:
         case RUN_TEXT2:
-            r = MeasureText(m, run, at, maxBytes, limit, mode);
+            r = RunMeasureText(m, run, at, maxBytes, limit, mode);
             if (IsBreakSearch(mode) && r.breakPos != 0) r.stop = false;
             return r;
-        case RUN_TAB: {
-            r.bytes = 1;
-            r.printer = TabMeasureSegment(m, run, at);
-            const int32_t stop = at.printerX + r.printer;
-            r.screen = std::max(0, ScreenFromPrinterX(stop, m.ratioX) - at.screenX);
-            if (IsBreakSearch(mode)) r.breakPos = 1;
-            return r;
-        }
+        case RUN_TAB:
+            return RunMeasureType1(m, run, at, mode);
         case RUN_SEGMENT:
         case RUN_PICTURE:
         case RUN_OBJECT:

@@ -210,16 +210,27 @@ void ViewStateRestore(Engine& e, const ViewState& s) {
     if (rec.Find) ClampMatch(e, *rec.Find);
 }
 
+uint16_t ViewStatePush(ViewStateStack& stack, const Engine& e) {
+    if (stack.Size() >= ViewStateNotPushed || !stack.Push(ViewStateTake(e))) return ViewStateNotPushed;
+    return static_cast<uint16_t>(stack.Size() - 1);
+}
+
+bool ViewStatePop(ViewStateStack& stack, Engine& e) {
+    ViewState state;
+    if (!stack.Pop(state)) return false;
+    ViewStateRestore(e, state);
+    return true;
+}
+
 LRESULT ViewStatePushMessage(Engine& e, WPARAM, LPARAM) {
     auto& stack = e.doc.ViewStates;
     if (!stack) stack.reset(new (std::nothrow) ViewStateStack);
-    if (stack) stack->Push(ViewStateTake(e));
+    if (stack) ViewStatePush(*stack, e);
     return 0;
 }
 
 LRESULT ViewStatePopMessage(Engine& e, WPARAM, LPARAM) {
-    ViewState state;
-    if (e.doc.ViewStates && e.doc.ViewStates->Pop(state)) ViewStateRestore(e, state);
+    if (e.doc.ViewStates) ViewStatePop(*e.doc.ViewStates, e);
     return 0;
 }
 

@@ -84,6 +84,14 @@ private:
     std::vector<ViewState> states_;
 };
 
+// The index at which ViewStatePush stored nothing, for want of memory.
+inline constexpr uint16_t ViewStateNotPushed = 0xFFFF;
+
+// Pushes a snapshot of the window's view; answers the index it was stored at.
+uint16_t ViewStatePush(ViewStateStack& stack, const Engine& e);
+// Restores the most recent snapshot and drops it; false when the stack is empty.
+bool ViewStatePop(ViewStateStack& stack, Engine& e);
+
 ViewState ViewStateTake(const Engine& e);
 // Writes a snapshot back into the window's records. Lines may have changed since it was
 // taken, so the caret and page-view lines are found again by their numbers, and lines,

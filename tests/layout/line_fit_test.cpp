@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/layout_counters.h"
 #include "layout/line_fit.h"
 #include "layout/reformat.h"
 #include "store/line_access.h"
@@ -190,6 +191,117 @@ TEST_CASE("a line wrapped inside a word takes up all of the last line and the pa
     REQUIRE(lines.size() == 1);
     CHECK(lines[0].text == "aaa bbb" + std::string(1, static_cast<char>(test::TestEndMark)));
     CHECK(bed.doc.rec.LineCount == 1);
+}
+
+// What a wrap left: each line as it reads, with its height, and where the caret and the
+// selection's ends stand.
+struct WrapOutcome {
+    std::vector<test::LineDump> lines;
+    std::vector<int> heights;
+    uint32_t caretLine = 0;
+    uint16_t caretColumn = 0;
+    std::string caretText;
+    int caretY = 0;
+    TextPos selFirst{}, selSecond{};
+    uint32_t lineCount = 0;
+    uint64_t bytesMoved = 0;
+    size_t paragraphBytes = 0;
+};
+
+// A long paragraph of mixed runs, tabs, pictures, hyphens and words too long for a line,
+// broken in front of a neighbour that is shown or not: the lines made for it are shown
+// when the neighbour is, and are then made in one go; otherwise one at a time.
+WrapOutcome WrapBeside(bool last, bool neighbourShown) {
+    LayoutBed bed;
+    const uint16_t serif = bed.Font("Times New Roman", 48, test::Bold);
+    const uint16_t large = bed.Font("Arial", 64);
+    std::string text;
+    std::vector<RunSpec> runs;
+    const auto add = [&](const std::string& bytes, RunSpec run) {
+        text += bytes;
+        run.length = static_cast<uint16_t>(bytes.size());
+        runs.push_back(run);
+    };
+    for (int i = 0; i < 60; ++i) {
+        add("well-known words ", Text(0));
+        add("in a serif ", Text(0, test::Italic, 0, serif));
+        if (i % 5 == 0) add("\t", test::Tab());
+        if (i % 7 == 3) add("\x04", test::Picture());
+        add(i % 4 == 1 ? "awordmuchtoolongtofitononelineofthisparagraph " : "and large ",
+            Text(0, 0, 0, large));
+    }
+    const uint16_t neighbour = neighbourShown ? ParagraphEnd : Flag(LineFlag::HardEnd);
+    const uint16_t flags =
+        ParagraphEnd | Flag(LineFlag::PageBreak) | Flag(LineFlag::Protected) | 0x0100 | 0x0003;
+    if (!last) {
+        const LineRef paragraph = bed.doc.AppendLine(text, runs, flags);
+        LockLine(bed.e(), paragraph)->outlineKind = 5;
+        bed.doc.AppendLine("aside", {}, neighbour);
+        bed.doc.PlaceCaret(1, 2);
+        bed.e().sel.first = {900, 0};
+        bed.e().sel.second = {2, 1};
+    } else {
+        bed.doc.AppendLine("first", {}, neighbour);
+        text += static_cast<char>(test::TestEndMark);
+        runs.back().length++;
+        bed.doc.SetLastLine(text, runs);
+        {
+            auto line = LockLine(bed.e(), LastLineRef);
+            line->flags = flags;
+            line->outlineKind = 5;
+        }
+        bed.doc.PlaceCaret(1, 2);
+        bed.e().sel.first = {2, 1};
+        bed.e().sel.second = {1500, 1};
+    }
+    bed.doc.rec.States.Set(State::HasSelection);
+    bed.MeasureHeights();
+    bed.SetWidth(static_cast<int16_t>(bed.PrinterWidth(0, "well-known words in a") + 1));
+    // The paragraphs of the selection, which leaves the selection standing.
+    const uint64_t bytesBefore = LayoutBytesMoved();
+    REQUIRE(FmtReformatRange(bed.e()) == 1);
+    CHECK_DOC_SOUND(bed.e(), {.heights = neighbourShown});
+
+    WrapOutcome out;
+    out.lines = bed.Dump();
+    for (auto& line : out.lines) line.flags &= static_cast<uint16_t>(~Flag(LineFlag::Displayed));
+    for (const LineRef ref : bed.doc.Lines()) out.heights.push_back(LockLine(bed.e(), ref)->Height());
+    const EngineRecord& rec = bed.doc.rec;
+    out.caretLine = rec.CaretLine;
+    out.caretColumn = rec.CaretColumn;
+    out.caretText = bed.doc.Text(rec.CaretLineRef);
+    out.caretY = rec.CaretY;
+    out.selFirst = bed.e().sel.first;
+    out.selSecond = bed.e().sel.second;
+    out.lineCount = rec.LineCount;
+    out.bytesMoved = LayoutBytesMoved() - bytesBefore;
+    out.paragraphBytes = text.size();
+    return out;
+}
+
+TEST_CASE("a long paragraph breaks into the same lines whether the lines made for it are shown or not") {
+    for (const bool last : {false, true}) {
+        CAPTURE(last);
+        const WrapOutcome shown = WrapBeside(last, true);
+        const WrapOutcome hidden = WrapBeside(last, false);
+        CHECK(shown.lines.size() > 20);
+        CHECK(shown.lines == hidden.lines);
+        CHECK(shown.heights == hidden.heights);
+        CHECK(shown.caretLine == hidden.caretLine);
+        CHECK(shown.caretColumn == hidden.caretColumn);
+        CHECK(shown.caretText == hidden.caretText);
+        CHECK(shown.caretY == hidden.caretY);
+        CHECK(shown.selFirst == hidden.selFirst);
+        CHECK(shown.selSecond == hidden.selSecond);
+        CHECK(shown.lineCount == hidden.lineCount);
+        // Made in one go, each byte moves once; one line at a time, the tail moves again at every break.
+        CHECK(shown.bytesMoved <= shown.paragraphBytes);
+        CHECK(hidden.bytesMoved > 4 * shown.bytesMoved);
+        // Only the last of the paragraph's lines keeps its end, its page break and its kind.
+        const size_t end = last ? shown.lines.size() - 1 : shown.lines.size() - 3;
+        CHECK((shown.lines[end].flags & Flag(LineFlag::PageBreak)) != 0);
+        CHECK((shown.lines[end - 1].flags & (Flag(LineFlag::PageBreak) | Flag(LineFlag::HardEnd))) == 0);
+    }
 }
 
 constexpr size_t BigLine = 12000;

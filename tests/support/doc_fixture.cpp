@@ -144,10 +144,36 @@ LineRef DocFixture::AppendLine(std::string_view text, std::vector<RunSpec> runs,
     line->flags = flags;
     line->ascent = ascent;
     line->descent = descent;
+    AddRuns(*line, runs);
+    ++rec.LineCount;
+    ++rec.CaretLine;
+    if (Flags<LineFlag>::FromWord(flags).Has(LineFlag::Displayed)) rec.DocHeight.value += ascent + descent;
+    return added;
+}
+
+void DocFixture::SetLastLine(std::string_view text, std::vector<RunSpec> runs) {
+    REQUIRE(!text.empty());
+    if (runs.empty()) runs.push_back(test::Text(static_cast<uint16_t>(text.size())));
+    auto last = LockLine(e, LastLineRef);
+    REQUIRE(last);
+    while (last->HasRuns()) REQUIRE(RunFreeRecord(e.doc, store, *last, {}, true));
+    const PageHandle block = TextBufAlloc(e, last->text, static_cast<uint32_t>(text.size()));
+    REQUIRE(block != NullPageHandle);
+    {
+        const PageLock bytes(store, block);
+        REQUIRE(bytes);
+        std::memcpy(bytes.Data(), text.data(), text.size());
+    }
+    last->text = block;
+    last->usedLen = static_cast<uint16_t>(text.size());
+    AddRuns(*last, runs);
+}
+
+void DocFixture::AddRuns(LineRecord& line, const std::vector<RunSpec>& runs) {
     RunRef previousRun{};
     for (size_t i = 0; i < runs.size(); ++i) {
         RunRef run;
-        REQUIRE(RunInsertRecord(e, *line, previousRun, previousRun, run, i == 0));
+        REQUIRE(RunInsertRecord(e, line, previousRun, previousRun, run, i == 0));
         auto record = LockRun(e, run);
         REQUIRE(record);
         record->type = runs[i].type;
@@ -161,10 +187,6 @@ LineRef DocFixture::AppendLine(std::string_view text, std::vector<RunSpec> runs,
         }
         previousRun = run;
     }
-    ++rec.LineCount;
-    ++rec.CaretLine;
-    if (Flags<LineFlag>::FromWord(flags).Has(LineFlag::Displayed)) rec.DocHeight.value += ascent + descent;
-    return added;
 }
 
 void DocFixture::PlaceCaret(uint32_t lineNumber, uint16_t column) {

@@ -77,6 +77,9 @@ public:
     // Without runs, one plain text run covers the text. Object runs get records.
     LineRef AppendLine(std::string_view text, std::vector<RunSpec> runs = {}, uint16_t flags = ParagraphEnd,
                        uint16_t ascent = TestAscent, uint16_t descent = TestDescent);
+    // Gives the document's last line this text, whose last byte is the end mark, and these
+    // runs; without runs, one plain text run covers the text.
+    void SetLastLine(std::string_view text, std::vector<RunSpec> runs = {});
     // Puts the caret at a line number and column.
     void PlaceCaret(uint32_t lineNumber, uint16_t column = 0);
 
@@ -103,6 +106,7 @@ private:
     };
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateWindows();
+    void AddRuns(LineRecord& line, const std::vector<RunSpec>& runs);
 
     Events events_;
     HWND parent_ = nullptr;
