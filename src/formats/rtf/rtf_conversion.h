@@ -75,6 +75,11 @@ struct RtfConversion {
     // Each paragraph is broken to the text width as it ends: a paste into a wrapping
     // window. Word wrap is off meanwhile, so that inserting text breaks nothing.
     bool wrapParagraphs = false;
+    // The caret goes to the document's start when the conversion is done, so the text
+    // read need not keep its x up to date: a file load or insert.
+    bool caretToStartAfter = false;
+    // The converter is one this window made, so its values are read without a message.
+    bool ownConverter = false;
     // The caret paragraph's table when this conversion made it, so no other line holds it.
     PageHandle ownTable = NullPageHandle;
     bool inFieldInstruction = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/module_instance.h"
@@ -15,6 +16,7 @@
 #include "engine/notify.h"
 #include "engine/selection_commands.h"
 #include "engine/undo_history.h"
+#include "formats/rtf/converter_window.h"
 #include "formats/rtf/rtf_conversion.h"
 #include "formats/rtf/rtf_events.h"
 #include "kvrtc/engine_messages.h"
@@ -222,7 +224,10 @@ bool AppliesPageFormat(WORD code) {
 
 // ---- Values ---------------------------------------------------------------------------
 
-LRESULT Value(const RtfConversion& c) { return SendMessageA(c.converter, IXM_GETVALUE, 0, 0); }
+// Each run of text asks for its record: a converter of our own is read without a message.
+LRESULT Value(const RtfConversion& c) {
+    return c.ownConverter ? ConverterValue(c.converter) : SendMessageA(c.converter, IXM_GETVALUE, 0, 0);
+}
 template <class Record>
 const Record* ValueRecord(const RtfConversion& c) {
     return reinterpret_cast<const Record*>(Value(c));
@@ -286,17 +291,19 @@ std::string CleanText(const char* text, int32_t length) {
     return clean;
 }
 
-bool InsertPlain(Engine& e, RtfConversion& c, const RtfTextRun& format, const std::string& text) {
+bool InsertPlain(Engine& e, RtfConversion& c, const RtfTextRun& format, std::string_view text) {
     if (format.flags & RTF_HIDDEN) return true;
     if (!ApplyCharFormat(e, c, format)) return false;
     if (text.empty()) return true;
     const std::string clean = CleanText(text.data(), static_cast<int32_t>(text.size()));
     InsertOptions options;
+    options.caretX = !c.caretToStartAfter;
     return EditInsertText(e, clean.data(), static_cast<uint32_t>(clean.size()), options);
 }
 
 bool InsertRun(Engine& e, RtfConversion& c, const RtfTextRun& run) {
-    return InsertPlain(e, c, run, std::string(run.text ? run.text : "", run.text ? run.length : 0));
+    const size_t length = run.text && run.length > 0 ? static_cast<size_t>(run.length) : 0;
+    return InsertPlain(e, c, run, std::string_view(run.text ? run.text : "", length));
 }
 
 // A field result that could not stay with its field goes into the text as it is.
@@ -1002,6 +1009,11 @@ uint16_t RtfLoadFile(Engine& e, const char* fileName, bool insert) {
         SendMessageA(footer, VXM_RTFBEGIN, reinterpret_cast<WPARAM>(converter), insert);
     }
     BeginConversion(e, converter, insert);
+    // The file commands put the caret at the start of the document afterwards.
+    if (e.rec.Conversion) {
+        e.rec.Conversion->caretToStartAfter = true;
+        e.rec.Conversion->ownConverter = true;
+    }
     std::optional<ViewProgress> progress;
     progress.emplace(e, IDS_PROGRESSLOAD);
     if (e.rec.Conversion) e.rec.Conversion->progress = &*progress;
@@ -1042,7 +1054,10 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     const bool wordWrap = e.rec.Options.Has(Option::WordWrap);
     e.rec.Panes.Clear(Pane::Owner);
     BeginConversion(e, converter, true);
-    if (e.rec.Conversion) e.rec.Conversion->wrapParagraphs = wordWrap;
+    if (e.rec.Conversion) {
+        e.rec.Conversion->wrapParagraphs = wordWrap;
+        e.rec.Conversion->ownConverter = true;
+    }
     const LRESULT answer = SendMessageA(converter, IXM_LOADTEXT, 0, reinterpret_cast<LPARAM>(rtf.c_str()));
     const bool failed = answer != 0 || (e.rec.Conversion && e.rec.Conversion->failed);
     DestroyWindow(converter);
