@@ -262,8 +262,14 @@ bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
     const uint8_t style = CaretStyleOf(run);
     e.rec.CaretStyle = style;
     if (c.haveFontMap) {
+        const auto known =
+            std::find_if(c.fontChoices.begin(), c.fontChoices.end(), [&](const RtfFontChoice& f) {
+                return f.font == run.font && f.size == size && f.flags == run.flags && f.style == style;
+            });
         LOGFONTA font{};
-        if (c.fonts.ToLogFont(run.font, size, run.flags, c.printer, font)) {
+        if (known != c.fontChoices.end()) {
+            e.rec.CaretFont = static_cast<int16_t>(known->index);
+        } else if (c.fonts.ToLogFont(run.font, size, run.flags, c.printer, font)) {
             CharFormat format{};
             format.size = static_cast<uint16_t>(size * 2);
             format.font = font;
@@ -274,6 +280,8 @@ bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
                 return false;
             }
             e.rec.CaretFont = static_cast<int16_t>(index);
+            // A font without a face name takes the caret's face, which changes.
+            if (font.lfFaceName[0]) c.fontChoices.push_back({run.font, size, run.flags, style, index});
         }
     }
     e.rec.CaretColor = DocumentColor(c, run.colour);
@@ -615,9 +623,11 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             return true;
         case IXN_FONTTBLBEGIN:
             c.fonts = RtfFontMap{};
+            c.fontChoices.clear();
             c.haveFontMap = true;
             return true;
         case IXN_FONTENTRY:
+            c.fontChoices.clear();
             return ApplyFontEntry(c);
         case IXN_DEFF:
             g_defaultRtfFont = ValueNumber(c);

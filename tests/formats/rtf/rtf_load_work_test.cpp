@@ -25,6 +25,7 @@ struct Counts {
     size_t ids = 0;            // GetDlgCtrlID
     size_t valueAsks = 0;      // IXM_GETVALUE sent
     size_t notifications = 0;  // WM_COMMAND sent by one
+    size_t faceLookups = 0;    // FindAtomA, for any window: how fonts are found
 };
 
 Counts g_counts;
@@ -45,6 +46,11 @@ int WINAPI CountGetDlgCtrlID(HWND window) {
     return GetDlgCtrlID(window);
 }
 
+ATOM WINAPI CountFindAtomA(LPCSTR name) {
+    ++g_counts.faceLookups;
+    return FindAtomA(name);
+}
+
 LRESULT WINAPI CountSendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == IXM_GETVALUE && IsConverter(window)) ++g_counts.valueAsks;
     if (message == WM_COMMAND && IsConverter(reinterpret_cast<HWND>(lParam))) ++g_counts.notifications;
@@ -63,13 +69,14 @@ public:
         g_counts = {};
         watching_ = Patch(library, "GetParent", Address(CountGetParent)) &&
                     Patch(library, "GetDlgCtrlID", Address(CountGetDlgCtrlID)) &&
-                    Patch(library, "SendMessageA", Address(CountSendMessageA));
+                    Patch(library, "SendMessageA", Address(CountSendMessageA)) &&
+                    Patch(library, "FindAtomA", Address(CountFindAtomA), "kernel32.dll");
     }
     bool Watching() const { return watching_; }
 
 private:
-    bool Patch(HMODULE library, const char* name, void* counter) {
-        return patches_.Patch(library, ExportedFunction("user32.dll", name), counter) > 0;
+    bool Patch(HMODULE library, const char* name, void* counter, const char* module = "user32.dll") {
+        return patches_.Patch(library, ExportedFunction(module, name), counter) > 0;
     }
 
     ImportPatches patches_;
@@ -107,7 +114,7 @@ Counts Read(const Editor& editor, UINT message, int words) {
 
 }  // namespace
 
-TEST_CASE("reading an RTF file takes the converter's parent, id and values once, not per run") {
+TEST_CASE("reading an RTF file finds its fonts and the converter's parent, id and values once, not per run") {
     Editor editor;
     REQUIRE(editor.Alive());
     for (UINT message : {VXM_LOADRTFFILE, VXM_INSERTRTFFILE}) {
@@ -120,6 +127,7 @@ TEST_CASE("reading an RTF file takes the converter's parent, id and values once,
         CHECK(many.valueAsks == 0);
         CHECK(many.parents == few.parents);
         CHECK(many.ids == few.ids);
+        CHECK(many.faceLookups == few.faceLookups);
     }
 }
 
