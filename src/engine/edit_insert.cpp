@@ -310,9 +310,11 @@ bool EditInsertText(Engine& e, const char* text, uint32_t length, const InsertOp
         if (FmtReformatCaret(e, FmtCaretMode::Paragraph) == FmtFailed) return false;
     }
     LayoutMarkReflow(rec, rec.CaretLine, rec.CaretPage, rec.CaretLineRef);
-    UpdateCaretX(e);
     KeepCaretRowInView(e);
-    CaretClampX(rec);
+    if (options.caretX) {
+        UpdateCaretX(e);
+        CaretClampX(rec);
+    }
     if (rec.States.Has(State::Redraw)) {
         ViewRepaint(e, false);
         NotifyStateHook(e);

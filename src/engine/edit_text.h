@@ -79,6 +79,9 @@ struct InsertOptions {
     int32_t widthLimit = 0x7FFF;  // screen x that a line may not reach when lines are fitted
     bool indent = false;          // later lines start with blanks up to the caret's x
     bool alwaysFit = false;       // fit lines to the width limit also without word wrap
+    // Whether the caret's x follows the text. A caller that inserts many pieces and then
+    // places the caret itself saves measuring the line up to the caret after each one.
+    bool caretX = true;
     RecordUndo undo = RecordUndo::No;
 };
 

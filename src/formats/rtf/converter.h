@@ -42,6 +42,10 @@ public:
     bool Write(UINT message, WPARAM sink, LPARAM argument, LRESULT& result);
 
 private:
+    // Takes the window's parent and id once for a whole read, which sends a notification
+    // for every run of text; Notify looks them up itself outside a read.
+    class ReadScope;
+
     // Formats the piece of one writer message and appends it to its sink.
     bool WritePiece(const WriterRoute& route, Sink sink, LPARAM argument);
     // Appends the formatted piece to the sink; false after a failed write or growth.
@@ -50,6 +54,8 @@ private:
     bool EndDocument(Sink sink);
 
     HWND window_;
+    HWND readParent_ = nullptr;  // the parent and id taken for the read in progress
+    WORD readId_ = 0;
     bool destroyed_ = false;
     int busy_ = 0;
     LRESULT value_ = 0;

@@ -275,7 +275,28 @@ private:
 
 }  // namespace
 
+class Converter::ReadScope {
+public:
+    explicit ReadScope(Converter& converter)
+        : converter_(converter), parent_(converter.readParent_), id_(converter.readId_) {
+        converter_.readParent_ = GetParent(converter_.window_);
+        converter_.readId_ = static_cast<WORD>(GetDlgCtrlID(converter_.window_));
+    }
+    ~ReadScope() {
+        converter_.readParent_ = parent_;
+        converter_.readId_ = id_;
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Converter& converter_;
+    HWND parent_;  // those of an enclosing read, if any
+    WORD id_;
+};
+
 LRESULT Converter::LoadFile(const char* name) {
+    const ReadScope scope{*this};
     IxStream stream;
     if (!stream.OpenRead(name)) return Notify(IXN_CANTOPEN);
     if (stream.Size() == 0) return Notify(IXN_NOTRTF);
@@ -297,6 +318,7 @@ LRESULT Converter::LoadFile(const char* name) {
 
 LRESULT Converter::LoadText(const char* text) {
     if (!text) return IXR_NOTRTF;
+    const ReadScope scope{*this};
     MemorySource source{std::string_view(text)};
     ConverterEvents events{*this};
     switch (ReadRtf(source, events)) {

@@ -19,9 +19,9 @@ LRESULT Converter::Notify(WORD code, LRESULT value) {
 
 LRESULT Converter::Notify(WORD code) {
     if (destroyed_) return 0;
-    const HWND parent = GetParent(window_);
+    const HWND parent = readParent_ ? readParent_ : GetParent(window_);
     if (!parent) return 0;
-    const WORD id = static_cast<WORD>(GetDlgCtrlID(window_));
+    const WORD id = readParent_ ? readId_ : static_cast<WORD>(GetDlgCtrlID(window_));
     return SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(window_));
 }
 
@@ -66,6 +66,15 @@ LRESULT Dispatch(Converter& converter, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 }  // namespace kvrtc::rtf
+
+namespace kvrtc {
+
+LRESULT ConverterValue(HWND window) {
+    const auto* converter = reinterpret_cast<const rtf::Converter*>(GetWindowLongPtrA(window, 0));
+    return converter ? converter->Value() : 0;
+}
+
+}  // namespace kvrtc
 
 extern "C" LRESULT CALLBACK RTFWndFn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     using kvrtc::rtf::Converter;

@@ -62,6 +62,15 @@ struct RtfHeldRun {
     }
 };
 
+// A run format whose font the document's font table has, and its index there.
+struct RtfFontChoice {
+    int32_t font;   // the RTF font number
+    int32_t size;   // half points
+    int32_t flags;  // RTF_* style bits
+    uint8_t style;  // the caret style it gives
+    uint16_t index;
+};
+
 struct RtfConversion {
     HWND converter = nullptr;
     // The NUL-terminated RTF text that the converter handed over when a memory export
@@ -75,6 +84,11 @@ struct RtfConversion {
     // Each paragraph is broken to the text width as it ends: a paste into a wrapping
     // window. Word wrap is off meanwhile, so that inserting text breaks nothing.
     bool wrapParagraphs = false;
+    // The caret goes to the document's start when the conversion is done, so the text
+    // read need not keep its x up to date: a file load or insert.
+    bool caretToStartAfter = false;
+    // The converter is one this window made, so its values are read without a message.
+    bool ownConverter = false;
     // The caret paragraph's table when this conversion made it, so no other line holds it.
     PageHandle ownTable = NullPageHandle;
     bool inFieldInstruction = false;
@@ -105,6 +119,9 @@ struct RtfConversion {
     bool fieldSpilled = false;  // the result went into the text as plain text
     RtfFontMap fonts;
     bool haveFontMap = false;
+    // The font-table indexes that run formats came to under this font map: a document
+    // has few formats and many runs.
+    std::vector<RtfFontChoice> fontChoices;
     // One byte per RTF colour index: the document colour index.
     std::vector<uint8_t> colorMap;
     bool haveColorMap = false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/module_instance.h"
@@ -15,6 +16,7 @@
 #include "engine/notify.h"
 #include "engine/selection_commands.h"
 #include "engine/undo_history.h"
+#include "formats/rtf/converter_window.h"
 #include "formats/rtf/rtf_conversion.h"
 #include "formats/rtf/rtf_events.h"
 #include "kvrtc/engine_messages.h"
@@ -222,7 +224,10 @@ bool AppliesPageFormat(WORD code) {
 
 // ---- Values ---------------------------------------------------------------------------
 
-LRESULT Value(const RtfConversion& c) { return SendMessageA(c.converter, IXM_GETVALUE, 0, 0); }
+// Each run of text asks for its record: a converter of our own is read without a message.
+LRESULT Value(const RtfConversion& c) {
+    return c.ownConverter ? ConverterValue(c.converter) : SendMessageA(c.converter, IXM_GETVALUE, 0, 0);
+}
 template <class Record>
 const Record* ValueRecord(const RtfConversion& c) {
     return reinterpret_cast<const Record*>(Value(c));
@@ -257,8 +262,14 @@ bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
     const uint8_t style = CaretStyleOf(run);
     e.rec.CaretStyle = style;
     if (c.haveFontMap) {
+        const auto known =
+            std::find_if(c.fontChoices.begin(), c.fontChoices.end(), [&](const RtfFontChoice& f) {
+                return f.font == run.font && f.size == size && f.flags == run.flags && f.style == style;
+            });
         LOGFONTA font{};
-        if (c.fonts.ToLogFont(run.font, size, run.flags, c.printer, font)) {
+        if (known != c.fontChoices.end()) {
+            e.rec.CaretFont = static_cast<int16_t>(known->index);
+        } else if (c.fonts.ToLogFont(run.font, size, run.flags, c.printer, font)) {
             CharFormat format{};
             format.size = static_cast<uint16_t>(size * 2);
             format.font = font;
@@ -269,6 +280,8 @@ bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
                 return false;
             }
             e.rec.CaretFont = static_cast<int16_t>(index);
+            // A font without a face name takes the caret's face, which changes.
+            if (font.lfFaceName[0]) c.fontChoices.push_back({run.font, size, run.flags, style, index});
         }
     }
     e.rec.CaretColor = DocumentColor(c, run.colour);
@@ -286,17 +299,19 @@ std::string CleanText(const char* text, int32_t length) {
     return clean;
 }
 
-bool InsertPlain(Engine& e, RtfConversion& c, const RtfTextRun& format, const std::string& text) {
+bool InsertPlain(Engine& e, RtfConversion& c, const RtfTextRun& format, std::string_view text) {
     if (format.flags & RTF_HIDDEN) return true;
     if (!ApplyCharFormat(e, c, format)) return false;
     if (text.empty()) return true;
     const std::string clean = CleanText(text.data(), static_cast<int32_t>(text.size()));
     InsertOptions options;
+    options.caretX = !c.caretToStartAfter;
     return EditInsertText(e, clean.data(), static_cast<uint32_t>(clean.size()), options);
 }
 
 bool InsertRun(Engine& e, RtfConversion& c, const RtfTextRun& run) {
-    return InsertPlain(e, c, run, std::string(run.text ? run.text : "", run.text ? run.length : 0));
+    const size_t length = run.text && run.length > 0 ? static_cast<size_t>(run.length) : 0;
+    return InsertPlain(e, c, run, std::string_view(run.text ? run.text : "", length));
 }
 
 // A field result that could not stay with its field goes into the text as it is.
@@ -608,9 +623,11 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             return true;
         case IXN_FONTTBLBEGIN:
             c.fonts = RtfFontMap{};
+            c.fontChoices.clear();
             c.haveFontMap = true;
             return true;
         case IXN_FONTENTRY:
+            c.fontChoices.clear();
             return ApplyFontEntry(c);
         case IXN_DEFF:
             g_defaultRtfFont = ValueNumber(c);
@@ -1002,6 +1019,11 @@ uint16_t RtfLoadFile(Engine& e, const char* fileName, bool insert) {
         SendMessageA(footer, VXM_RTFBEGIN, reinterpret_cast<WPARAM>(converter), insert);
     }
     BeginConversion(e, converter, insert);
+    // The file commands put the caret at the start of the document afterwards.
+    if (e.rec.Conversion) {
+        e.rec.Conversion->caretToStartAfter = true;
+        e.rec.Conversion->ownConverter = true;
+    }
     std::optional<ViewProgress> progress;
     progress.emplace(e, IDS_PROGRESSLOAD);
     if (e.rec.Conversion) e.rec.Conversion->progress = &*progress;
@@ -1042,7 +1064,10 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     const bool wordWrap = e.rec.Options.Has(Option::WordWrap);
     e.rec.Panes.Clear(Pane::Owner);
     BeginConversion(e, converter, true);
-    if (e.rec.Conversion) e.rec.Conversion->wrapParagraphs = wordWrap;
+    if (e.rec.Conversion) {
+        e.rec.Conversion->wrapParagraphs = wordWrap;
+        e.rec.Conversion->ownConverter = true;
+    }
     const LRESULT answer = SendMessageA(converter, IXM_LOADTEXT, 0, reinterpret_cast<LPARAM>(rtf.c_str()));
     const bool failed = answer != 0 || (e.rec.Conversion && e.rec.Conversion->failed);
     DestroyWindow(converter);

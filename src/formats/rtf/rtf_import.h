@@ -17,7 +17,8 @@ inline constexpr uint16_t RtfLoadCantOpen = 0xFFFF;  // no converter, or the fil
 inline constexpr uint16_t RtfLoadNotRtf = 0xFFFB;    // empty, or not RTF
 inline constexpr uint16_t RtfLoadFailed = 0xFFFE;    // a change of the document failed
 
-// Loads (the caller emptied the document) or inserts an RTF file at the caret.
+// Loads (the caller emptied the document) or inserts an RTF file at the caret. The caller
+// puts the caret at the document's start afterwards.
 uint16_t RtfLoadFile(Engine& e, const char* fileName, bool insert);
 
 // VXM_PASTERTF: lParam the HGLOBAL of a NUL-terminated RTF text, which stays the caller's.
