@@ -74,6 +74,13 @@ void ApplyCase(std::string& text, int32_t flags) {
     }
 }
 
+// Takes the "{" and "\rtf" that an RTF text begins with; false when it begins otherwise.
+bool ReadsRtfStart(Tokenizer& tokenizer) {
+    if (tokenizer.Next().kind != TokenKind::GroupOpen) return false;
+    const Token word = tokenizer.Next();
+    return word.kind == TokenKind::Word && word.word == RtfWord;
+}
+
 class Reader {
 public:
     Reader(ByteSource& source, ReaderEvents& events, const ReadOptions& options)
@@ -181,9 +188,7 @@ ReadResult Reader::Read() {
 }
 
 bool Reader::ReadFrame() {
-    if (tokenizer_.Next().kind != TokenKind::GroupOpen) return false;
-    const Token word = tokenizer_.Next();
-    if (word.kind != TokenKind::Word || word.word != RtfWord) return false;
+    if (!ReadsRtfStart(tokenizer_)) return false;
     Group outer;
     outer.format.size = options_.initialSize;
     groups_.push_back(outer);
@@ -760,6 +765,12 @@ void Reader::EmitPicture() {
 ReadResult ReadRtf(ByteSource& source, ReaderEvents& events, const ReadOptions& options) {
     Reader reader(source, events, options);
     return reader.Read();
+}
+
+bool BeginsAsRtf(std::string_view text) {
+    MemorySource source{text};
+    Tokenizer tokenizer{source};
+    return ReadsRtfStart(tokenizer);
 }
 
 }  // namespace kvrtc::rtf

@@ -21,6 +21,7 @@
 #include "store/font_table.h"
 #include "store/handle_tokens.h"
 #include "store/line_access.h"
+#include "store/line_pool.h"
 #include "store/object_records.h"
 #include "store/tab_table.h"
 #include "support/doc_checker.h"
@@ -43,6 +44,7 @@ struct Line {
     uint16_t flags = 0;
     std::vector<StyleRun> runs;
     TabList tabs;  // empty without a table
+    PageHandle table = NullPageHandle;
 };
 
 // The lines of an engine window's document, the last one without its end mark.
@@ -65,7 +67,8 @@ std::vector<Line> LinesOf(LinkedEngine& window) {
         if (walk.IsLast() && length > 0) --length;
         line.text.assign(reinterpret_cast<const char*>(text.data()), length);
         for (RunWalker run(e, *walk); run; run.Next()) line.runs.push_back(*run);
-        if (LineTabTable(*walk)) REQUIRE(TabTableRead(e.store, LineTabTable(*walk), line.tabs));
+        line.table = LineTabTable(*walk);
+        if (line.table) REQUIRE(TabTableRead(e.store, line.table, line.tabs));
         lines.push_back(line);
     }
     return lines;
@@ -164,9 +167,17 @@ TEST_CASE("hidden text is dropped, control bytes become blanks, and text that is
     CHECK(bed.Paste(std::string(Header) + "a{\\v hidden}b\\'01c\\'04d}") == 1);
     CHECK(bed.Texts().front() == "ab c d");
 
+    // Not even the default tab, which an RTF paste resets, changes.
+    bed.window.Send(VXM_SETDEFTABWIDTH, 1230);
+    const uint16_t defaultTab = bed.window.Record()->DefTab;
+    REQUIRE(defaultTab == 1230);
     const Texts before = bed.Texts();
-    CHECK(bed.Paste("plain text, no RTF") == 0);
-    CHECK(bed.Texts() == before);
+    for (const char* notRtf : {"plain text, no RTF", "{\\rtx1 x}", "", "{ \\rtf1 x}"}) {
+        CAPTURE(notRtf);
+        CHECK(bed.Paste(notRtf) == 0);
+        CHECK(bed.Texts() == before);
+        CHECK(bed.window.Record()->DefTab == defaultTab);
+    }
 }
 
 TEST_CASE("a page break marks the line before the caret line, splitting first mid-line") {
@@ -229,6 +240,72 @@ TEST_CASE("every pasted paragraph gets its own tab stops and indents") {
         // Entries are packed: the position is read out before the check binds to it.
         const int32_t units = entry->positionUnits;
         CHECK(units == stop.units);
+    }
+}
+
+// Other programs repeat stops freely, and put one where a hanging indent's left marker is.
+TEST_CASE("a tab stop repeated, or at an indent marker, is kept once and the import goes on") {
+    ImportBed bed;
+    REQUIRE(bed.Paste(std::string(Header) + "\\pard\\tx720\\tx720 a\\tab b\\par"
+                                            "\\pard\\fi-360\\li720\\tx720 c\\tab d\\par"
+                                            "\\pard\\tx1440\\tqr\\tx1440\\tx2880\\tx1440 e\\tab f\\par"
+                                            "\\pard g}") == 1);
+    const int32_t inch = bed.window.Record()->UnitsPerInch;
+    struct Expected {
+        const char* text;
+        std::vector<std::pair<uint8_t, int32_t>> entries;  // kind, units, in table order
+    };
+    const Expected expected[] = {
+        {"a\tb", {{TAB_LEFT, inch / 2}}},
+        {"c\td", {{TAB_INDENT_FIRST, inch / 4}, {TAB_INDENT_LEFT, inch / 2}}},
+        {"e\tf", {{TAB_LEFT, inch}, {TAB_LEFT, 2 * inch}}},
+        {"g", {}},
+    };
+    const auto lines = bed.Lines();
+    REQUIRE(lines.size() == std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CAPTURE(i);
+        CHECK(lines[i].text == expected[i].text);
+        std::vector<std::pair<uint8_t, int32_t>> entries;
+        for (const TabEntry& entry : lines[i].tabs.entries)
+            if (entry.kind != TAB_INDENT_RIGHT)
+                entries.emplace_back(entry.kind, int32_t{entry.positionUnits});
+        CHECK(entries == expected[i].entries);
+    }
+    Engine e = bed.E();
+    CHECK_DOC_SOUND(e);
+}
+
+// Every stop and indent replaces the paragraph's table; looking through the whole document for
+// other holders of the old one at each of them would make importing many tabbed paragraphs
+// quadratic in their number.
+TEST_CASE("importing many tabbed paragraphs does not search the document once per tab stop") {
+    for (const int paragraphs : {100, 400}) {
+        CAPTURE(paragraphs);
+        ImportBed bed;
+        std::string rtf = Header;
+        for (int i = 0; i < paragraphs; ++i)
+            rtf += "\\pard\\li360\\fi-360\\tx720\\tx1440\\tqr\\tx2880 " + std::to_string(i) +
+                   "\\tab x\\tab y\\line z\\tab w\\par";
+        rtf += "}";
+        const uint64_t before = TabTableSearchVisits();
+        REQUIRE(bed.Paste(rtf) == 1);
+        const uint64_t visits = TabTableSearchVisits() - before;
+        const auto lines = bed.Lines();
+        MESSAGE(paragraphs << " paragraphs, " << lines.size() << " lines: " << visits << " lines searched");
+        // At most one search of the document for the whole import.
+        CHECK(visits <= lines.size());
+        REQUIRE(lines.size() >= static_cast<size_t>(2 * paragraphs));
+        // Both lines of a paragraph that a line break parts hold its one table, and no other
+        // paragraph holds it.
+        for (size_t i = 0; i + 1 < static_cast<size_t>(2 * paragraphs); i += 2) {
+            CAPTURE(i);
+            CHECK(lines[i].tabs.entries.size() == 6);
+            CHECK(lines[i + 1].table == lines[i].table);
+            if (i >= 2) CHECK(lines[i].table != lines[i - 2].table);
+        }
+        Engine e = bed.E();
+        CHECK_DOC_SOUND(e);
     }
 }
 
