@@ -54,6 +54,11 @@ int32_t Magnitude(int32_t n) {
     return n < 0 ? -n : n;
 }
 
+// The raise or lowering of "\super" and "\sub": a third of the size. A run whose size
+// the RTF has not given yet (a read from memory) is taken at the plain size, so that it is
+// still raised or lowered.
+int32_t ShiftOf(const RunFormat& format) { return (format.size > 0 ? format.size : PlainSize) / 3; }
+
 // Capitals change the text itself: ASCII letters and the umlauts of the ANSI code page.
 constexpr unsigned char LowerUmlauts[] = {0xE4, 0xF6, 0xFC};
 constexpr unsigned char UpperUmlauts[] = {0xC4, 0xD6, 0xDC};
@@ -521,11 +526,11 @@ void Reader::Perform(const Keyword& keyword, const Token& token) {
             if (n != 0) format.up = 0;
             break;
         case Act::Superscript:
-            format.up = format.size / 3;
+            format.up = ShiftOf(format);
             if (format.up != 0) format.down = 0;
             break;
         case Act::Subscript:
-            format.down = format.size / 3;
+            format.down = ShiftOf(format);
             if (format.down != 0) format.up = 0;
             break;
         case Act::Family:

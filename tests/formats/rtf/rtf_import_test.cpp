@@ -26,6 +26,7 @@
 #include "store/tab_table.h"
 #include "support/doc_checker.h"
 #include "support/library.h"
+#include "support/linked_converter.h"
 #include "support/linked_engine.h"
 #include "support/rtf_fixtures.h"
 #include "support/test_output.h"
@@ -74,6 +75,17 @@ std::vector<Line> LinesOf(LinkedEngine& window) {
     return lines;
 }
 
+// Pastes an RTF text at the window's caret; the message's answer.
+LRESULT PasteInto(LinkedEngine& window, const std::string& rtf) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+    REQUIRE(block);
+    std::memcpy(GlobalLock(block), rtf.c_str(), rtf.size() + 1);
+    GlobalUnlock(block);
+    const LRESULT answer = window.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
+    GlobalFree(block);
+    return answer;
+}
+
 // An engine window with the converter class of the loaded library. The library registers
 // the engine's classes for everyone when it loads, so the window runs the library's code;
 // the functions called here directly run this program's. Each module keeps its own table
@@ -87,16 +99,7 @@ public:
         return Engine{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
     }
 
-    // Pastes an RTF text at the caret; the message's answer.
-    LRESULT Paste(const std::string& rtf) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
-        REQUIRE(block);
-        std::memcpy(GlobalLock(block), rtf.c_str(), rtf.size() + 1);
-        GlobalUnlock(block);
-        const LRESULT answer = window.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
-        GlobalFree(block);
-        return answer;
-    }
+    LRESULT Paste(const std::string& rtf) { return PasteInto(window, rtf); }
 
     std::vector<Line> Lines() { return LinesOf(window); }
 
@@ -278,33 +281,39 @@ TEST_CASE("a tab stop repeated, or at an indent marker, is kept once and the imp
 
 // Every stop and indent replaces the paragraph's table; looking through the whole document for
 // other holders of the old one at each of them would make importing many tabbed paragraphs
-// quadratic in their number.
+// quadratic in their number. The window runs this program's own code, whose count is read.
 TEST_CASE("importing many tabbed paragraphs does not search the document once per tab stop") {
+    const LinkedConverterClass converterClass;
+    REQUIRE(converterClass.Registered());
     for (const int paragraphs : {100, 400}) {
         CAPTURE(paragraphs);
-        ImportBed bed;
+        LinkedEngine window;
+        // The paste begins in a tabbed paragraph that it did not make: that table may be
+        // shared, so its reset asks the document once.
+        REQUIRE(PasteInto(window, std::string(Header) + "\\pard\\tx720 first\\par}") == 1);
         std::string rtf = Header;
         for (int i = 0; i < paragraphs; ++i)
             rtf += "\\pard\\li360\\fi-360\\tx720\\tx1440\\tqr\\tx2880 " + std::to_string(i) +
                    "\\tab x\\tab y\\line z\\tab w\\par";
         rtf += "}";
         const uint64_t before = TabTableSearchVisits();
-        REQUIRE(bed.Paste(rtf) == 1);
+        REQUIRE(PasteInto(window, rtf) == 1);
         const uint64_t visits = TabTableSearchVisits() - before;
-        const auto lines = bed.Lines();
+        const auto lines = LinesOf(window);
         MESSAGE(paragraphs << " paragraphs, " << lines.size() << " lines: " << visits << " lines searched");
-        // At most one search of the document for the whole import.
+        CHECK(visits >= 1);
         CHECK(visits <= lines.size());
-        REQUIRE(lines.size() >= static_cast<size_t>(2 * paragraphs));
+        REQUIRE(lines.size() >= static_cast<size_t>(2 * paragraphs + 1));
         // Both lines of a paragraph that a line break parts hold its one table, and no other
         // paragraph holds it.
-        for (size_t i = 0; i + 1 < static_cast<size_t>(2 * paragraphs); i += 2) {
+        for (size_t i = 1; i + 1 < static_cast<size_t>(2 * paragraphs + 1); i += 2) {
             CAPTURE(i);
             CHECK(lines[i].tabs.entries.size() == 6);
             CHECK(lines[i + 1].table == lines[i].table);
-            if (i >= 2) CHECK(lines[i].table != lines[i - 2].table);
+            CHECK(lines[i].table != lines[i - 1].table);
         }
-        Engine e = bed.E();
+        EngineRecord& rec = *window.Record();
+        Engine e{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
         CHECK_DOC_SOUND(e);
     }
 }
