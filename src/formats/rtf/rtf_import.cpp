@@ -388,7 +388,10 @@ bool InsertField(Engine& e, RtfConversion& c) {
     const RtfHeldRun result = c.fieldResult;
     c.fieldName.Drop();
     c.fieldResult.Drop();
-    const bool whole = name.held && !c.fieldNameDropped && !c.fieldSpilled;
+    // A name or result longer than a field's records hold goes into the text instead.
+    const bool fits =
+        name.text.size() <= MaxFieldTextBytes && (!result.held || result.text.size() <= MaxFieldDataBytes);
+    const bool whole = name.held && !c.fieldNameDropped && !c.fieldSpilled && fits;
     c.fieldNameDropped = false;
     c.fieldSpilled = false;
     if (!whole) return !result.held || InsertPlain(e, c, result.format, result.text);
@@ -410,8 +413,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
     std::string previous;
     bool relayout = false;
     if (result.held) {
-        data =
-            CleanText(result.text.data(), static_cast<int32_t>(std::min<size_t>(result.text.size(), 0xFFFE)));
+        data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
         relayout = FieldTableFind(e, id) && FieldDataText(e, id, previous) && previous != data;
         if (!FieldTableSet(e, name.text.c_str(), -1, id) ||
             !FieldTableStoreData(e, id, data.c_str(), data.size()))

@@ -358,6 +358,18 @@ TEST_CASE("a named field keeps its result as data; one with a result in two runs
     REQUIRE_FALSE(lines.empty());
     CHECK(lines[0].text == "Smith");
     for (const StyleRun& run : lines[0].runs) CHECK(run.type < RUN_FIELD);
+
+    // A result longer than a field's data holds is kept as plain text.
+    ImportBed third;
+    const std::string longResult(MaxFieldDataBytes + 10, 'r');
+    CHECK(third.Paste(std::string(Header) + "a {\\field{\\*\\fldinst NAME}{\\fldrslt " + longResult +
+                      "}} b}") == 1);
+    std::string all;
+    for (const Line& line : third.Lines()) {
+        all += line.text;
+        for (const StyleRun& run : line.runs) CHECK(run.type < RUN_FIELD);
+    }
+    CHECK(all == "a " + longResult + " b");
 }
 
 TEST_CASE("a document copied as RTF pastes into another window with the same text and formats") {
