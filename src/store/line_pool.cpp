@@ -375,11 +375,18 @@ bool RunFreeRecord(DocContext& doc, PageStore& store, LineRecord& line, RunRef p
     return true;
 }
 
+namespace {
+uint64_t g_tabTableSearchVisits = 0;
+}  // namespace
+
+uint64_t TabTableSearchVisits() { return g_tabTableSearchVisits; }
+
 bool TabTableInUse(DocContext& doc, PageStore& store, PageHandle table) {
     if (table == NullPageHandle) return false;
     size_t limit = doc.LineBlocks.size() * LineSlotsPerBlock;
     LineWalker walk(doc, store, LastLineRef);
     for (; walk && limit > 0; --limit) {
+        ++g_tabTableSearchVisits;
         if (walk->tabTable == table) return true;
         if (!walk.StepNext() || walk.IsLast()) break;
     }

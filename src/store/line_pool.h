@@ -52,5 +52,8 @@ bool RunFreeRecord(DocContext& doc, PageStore& store, LineRecord& line, RunRef p
 
 // Whether any line of the document names `table` as its tab table.
 bool TabTableInUse(DocContext& doc, PageStore& store, PageHandle table);
+// The lines that TabTableInUse has visited so far. Work that changes many paragraphs' tables
+// must not search the document once per change; tests read the count to see that it does not.
+uint64_t TabTableSearchVisits();
 
 }  // namespace kvrtc

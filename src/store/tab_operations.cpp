@@ -103,11 +103,12 @@ private:
 
 // Writes the list into a new block and gives it to the caret paragraph. False when no
 // block could be had; the paragraph then keeps its table.
-bool Replace(Engine& e, const TabList& list, bool redraw, LRESULT* attachResult = nullptr) {
+bool Replace(Engine& e, const TabList& list, bool redraw, LRESULT* attachResult = nullptr,
+             PageHandle ownTable = NullPageHandle) {
     bool failed = false;
     const PageHandle table = TabTableWrite(e.store, list, failed);
     if (failed) return false;
-    const LRESULT attached = TabReplaceTable(e, table, redraw);
+    const LRESULT attached = TabReplaceTable(e, table, redraw, ownTable);
     if (attachResult) *attachResult = attached;
     return true;
 }
@@ -226,11 +227,15 @@ LRESULT TabAttachTable(Engine& e, PageHandle table, bool redraw) {
     return 1;
 }
 
-LRESULT TabReplaceTable(Engine& e, PageHandle table, bool redraw) {
+LRESULT TabReplaceTable(Engine& e, PageHandle table, bool redraw, PageHandle ownTable) {
     PageHandle old = NullPageHandle;
     CaretTable(e, old);
     const LRESULT result = TabAttachTable(e, table, redraw);
-    if (old != table) TableRelease::Release(e, old);
+    if (old == table) return result;
+    if (old && old == ownTable)
+        PageStoreFree(e.store, old);
+    else
+        TableRelease::Release(e, old);
     return result;
 }
 
@@ -251,7 +256,7 @@ LRESULT TabSetTableOp(Engine& e, TabOp& op) {
             if (!list.InsertSorted(t)) return 0;
         }
     }
-    if (!Replace(e, list, op.redraw)) return 0;
+    if (!Replace(e, list, op.redraw, nullptr, op.ownTable)) return 0;
     if (HasSpanBounds(list) && !OpenSpan(e, op.redraw)) return 0;
     if (op.redraw || !op.table) TabReportRuler(e);
     DocMarkModified(e);
@@ -297,7 +302,7 @@ LRESULT TabAddOp(Engine& e, TabOp& op) {
     if (!TryAlloc([&] { list.entries.insert(list.entries.begin() + static_cast<ptrdiff_t>(*at), added); }))
         return TAB_NOTADDED;
     LRESULT attached = 0;
-    if (!Replace(e, list, op.redraw, &attached)) return TAB_NOTADDED;
+    if (!Replace(e, list, op.redraw, &attached, op.ownTable)) return TAB_NOTADDED;
     DocMarkModified(e);
     return attached ? pixels : TAB_NOTADDED;
 }
@@ -345,7 +350,7 @@ LRESULT TabSetIndentsOp(Engine& e, TabOp& op) {
     return TabApplyIndents(e, op.kind, op.position, op.indent);
 }
 
-LRESULT TabApplyIndents(Engine& e, uint8_t kind, int32_t units, IndentRequest* request) {
+LRESULT TabApplyIndents(Engine& e, uint8_t kind, int32_t units, IndentRequest* request, PageHandle ownTable) {
     if (!IsIndentKind(kind)) return 0;
     const PrinterSettings s = SettingsOf(e);
     const int32_t pixels = ToPixels(e, s, units);
@@ -364,7 +369,7 @@ LRESULT TabApplyIndents(Engine& e, uint8_t kind, int32_t units, IndentRequest* r
             if (request) request->firstLinePosition = firstPixels;
         }
         TabTableMoveEntry(list, indexOf(kind), pixels, units, false);
-        if (!Replace(e, list, false)) return 0;
+        if (!Replace(e, list, false, nullptr, ownTable)) return 0;
         DocMarkModified(e);
         TabReportRuler(e);
         if (request) request->oldPosition = pixels;
@@ -395,7 +400,7 @@ LRESULT TabApplyIndents(Engine& e, uint8_t kind, int32_t units, IndentRequest* r
     }
     for (const TabEntry& marker : {set, others[0], others[1]})
         if (!list.Has(marker.kind) && !list.InsertSorted(marker)) return 0;
-    if (!Replace(e, list, false)) return 0;
+    if (!Replace(e, list, false, nullptr, ownTable)) return 0;
     DocMarkModified(e);
     return 1;
 }

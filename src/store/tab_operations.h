@@ -29,6 +29,9 @@ struct TabOp {
     bool units = false;                     // positions are document units, converted to printer pixels
     bool redraw = false;                    // bring the view up to date after the change
     bool check = false;                     // a stop the user places: span and column rules apply fully
+    // A table that the caller knows no line outside the caret paragraph holds: replaced, it
+    // is freed at once, without searching the document for other holders.
+    PageHandle ownTable = NullPageHandle;
 };
 
 using TabOperation = LRESULT (*)(Engine& e, TabOp& op);
@@ -46,13 +49,15 @@ LRESULT TabSetIndentsOp(Engine& e, TabOp& op);
 
 // Sets one indent marker of the caret paragraph to `units`; missing markers are added at
 // the paragraph's current indents, and no stop keeps a marker out. `request` (may be null)
-// receives the old and new positions. 1, or 0 when no block could be had.
-LRESULT TabApplyIndents(Engine& e, uint8_t kind, int32_t units, IndentRequest* request);
+// receives the old and new positions; `ownTable` as in TabOp. 1, or 0 when no block could be had.
+LRESULT TabApplyIndents(Engine& e, uint8_t kind, int32_t units, IndentRequest* request,
+                        PageHandle ownTable = NullPageHandle);
 
 // Gives every line of the caret paragraph that has a table, or none, the new table (null:
-// none), and frees the old one when no line uses it any more. 1, or 0 when the view could
-// not be brought up to date.
-LRESULT TabReplaceTable(Engine& e, PageHandle table, bool redraw);
+// none), and frees the old one when no line uses it any more: at once when it is
+// `ownTable`, which no other paragraph holds. 1, or 0 when the view could not be brought up
+// to date.
+LRESULT TabReplaceTable(Engine& e, PageHandle table, bool redraw, PageHandle ownTable = NullPageHandle);
 // TabAttachTable: the same without freeing anything.
 LRESULT TabAttachTable(Engine& e, PageHandle table, bool redraw);
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/module_instance.h"
+#include "base/units.h"
 #include "base/wait_cursor.h"
 #include "engine/child_ids.h"
 #include "engine/edit_text.h"
@@ -19,6 +20,7 @@
 #include "formats/rtf/converter_window.h"
 #include "formats/rtf/rtf_conversion.h"
 #include "formats/rtf/rtf_events.h"
+#include "formats/rtf/rtf_reader.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/rtf_converter.h"
@@ -73,7 +75,7 @@ int32_t TwipsToUnitsRounded(int64_t twips, uint16_t upi) {
 }
 int32_t TwipsToUnits(int64_t twips, uint16_t upi) { return static_cast<int32_t>(twips * upi / TwipsPerInch); }
 // Document units as printer pixels, rounded.
-int32_t UnitsToPixels(int64_t units, int dpi, uint16_t upi) {
+int32_t UnitsToPixelsRounded(int64_t units, int dpi, uint16_t upi) {
     if (upi == 0) return 0;
     return static_cast<int32_t>((units * dpi * 10 + 5) / (int64_t{upi} * 10));
 }
@@ -120,10 +122,8 @@ bool SharedWithPanes(WORD code) {
 // The codes that change the text at the caret: while a header or footer is routed they go
 // to that pane alone, and while one is skipped nowhere.
 bool BodyCode(WORD code) {
-    if (code == IXN_BITMAPPICT || code == IXN_PARD || code == IXN_TEXT || code == IXN_LINE ||
-        code == IXN_TROWD)
-        return true;
-    if (code >= IXN_QL && code <= IXN_TX) return true;
+    if (code == IXN_BITMAPPICT || code == IXN_PARD || code == IXN_LINE || code == IXN_TROWD) return true;
+    if (code >= IXN_QL && code <= IXN_TEXT) return true;
     if (code >= IXN_TAB && code <= IXN_FIELDEND) return true;
     if (code >= IXN_FLDINSTBEGIN && code <= IXN_FLDRSLTEND) return true;
     if (code >= IXN_PAGE && code <= IXN_FLDDIRTY) return true;
@@ -148,7 +148,7 @@ void BeginConversion(Engine& e, HWND converter, bool insert) {
     const uint16_t upi = UnitsPerInchOf(e.rec);
     const int32_t tab = std::max(1, TwipsToUnitsRounded(DefaultTabTwips, upi));
     e.rec.DefTab = static_cast<uint16_t>(tab);
-    e.rec.DefTabPx = static_cast<uint16_t>(std::max(1, UnitsToPixels(tab, DpiOf(e).x, upi)));
+    e.rec.DefTabPx = static_cast<uint16_t>(std::max(1, UnitsToPixelsRounded(tab, DpiOf(e).x, upi)));
     e.rec.Options.Clear(Option::WordWrap);
     e.rec.States.Clear(State::Redraw);
     e.rec.States.Set(State::NotifyDeferred);
@@ -195,10 +195,10 @@ void ApplyPageSetup(Engine& e, RtfConversion& c) {
     rec.TopMargin = static_cast<uint16_t>(topUnits);
     rec.TextWidth = static_cast<uint16_t>(widthUnits);
     rec.TextHeight = static_cast<uint16_t>(heightUnits);
-    rec.LeftMarginPx = static_cast<uint16_t>(UnitsToPixels(leftUnits, dpi.x, upi));
-    rec.TopMarginPx = static_cast<uint16_t>(UnitsToPixels(topUnits, dpi.y, upi));
-    rec.TextWidthPx = static_cast<int16_t>(std::min(0x7FFF, UnitsToPixels(widthUnits, dpi.x, upi)));
-    rec.TextHeightPx = static_cast<int16_t>(std::min(0x7FFF, UnitsToPixels(heightUnits, dpi.y, upi)));
+    rec.LeftMarginPx = static_cast<uint16_t>(UnitsToPixelsRounded(leftUnits, dpi.x, upi));
+    rec.TopMarginPx = static_cast<uint16_t>(UnitsToPixelsRounded(topUnits, dpi.y, upi));
+    rec.TextWidthPx = static_cast<int16_t>(std::min(0x7FFF, UnitsToPixelsRounded(widthUnits, dpi.x, upi)));
+    rec.TextHeightPx = static_cast<int16_t>(std::min(0x7FFF, UnitsToPixelsRounded(heightUnits, dpi.y, upi)));
 }
 
 bool AppliesPageFormat(WORD code) {
@@ -210,10 +210,17 @@ bool AppliesPageFormat(WORD code) {
         case IXN_TAB:
         case IXN_FIELDBEGIN:
         case IXN_HEADERBEGIN:
+        case IXN_HEADERLBEGIN:
+        case IXN_HEADERRBEGIN:
+        case IXN_HEADERFBEGIN:
         case IXN_FOOTERBEGIN:
+        case IXN_FOOTERLBEGIN:
+        case IXN_FOOTERRBEGIN:
+        case IXN_FOOTERFBEGIN:
         case IXN_LI:
         case IXN_RI:
         case IXN_FI:
+        case IXN_ABSW:
         case IXN_BITMAPPICT:
         case IXN_METAFILEPICT:
             return true;
@@ -237,8 +244,14 @@ int32_t ValueNumber(const RtfConversion& c) { return static_cast<int32_t>(Value(
 // ---- Text -----------------------------------------------------------------------------
 
 // The document colour of an RTF colour index: mapped, else 0 (automatic or unknown).
-uint8_t DocumentColor(const RtfConversion& c, int32_t index) {
-    if (!c.haveColorMap) return index >= 0 && index <= 0xFF ? static_cast<uint8_t>(index) : 0;
+// Without a colour table the index is the document's own, whose first colours are fixed.
+uint8_t DocumentColor(const Engine& e, const RtfConversion& c, int32_t index) {
+    if (!c.haveColorMap) {
+        const size_t count = e.doc.Colors ? e.doc.Colors->entries.size() : 0;
+        return index >= 0 && static_cast<size_t>(index) < std::min<size_t>(count, 0x100)
+                   ? static_cast<uint8_t>(index)
+                   : 0;
+    }
     if (index < 0 || static_cast<size_t>(index) >= c.colorMap.size()) return 0;
     return c.colorMap[static_cast<size_t>(index)];
 }
@@ -258,7 +271,8 @@ uint8_t CaretStyleOf(const RtfTextRun& run) {
 
 // The caret takes a run's format; false when its font could not be entered.
 bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
-    const int32_t size = run.size == 0 ? MissingSizeHalfPoints : run.size;
+    // A run without a size ("\fs" without its number reads as -1) takes the default.
+    const int32_t size = run.size <= 0 ? MissingSizeHalfPoints : run.size;
     const uint8_t style = CaretStyleOf(run);
     e.rec.CaretStyle = style;
     if (c.haveFontMap) {
@@ -284,7 +298,7 @@ bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
             if (font.lfFaceName[0]) c.fontChoices.push_back({run.font, size, run.flags, style, index});
         }
     }
-    e.rec.CaretColor = DocumentColor(c, run.colour);
+    e.rec.CaretColor = DocumentColor(e, c, run.colour);
     e.rec.CaretRunType = RUN_TEXT;
     return true;
 }
@@ -335,9 +349,14 @@ bool Split(Engine& e, RtfConversion& c, LineEnd end) {
     SplitOptions options;
     options.keepTabs = c.tabsChanged;
     options.end = end;
+    const PageHandle before = CaretTable(e);
     if (!EditSplitParagraph(e, options)) return false;
+    const PageHandle after = CaretTable(e);
+    // The lines that a line break parts are one paragraph, with one table; a copy made for
+    // the new line is given up at once.
+    if (end == LineEnd::LineBreak) return after == before || TabReplaceTable(e, before, false, after) != 0;
     // A kept table is a copy for the new paragraph alone.
-    c.ownTable = c.tabsChanged ? CaretTable(e) : NullPageHandle;
+    c.ownTable = c.tabsChanged ? after : NullPageHandle;
     return true;
 }
 
@@ -363,15 +382,10 @@ bool MarkPageBreak(Engine& e, RtfConversion& c) {
 // The caret paragraph loses its table. Merely clearing the line's flag would leave the
 // handle behind, and a line holding a handle without the flag takes no later table.
 bool ClearCaretTabs(Engine& e, RtfConversion& c) {
-    const PageHandle table = CaretTable(e);
-    if (!table) return true;
+    if (!CaretTable(e)) return true;
     // A table this conversion made is freed at once; any other one may be shared, and
     // the store frees it only when no line holds it any more.
-    const bool own = table == std::exchange(c.ownTable, NullPageHandle);
-    if (!own) return TabReplaceTable(e, NullPageHandle, false) != 0;
-    if (!TabAttachTable(e, NullPageHandle, false)) return false;
-    PageStoreFree(e.store, table);
-    return true;
+    return TabReplaceTable(e, NullPageHandle, false, std::exchange(c.ownTable, NullPageHandle)) != 0;
 }
 
 void CaretPastObject(Engine& e) {
@@ -389,13 +403,16 @@ bool InsertField(Engine& e, RtfConversion& c) {
     const RtfHeldRun result = c.fieldResult;
     c.fieldName.Drop();
     c.fieldResult.Drop();
-    const bool whole = name.held && !c.fieldNameDropped && !c.fieldSpilled;
+    // A name or result longer than a field's records hold goes into the text instead.
+    const bool fits =
+        name.text.size() <= MaxFieldTextBytes && (!result.held || result.text.size() <= MaxFieldDataBytes);
+    const bool whole = name.held && !c.fieldNameDropped && !c.fieldSpilled && fits;
     c.fieldNameDropped = false;
     c.fieldSpilled = false;
     if (!whole) return !result.held || InsertPlain(e, c, result.format, result.text);
 
     RtfTextRun format = result.held ? result.format : name.format;
-    if (format.size == 0) {
+    if (format.size <= 0) {
         const FontEntry* caretFont = FontTableEntry(e, CaretFontIndex);
         format.size = caretFont ? caretFont->size / 2 : MissingSizeHalfPoints;
     }
@@ -411,8 +428,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
     std::string previous;
     bool relayout = false;
     if (result.held) {
-        data =
-            CleanText(result.text.data(), static_cast<int32_t>(std::min<size_t>(result.text.size(), 0xFFFE)));
+        data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
         relayout = FieldTableFind(e, id) && FieldDataText(e, id, previous) && previous != data;
         if (!FieldTableSet(e, name.text.c_str(), -1, id) ||
             !FieldTableStoreData(e, id, data.c_str(), data.size()))
@@ -538,14 +554,28 @@ bool SetInfoDate(Engine& e, const RtfConversion& c, int slot) {
     return DocInfoSetText(e.store, e.rec.Info, slot, text);
 }
 
+// Whether the caret paragraph's table would refuse a stop: one stands at its place already,
+// or the table is full.
+bool StopRefused(Engine& e, int32_t units, uint8_t kind) {
+    const PageHandle table = CaretTable(e);
+    TabList list;
+    if (!table || !TabTableRead(e.store, table, list)) return false;
+    PrinterSettings settings;
+    PrnSettingsOf(e, settings);
+    const auto pixels = Saturate<int32_t>(UnitsToPixels(units, settings.DpiX, e.rec.UnitsPerInch));
+    return !TabFindInsertPosition(list, pixels, kind, false);
+}
+
 bool AddTabStop(Engine& e, RtfConversion& c) {
     TabOp op;
     op.position = TwipsToUnits(ValueNumber(c), UnitsPerInchOf(e.rec));
     op.kind = c.pendingTabKind;
     op.units = true;
+    op.ownTable = c.ownTable;
     c.pendingTabKind = TAB_LEFT;
     c.tabsChanged = true;
-    // A stop that already stands there is not added; the import goes on.
+    // A repeated stop, or one at an indent marker, is there once; the import goes on.
+    if (StopRefused(e, op.position, op.kind)) return true;
     if (TabAddOp(e, op) == TAB_NOTADDED) return false;
     c.ownTable = CaretTable(e);  // the store wrote the paragraph a new table
     return true;
@@ -576,7 +606,7 @@ bool SetIndent(Engine& e, RtfConversion& c, WORD code) {
             break;
     }
     c.tabsChanged = true;
-    if (!TabApplyIndents(e, kind, units, nullptr)) return false;
+    if (!TabApplyIndents(e, kind, units, nullptr, c.ownTable)) return false;
     c.ownTable = CaretTable(e);
     return true;
 }
@@ -677,7 +707,7 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             const int32_t units = std::max(1, TwipsToUnitsRounded(static_cast<uint16_t>(Value(c)), upi));
             e.rec.DefTab = static_cast<uint16_t>(std::min(units, 0xFFFF));
             e.rec.DefTabPx =
-                static_cast<uint16_t>(std::clamp(UnitsToPixels(units, DpiOf(e).x, upi), 1, 0xFFFF));
+                static_cast<uint16_t>(std::clamp(UnitsToPixelsRounded(units, DpiOf(e).x, upi), 1, 0xFFFF));
             return true;
         }
         case IXN_VERN:
@@ -1054,6 +1084,8 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     // The text is bounded by its block, whether or not its NUL is there.
     const std::string rtf(text, strnlen(text, GlobalSize(block)));
     GlobalUnlock(block);
+    // Text that is not RTF changes nothing, not even the page format.
+    if (!rtf::BeginsAsRtf(rtf)) return 0;
 
     std::optional<WaitCursor> wait;
     if (!e.rec.States.Has(State::FormMode)) wait.emplace();
@@ -1074,10 +1106,6 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     EndConversion(e, false, wordWrap);
     e.rec.Conversion.reset();
     if (owner) e.rec.Panes.Set(Pane::Owner);
-    if (answer == IXR_NOTRTF) {
-        if (redraw) ViewSetRedraw(e, true);
-        return 0;
-    }
     // Text changed without records: older undo records would point at wrong places.
     UndoClear(e);
     if (wordWrap) FmtReformatCaret(e, FmtCaretMode::Paragraph);

@@ -54,6 +54,11 @@ int32_t Magnitude(int32_t n) {
     return n < 0 ? -n : n;
 }
 
+// The raise or lowering of "\super" and "\sub": a third of the size. A run whose size
+// the RTF has not given yet (a read from memory) is taken at the plain size, so that it is
+// still raised or lowered.
+int32_t ShiftOf(const RunFormat& format) { return (format.size > 0 ? format.size : PlainSize) / 3; }
+
 // Capitals change the text itself: ASCII letters and the umlauts of the ANSI code page.
 constexpr unsigned char LowerUmlauts[] = {0xE4, 0xF6, 0xFC};
 constexpr unsigned char UpperUmlauts[] = {0xC4, 0xD6, 0xDC};
@@ -72,6 +77,13 @@ void ApplyCase(std::string& text, int32_t flags) {
             byte = static_cast<unsigned char>(byte - 'A' + 'a');
         c = static_cast<char>(byte);
     }
+}
+
+// Takes the "{" and "\rtf" that an RTF text begins with; false when it begins otherwise.
+bool ReadsRtfStart(Tokenizer& tokenizer) {
+    if (tokenizer.Next().kind != TokenKind::GroupOpen) return false;
+    const Token word = tokenizer.Next();
+    return word.kind == TokenKind::Word && word.word == RtfWord;
 }
 
 class Reader {
@@ -181,9 +193,7 @@ ReadResult Reader::Read() {
 }
 
 bool Reader::ReadFrame() {
-    if (tokenizer_.Next().kind != TokenKind::GroupOpen) return false;
-    const Token word = tokenizer_.Next();
-    if (word.kind != TokenKind::Word || word.word != RtfWord) return false;
+    if (!ReadsRtfStart(tokenizer_)) return false;
     Group outer;
     outer.format.size = options_.initialSize;
     groups_.push_back(outer);
@@ -516,11 +526,11 @@ void Reader::Perform(const Keyword& keyword, const Token& token) {
             if (n != 0) format.up = 0;
             break;
         case Act::Superscript:
-            format.up = format.size / 3;
+            format.up = ShiftOf(format);
             if (format.up != 0) format.down = 0;
             break;
         case Act::Subscript:
-            format.down = format.size / 3;
+            format.down = ShiftOf(format);
             if (format.down != 0) format.up = 0;
             break;
         case Act::Family:
@@ -760,6 +770,12 @@ void Reader::EmitPicture() {
 ReadResult ReadRtf(ByteSource& source, ReaderEvents& events, const ReadOptions& options) {
     Reader reader(source, events, options);
     return reader.Read();
+}
+
+bool BeginsAsRtf(std::string_view text) {
+    MemorySource source{text};
+    Tokenizer tokenizer{source};
+    return ReadsRtfStart(tokenizer);
 }
 
 }  // namespace kvrtc::rtf

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "formats/rtf/rtf_reader_events.h"
 #include "formats/rtf/rtf_tokenizer.h"
@@ -35,5 +36,8 @@ struct ReadOptions {
 inline constexpr int32_t FileInitialSize = 24;
 
 ReadResult ReadRtf(ByteSource& source, ReaderEvents& events, const ReadOptions& options = {});
+
+// Whether a text begins as RTF does, with "{" and "\rtf"; what follows is not looked at.
+bool BeginsAsRtf(std::string_view text);
 
 }  // namespace kvrtc::rtf

@@ -21,10 +21,12 @@
 #include "store/font_table.h"
 #include "store/handle_tokens.h"
 #include "store/line_access.h"
+#include "store/line_pool.h"
 #include "store/object_records.h"
 #include "store/tab_table.h"
 #include "support/doc_checker.h"
 #include "support/library.h"
+#include "support/linked_converter.h"
 #include "support/linked_engine.h"
 #include "support/rtf_fixtures.h"
 #include "support/test_output.h"
@@ -43,6 +45,7 @@ struct Line {
     uint16_t flags = 0;
     std::vector<StyleRun> runs;
     TabList tabs;  // empty without a table
+    PageHandle table = NullPageHandle;
 };
 
 // The lines of an engine window's document, the last one without its end mark.
@@ -65,10 +68,22 @@ std::vector<Line> LinesOf(LinkedEngine& window) {
         if (walk.IsLast() && length > 0) --length;
         line.text.assign(reinterpret_cast<const char*>(text.data()), length);
         for (RunWalker run(e, *walk); run; run.Next()) line.runs.push_back(*run);
-        if (LineTabTable(*walk)) REQUIRE(TabTableRead(e.store, LineTabTable(*walk), line.tabs));
+        line.table = LineTabTable(*walk);
+        if (line.table) REQUIRE(TabTableRead(e.store, line.table, line.tabs));
         lines.push_back(line);
     }
     return lines;
+}
+
+// Pastes an RTF text at the window's caret; the message's answer.
+LRESULT PasteInto(LinkedEngine& window, const std::string& rtf) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+    REQUIRE(block);
+    std::memcpy(GlobalLock(block), rtf.c_str(), rtf.size() + 1);
+    GlobalUnlock(block);
+    const LRESULT answer = window.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
+    GlobalFree(block);
+    return answer;
 }
 
 // An engine window with the converter class of the loaded library. The library registers
@@ -84,16 +99,7 @@ public:
         return Engine{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
     }
 
-    // Pastes an RTF text at the caret; the message's answer.
-    LRESULT Paste(const std::string& rtf) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
-        REQUIRE(block);
-        std::memcpy(GlobalLock(block), rtf.c_str(), rtf.size() + 1);
-        GlobalUnlock(block);
-        const LRESULT answer = window.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block));
-        GlobalFree(block);
-        return answer;
-    }
+    LRESULT Paste(const std::string& rtf) { return PasteInto(window, rtf); }
 
     std::vector<Line> Lines() { return LinesOf(window); }
 
@@ -164,9 +170,17 @@ TEST_CASE("hidden text is dropped, control bytes become blanks, and text that is
     CHECK(bed.Paste(std::string(Header) + "a{\\v hidden}b\\'01c\\'04d}") == 1);
     CHECK(bed.Texts().front() == "ab c d");
 
+    // Not even the default tab, which an RTF paste resets, changes.
+    bed.window.Send(VXM_SETDEFTABWIDTH, 1230);
+    const uint16_t defaultTab = bed.window.Record()->DefTab;
+    REQUIRE(defaultTab == 1230);
     const Texts before = bed.Texts();
-    CHECK(bed.Paste("plain text, no RTF") == 0);
-    CHECK(bed.Texts() == before);
+    for (const char* notRtf : {"plain text, no RTF", "{\\rtx1 x}", "", "{ \\rtf1 x}"}) {
+        CAPTURE(notRtf);
+        CHECK(bed.Paste(notRtf) == 0);
+        CHECK(bed.Texts() == before);
+        CHECK(bed.window.Record()->DefTab == defaultTab);
+    }
 }
 
 TEST_CASE("a page break marks the line before the caret line, splitting first mid-line") {
@@ -232,6 +246,78 @@ TEST_CASE("every pasted paragraph gets its own tab stops and indents") {
     }
 }
 
+// Other programs repeat stops freely, and put one where a hanging indent's left marker is.
+TEST_CASE("a tab stop repeated, or at an indent marker, is kept once and the import goes on") {
+    ImportBed bed;
+    REQUIRE(bed.Paste(std::string(Header) + "\\pard\\tx720\\tx720 a\\tab b\\par"
+                                            "\\pard\\fi-360\\li720\\tx720 c\\tab d\\par"
+                                            "\\pard\\tx1440\\tqr\\tx1440\\tx2880\\tx1440 e\\tab f\\par"
+                                            "\\pard g}") == 1);
+    const int32_t inch = bed.window.Record()->UnitsPerInch;
+    struct Expected {
+        const char* text;
+        std::vector<std::pair<uint8_t, int32_t>> entries;  // kind, units, in table order
+    };
+    const Expected expected[] = {
+        {"a\tb", {{TAB_LEFT, inch / 2}}},
+        {"c\td", {{TAB_INDENT_FIRST, inch / 4}, {TAB_INDENT_LEFT, inch / 2}}},
+        {"e\tf", {{TAB_LEFT, inch}, {TAB_LEFT, 2 * inch}}},
+        {"g", {}},
+    };
+    const auto lines = bed.Lines();
+    REQUIRE(lines.size() == std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CAPTURE(i);
+        CHECK(lines[i].text == expected[i].text);
+        std::vector<std::pair<uint8_t, int32_t>> entries;
+        for (const TabEntry& entry : lines[i].tabs.entries)
+            if (entry.kind != TAB_INDENT_RIGHT)
+                entries.emplace_back(entry.kind, int32_t{entry.positionUnits});
+        CHECK(entries == expected[i].entries);
+    }
+    Engine e = bed.E();
+    CHECK_DOC_SOUND(e);
+}
+
+// Every stop and indent replaces the paragraph's table; looking through the whole document for
+// other holders of the old one at each of them would make importing many tabbed paragraphs
+// quadratic in their number. The window runs this program's own code, whose count is read.
+TEST_CASE("importing many tabbed paragraphs does not search the document once per tab stop") {
+    const LinkedConverterClass converterClass;
+    REQUIRE(converterClass.Registered());
+    for (const int paragraphs : {100, 400}) {
+        CAPTURE(paragraphs);
+        LinkedEngine window;
+        // The paste begins in a tabbed paragraph that it did not make: that table may be
+        // shared, so its reset asks the document once.
+        REQUIRE(PasteInto(window, std::string(Header) + "\\pard\\tx720 first\\par}") == 1);
+        std::string rtf = Header;
+        for (int i = 0; i < paragraphs; ++i)
+            rtf += "\\pard\\li360\\fi-360\\tx720\\tx1440\\tqr\\tx2880 " + std::to_string(i) +
+                   "\\tab x\\tab y\\line z\\tab w\\par";
+        rtf += "}";
+        const uint64_t before = TabTableSearchVisits();
+        REQUIRE(PasteInto(window, rtf) == 1);
+        const uint64_t visits = TabTableSearchVisits() - before;
+        const auto lines = LinesOf(window);
+        MESSAGE(paragraphs << " paragraphs, " << lines.size() << " lines: " << visits << " lines searched");
+        CHECK(visits >= 1);
+        CHECK(visits <= lines.size());
+        REQUIRE(lines.size() >= static_cast<size_t>(2 * paragraphs + 1));
+        // Both lines of a paragraph that a line break parts hold its one table, and no other
+        // paragraph holds it.
+        for (size_t i = 1; i + 1 < static_cast<size_t>(2 * paragraphs + 1); i += 2) {
+            CAPTURE(i);
+            CHECK(lines[i].tabs.entries.size() == 6);
+            CHECK(lines[i + 1].table == lines[i].table);
+            CHECK(lines[i].table != lines[i - 1].table);
+        }
+        EngineRecord& rec = *window.Record();
+        Engine e{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
+        CHECK_DOC_SOUND(e);
+    }
+}
+
 TEST_CASE("every paragraph of an RTF paste is wrapped to the text width") {
     ImportBed bed;
     REQUIRE(bed.window.Send(VXM_GETWORDWRAP, 0, 0) != 0);
@@ -272,6 +358,18 @@ TEST_CASE("a named field keeps its result as data; one with a result in two runs
     REQUIRE_FALSE(lines.empty());
     CHECK(lines[0].text == "Smith");
     for (const StyleRun& run : lines[0].runs) CHECK(run.type < RUN_FIELD);
+
+    // A result longer than a field's data holds is kept as plain text.
+    ImportBed third;
+    const std::string longResult(MaxFieldDataBytes + 10, 'r');
+    CHECK(third.Paste(std::string(Header) + "a {\\field{\\*\\fldinst NAME}{\\fldrslt " + longResult +
+                      "}} b}") == 1);
+    std::string all;
+    for (const Line& line : third.Lines()) {
+        all += line.text;
+        for (const StyleRun& run : line.runs) CHECK(run.type < RUN_FIELD);
+    }
+    CHECK(all == "a " + longResult + " b");
 }
 
 TEST_CASE("a document copied as RTF pastes into another window with the same text and formats") {

@@ -247,6 +247,9 @@ TEST_CASE("character formats: words, their zero forms, \\ulnone, \\plain and cap
                                        R"(TEXT "hidden" st=32 f=1 fs=30 up=4)",
                                        R"(TEXT "shown" f=1 fs=30 up=4)",
                                    });
+    // Before any size is given a read from memory has none; a third of the plain size then.
+    CHECK(ReadPure("{\\rtf1 {\\super x}{\\sub y}}").log.Only("TEXT") ==
+          Lines{R"(TEXT "x" up=8)", R"(TEXT "y" dn=8)"});
 }
 
 TEST_CASE("a paragraph or tab with no text before it first hands on an empty run with the format") {
