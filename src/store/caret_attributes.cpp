@@ -172,7 +172,9 @@ Taken TakeFromLine(Engine& e, const LineRecord& line, uint32_t column, const Pri
     }
     if (objects && column < bytes.size()) {
         const uint8_t marker = bytes[column];
-        const StyleRun& under = column != 0 && found.next ? *found.next : found.run;
+        // The byte at the caret belongs to the run that begins there; a caret inside a run
+        // stands on that run's own bytes, whatever run follows.
+        const StyleRun& under = found.end == column && found.next ? *found.next : found.run;
         // Only a run of the marker's own type holds an object record; the same byte in
         // plain text is a character.
         if (MarkerMatchesRun(marker, under)) {

@@ -53,6 +53,18 @@ TEST_CASE("on a picture the caret takes its attributes and width; the same byte 
     CHECK(doc.rec.CaretRunType == RUN_TEXT);
     CHECK(doc.rec.CaretStyle == Bold);
     CHECK(doc.rec.CaretWidth == 2);
+
+    // A marker byte inside a text run is a character, even when a picture run follows.
+    doc.AppendLine(std::string("a") + PictureByte + PictureByte, {Text(2, Bold), Picture(Italic, 2, 0, 33)});
+    doc.PlaceCaret(2, 1);
+    ReadCaret(doc);
+    CHECK(doc.rec.CaretRunType == RUN_TEXT);
+    CHECK(doc.rec.CaretStyle == Bold);
+    CHECK(doc.rec.CaretWidth == 2);
+    doc.PlaceCaret(2, 2);
+    ReadCaret(doc);
+    CHECK(doc.rec.CaretRunType == RUN_PICTURE);
+    CHECK(doc.rec.CaretWidth == 33);
 }
 
 TEST_CASE("on the empty last line the caret shows the end of the line above") {
