@@ -162,7 +162,8 @@ bool ApplyToRun(Engine& e, StyleRun& run, unsigned mask, const FontRequest* requ
         return true;
     }
     PageLock record(e.store, run.object);
-    if (!record) return true;  // an object whose record cannot be read keeps its look
+    // An object whose record cannot be read keeps its look.
+    if (!record || record.Size() < sizeof(ObjectHead)) return true;
     ObjectHead head{};
     std::memcpy(&head, record.Data(), sizeof(head));
     RunLook look{head.font, head.style, head.color};
@@ -467,7 +468,7 @@ bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request) 
     PageHandle record = NullPageHandle;
     if (auto run = LockRun(e, at.run); run && run->type >= RUN_FIELD) record = run->object;
     const PageLock lock = LockBlock(e.store, record);
-    if (!lock) return false;
+    if (!lock || lock.Size() < sizeof(ObjectHead)) return false;
     ObjectHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     RunLook look{head.font, head.style, head.color};
