@@ -72,8 +72,9 @@ LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
     const uint16_t pad = column > used ? static_cast<uint16_t>(column - used) : 0;
     if (uint32_t{used} + pad + 1 > 0xFFFF) return 0;
 
-    // The room comes first: a failure then has changed nothing, and the history is told
-    // only of a TAB that will stand in the text.
+    // The room comes first, so that running short of it changes nothing. The history takes
+    // the TAB before its bytes go in, for the caret it keeps; should no run be had after all,
+    // the bytes go again and the history, which would name a TAB that is not there, is emptied.
     const PageHandle text = TextBufAlloc(e, line->text, uint32_t{used} + pad + 1);
     if (!text) return 0;
     line->text = text;
