@@ -97,12 +97,13 @@ uint16_t FieldScreenWidth(uint16_t printerPixels, const PrinterSettings* printer
 }
 
 // Writes "Field: " and the field's name into the status text, and shows it while redrawing.
-void ReportFieldStatus(Engine& e, const FieldHead& field, const std::byte* name) {
+void ReportFieldStatus(Engine& e, const FieldHead& field, const std::byte* name, size_t nameRoom) {
     char text[NotifyTextSize] = {};
     int length = LoadStringA(ModuleInstance(), FieldStatusPrefixString, text, NotifyTextMax + 1);
     if (length < 0) length = 0;
     const size_t room = NotifyTextMax - static_cast<size_t>(length);
-    const size_t nameBytes = std::min<size_t>(field.nameLen, room);
+    // The name is read within its record, whatever length the record claims.
+    const size_t nameBytes = std::min({size_t{field.nameLen}, room, nameRoom});
     std::memcpy(text + length, name, nameBytes);
     const size_t total = static_cast<size_t>(length) + nameBytes;
     text[total] = '\0';
@@ -114,13 +115,13 @@ void ReportFieldStatus(Engine& e, const FieldHead& field, const std::byte* name)
 Taken TakeField(Engine& e, const StyleRun& run, const PrinterSettings* printer, bool keep) {
     Taken taken;
     const PageLock record = LockBlock(e.store, run.object);
-    if (!record) return taken;
+    if (!record || record.Size() < sizeof(FieldHead)) return taken;
     const FieldHead field = *record.As<FieldHead>();
     const auto flags = Flags<FieldFlag>::FromWord(field.flags);
     if (flags.Has(FieldFlag::Enabled) || e.rec.Options.Has(Option::FieldsAllEnabled)) {
         taken.type = run.type;
         if (flags.Has(FieldFlag::ShowsData) && !e.rec.Options.Has(Option::ShowFieldNames)) {
-            ReportFieldStatus(e, field, record.Data() + sizeof(FieldHead));
+            ReportFieldStatus(e, field, record.Data() + sizeof(FieldHead), record.Size() - sizeof(FieldHead));
             taken.fieldStatusShown = true;
         }
         if (!flags.Has(FieldFlag::ShowsData) || flags.Has(FieldFlag::FixedWidth))
@@ -172,7 +173,9 @@ Taken TakeFromLine(Engine& e, const LineRecord& line, uint32_t column, const Pri
     }
     if (objects && column < bytes.size()) {
         const uint8_t marker = bytes[column];
-        const StyleRun& under = column != 0 && found.next ? *found.next : found.run;
+        // The byte at the caret belongs to the run that begins there; a caret inside a run
+        // stands on that run's own bytes, whatever run follows.
+        const StyleRun& under = found.end == column && found.next ? *found.next : found.run;
         // Only a run of the marker's own type holds an object record; the same byte in
         // plain text is a character.
         if (MarkerMatchesRun(marker, under)) {

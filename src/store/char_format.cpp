@@ -162,7 +162,8 @@ bool ApplyToRun(Engine& e, StyleRun& run, unsigned mask, const FontRequest* requ
         return true;
     }
     PageLock record(e.store, run.object);
-    if (!record) return true;  // an object whose record cannot be read keeps its look
+    // An object whose record cannot be read keeps its look.
+    if (!record || record.Size() < sizeof(ObjectHead)) return true;
     ObjectHead head{};
     std::memcpy(&head, record.Data(), sizeof(head));
     RunLook look{head.font, head.style, head.color};
@@ -269,12 +270,23 @@ bool Grow(StyleRun& run, uint16_t count) {
 bool InsertCaretRuns(Engine& e, LineRecord& line, RunRef previous, bool atHead, uint16_t count) {
     const bool tabs = e.rec.CaretRunType == RUN_TAB;
     const uint16_t runs = tabs ? count : 1;
+    const RunRef anchor = previous;
+    const bool anchorIsHead = atHead;
     for (uint16_t i = 0; i < runs; ++i) {
         RunRef added;
-        if (!RunInsertRecord(e, line, previous, previous, added, atHead)) return false;
-        auto run = LockRun(e, added);
-        if (!run) return false;
-        SetCaretLook(e.rec, *run, tabs ? 1 : count);
+        bool made = RunInsertRecord(e, line, previous, previous, added, atHead);
+        if (made) {
+            auto run = LockRun(e, added);
+            if (run) SetCaretLook(e.rec, *run, tabs ? 1 : count);
+            made = static_cast<bool>(run);
+            if (!made) RunFreeRecord(e.doc, e.store, line, previous, atHead);
+        }
+        if (!made) {
+            // The runs made so far follow the anchor one after the other: they go again,
+            // so that the line's runs cover all of its bytes or none of the new ones.
+            for (uint16_t j = 0; j < i; ++j) RunFreeRecord(e.doc, e.store, line, anchor, anchorIsHead);
+            return false;
+        }
         previous = added;
         atHead = false;
     }
@@ -456,7 +468,7 @@ bool FieldApplyCharFormat(Engine& e, unsigned mask, const FontRequest* request) 
     PageHandle record = NullPageHandle;
     if (auto run = LockRun(e, at.run); run && run->type >= RUN_FIELD) record = run->object;
     const PageLock lock = LockBlock(e.store, record);
-    if (!lock) return false;
+    if (!lock || lock.Size() < sizeof(ObjectHead)) return false;
     ObjectHead head{};
     std::memcpy(&head, lock.Data(), sizeof head);
     RunLook look{head.font, head.style, head.color};

@@ -35,7 +35,9 @@ bool MakeDateTimeText(PageStore& store, PageHandle& text) {
     const PageHandle block = text ? PageStoreReAlloc(store, text, size) : PageStoreAlloc(store, size);
     PageLock data(store, block);
     if (!data) {
+        // A resize that moved the block has freed the old one; the new one holds its text.
         if (block && !text) PageStoreFree(store, block);
+        if (block && text) text = block;
         return false;
     }
     std::memcpy(data.Data(), stamp.c_str(), size);

@@ -580,10 +580,14 @@ LRESULT FontOnGetFont(Engine& e, WPARAM, LPARAM) {
         if (font.index == index && font.size == entry->size && font.face == entry->face &&
             font.style == entry->style)
             return reinterpret_cast<LRESULT>(font.handle);
-    HFONT handle = FontGetHandle(e, index, FontHalfKind::Screen);
+    UniqueFont handle{FontGetHandle(e, index, FontHalfKind::Screen)};
     if (!handle) return 0;
-    e.rec.HandedOutFonts.push_back({handle, index, entry->face, entry->size, entry->style});
-    return reinterpret_cast<LRESULT>(handle);
+    // A handle the window could not keep would never be deleted: none is handed out then.
+    if (!TryAlloc([&] {
+            e.rec.HandedOutFonts.push_back({handle.get(), index, entry->face, entry->size, entry->style});
+        }))
+        return 0;
+    return reinterpret_cast<LRESULT>(handle.release());
 }
 
 LRESULT FontOnGetFontHandle(Engine& e, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 #include "store/line_access.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace kvrtc {
 namespace {
@@ -71,7 +72,10 @@ bool RunWalker::MoveTo(RunRef ref) {
 
 TextLock LockText(PageStore& store, PageHandle text, size_t length) {
     if (text == NullPageHandle) return length == 0 ? TextLock::Empty() : TextLock{};
-    return TextLock(LockBlock(store, text), length);
+    PageLock block = LockBlock(store, text);
+    // A length beyond the block would reach into its neighbours: no text is handed out.
+    if (block && length > block.Size()) return {};
+    return TextLock(std::move(block), length);
 }
 
 }  // namespace kvrtc

@@ -195,7 +195,7 @@ private:
     bool valid_ = false;
 };
 
-// The first `length` bytes of a text block; the caller knows the block holds them.
+// The first `length` bytes of a text block; none when the block holds fewer.
 [[nodiscard]] TextLock LockText(PageStore& store, PageHandle text, size_t length);
 // The line's used text: usedLen bytes.
 [[nodiscard]] inline TextLock LockLineText(PageStore& store, const LineRecord& line) {

@@ -344,7 +344,7 @@ void RescaleFieldWidths(Engine& e, const LineRecord& line, uint32_t ratio, uint3
     for (RunWalker run(e, line); run; run.Next()) {
         if (run->type < RUN_FIELD) continue;
         const PageLock lock = LockBlock(e.store, run->object);
-        if (!lock) continue;
+        if (!lock || lock.Size() < sizeof(FieldHead)) continue;
         FieldHead head{};
         std::memcpy(&head, lock.Data(), sizeof head);
         head.head.width = Saturate<uint16_t>(int64_t{head.head.width} * ratio / previous);

@@ -8,7 +8,7 @@ namespace {
 void ReleasePictureObject(DocContext& doc, PageStore& store, PageHandle record) {
     if (!doc.Metafiles && !doc.Dibs) return;
     const PageLock lock = LockBlock(store, record);
-    if (!lock) return;
+    if (!lock || lock.Size() < sizeof(PictureObject)) return;
     const auto* picture = lock.As<PictureObject>();
     if (doc.Metafiles && picture->metafile != NullHandleToken) {
         doc.Metafiles->Remove(HandleFor<HMETAFILE>(picture->metafile));
@@ -23,7 +23,7 @@ void ReleasePictureObject(DocContext& doc, PageStore& store, PageHandle record) 
 void ReleaseObjectValue(DocContext& doc, PageStore& store, PageHandle record) {
     if (!doc.ObjectHandles) return;
     const PageLock lock = LockBlock(store, record);
-    if (!lock) return;
+    if (!lock || lock.Size() < sizeof(EmbeddedObjectRecord)) return;
     const HandleToken value = lock.As<EmbeddedObjectRecord>()->value;
     if (value == NullHandleToken) return;
     doc.ObjectHandles->Remove(HandleForToken(value));
@@ -32,10 +32,12 @@ void ReleaseObjectValue(DocContext& doc, PageStore& store, PageHandle record) {
 
 void FreeSegmentChain(PageStore& store, PageHandle record) {
     PageHandle segment = NullPageHandle;
-    if (const PageLock lock = LockBlock(store, record)) segment = lock.As<SegmentObjectHead>()->firstSegment;
+    if (const PageLock lock = LockBlock(store, record); lock && lock.Size() >= sizeof(SegmentObjectHead))
+        segment = lock.As<SegmentObjectHead>()->firstSegment;
     for (uint32_t count = 0; segment != NullPageHandle && count < MaxSegmentChain; ++count) {
         PageHandle next = NullPageHandle;
-        if (const PageLock lock = LockBlock(store, segment)) next = lock.As<SegmentHead>()->next;
+        if (const PageLock lock = LockBlock(store, segment); lock && lock.Size() >= sizeof(SegmentHead))
+            next = lock.As<SegmentHead>()->next;
         store.Free(segment);
         segment = next;
     }
@@ -61,7 +63,7 @@ bool RunAttributes(PageStore& store, const StyleRun& run, ObjectHead& attributes
         return true;
     }
     const PageLock lock = LockBlock(store, run.object);
-    if (!lock) return false;
+    if (!lock || lock.Size() < sizeof(ObjectHead)) return false;
     attributes = *lock.As<ObjectHead>();
     return true;
 }

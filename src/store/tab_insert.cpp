@@ -71,23 +71,34 @@ LRESULT TabInsertChar(Engine& e, bool check, bool undo) {
     const uint16_t column = rec.CaretColumn;
     const uint16_t pad = column > used ? static_cast<uint16_t>(column - used) : 0;
     if (uint32_t{used} + pad + 1 > 0xFFFF) return 0;
-    if (undo) UndoAddTab(e, pad);
 
+    // The room comes first, so that running short of it changes nothing. The history takes
+    // the TAB before its bytes go in, for the caret it keeps; should no run be had after all,
+    // the bytes go again and the history, which would name a TAB that is not there, is emptied.
     const PageHandle text = TextBufAlloc(e, line->text, uint32_t{used} + pad + 1);
     if (!text) return 0;
     line->text = text;
-    {
-        TextLock bytes = LockText(e.store, text, size_t{used} + pad + 1);
-        if (!bytes) return 0;
-        if (column < used) std::memmove(bytes.data() + column + 1, bytes.data() + column, used - column);
-        std::memset(bytes.data() + std::min(used, column), ' ', pad);
-        bytes[column] = MARK_TAB;
-    }
+    TextLock bytes = LockText(e.store, text, size_t{used} + pad + 1);
+    if (!bytes) return 0;
+    if (undo) UndoAddTab(e, pad);
+    if (column < used) std::memmove(bytes.data() + column + 1, bytes.data() + column, used - column);
+    std::memset(bytes.data() + std::min(used, column), ' ', pad);
+    bytes[column] = MARK_TAB;
     line->usedLen = static_cast<uint16_t>(used + pad + 1);
 
+    const uint16_t caretRunType = rec.CaretRunType;
     rec.CaretRunType = RUN_TAB;
-    if (pad && !RunAdjustLengths(e, *line, used, static_cast<int16_t>(pad), false)) return 0;
-    if (!RunInsertAttr(e, *line, 1)) return 0;
+    const bool padded = pad == 0 || RunAdjustLengths(e, *line, used, static_cast<int16_t>(pad), false);
+    if (!padded || !RunInsertAttr(e, *line, 1)) {
+        // No run record could be had: the bytes go again, so that the runs cover the text.
+        if (padded && pad) RunAdjustLengths(e, *line, used, static_cast<int16_t>(-pad), false);
+        if (column < used) std::memmove(bytes.data() + column, bytes.data() + column + 1, used - column);
+        line->usedLen = used;
+        rec.CaretRunType = caretRunType;
+        if (undo) UndoClear(e);
+        return 0;
+    }
+    bytes.Release();
     ++rec.CaretColumn;
     rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, rec.CaretColumn);
     RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);

@@ -17,6 +17,7 @@
 #include "store/font_table.h"
 #include "store/line_access.h"
 #include "store/line_pool.h"
+#include "store_fakes.h"
 #include "support/doc_checker.h"
 #include "support/doc_fixture.h"
 
@@ -454,6 +455,36 @@ TEST_CASE("inserted bytes take the caret attributes in a run that fits them") {
         CHECK(doc.Runs(line) == c.after);
         CHECK_DOC_SOUND(doc.e);
     }
+}
+
+TEST_CASE("TABs that cannot all be given runs get none") {
+    test::BudgetMemory memory;
+    test::FaultyFiles files;
+    DocFixture doc(FixtureOptions{false, true, {&files, &memory}});
+    // One slot of the run pool left, for the first of two TABs; no page for a new block.
+    const LineRef line = doc.AppendLine("a\t\tb", {Text(1), Text(1)});
+    const uint16_t slots = doc.rec.Doc.RunBlocks.at(0).freeSlots;
+    std::string filler;
+    std::vector<RunSpec> fillerRuns;
+    for (uint16_t i = 0; i + 1 < slots; ++i) {
+        filler += 'x';
+        fillerRuns.push_back(Text(1, i % 2 ? Bold : 0));
+    }
+    doc.AppendLine(filler, fillerRuns);
+    REQUIRE(doc.rec.Doc.RunBlocks.size() == 1);
+    REQUIRE(doc.rec.Doc.RunBlocks[0].freeSlots == 1);
+    memory.pagesLeft = 0;
+    files.shortWrites = true;
+
+    doc.PlaceCaret(0, 1);
+    doc.rec.CaretRunType = RUN_TAB;
+    {
+        auto record = LockLine(doc.e, line);
+        REQUIRE(record);
+        CHECK_FALSE(RunInsertAttr(doc.e, *record, 2));
+    }
+    CHECK(doc.Runs(line) == std::vector{Text(1), Text(1)});
+    CHECK(doc.rec.Doc.RunBlocks[0].freeSlots == 1);
 }
 
 TEST_CASE("a line's first run gives it the caret font's height") {

@@ -6,6 +6,8 @@
 
 #include "store/line_access.h"
 #include "store/line_text.h"
+#include "store/object_records.h"
+#include "store/run_objects.h"
 #include "store/style_runs.h"
 #include "support/doc_checker.h"
 #include "support/doc_fixture.h"
@@ -188,4 +190,25 @@ TEST_CASE("splitting a run gives the rest to a new run with its attributes; an o
     CHECK(doc.Runs(ref) == std::vector{Text(1, Bold, 2, 7), Text(3, Bold, 2, 7), Picture(Italic, 1, 3),
                                        Text(0, Italic, 1, 3)});
     CHECK_DOC_SOUND(doc.e);
+}
+
+TEST_CASE("an object record too short for its head gives no attributes") {
+    DocFixture doc;
+    const LineRef line = doc.AppendLine(Pic, {Picture(Italic, 2, 0, 33)});
+    auto locked = LockLine(doc.e, line);
+    REQUIRE(locked);
+    auto run = LockRun(doc.e, locked->FirstRun());
+    REQUIRE(run);
+    ObjectHead head{};
+    CHECK(RunAttributes(doc.store, *run, head));
+    CHECK(head.style == Italic);
+    // A record of two bytes, at the end of a page, so that a head read from it would come
+    // from beyond the page.
+    const PageHandle whole = doc.store.Alloc(EngineBlockSize - 6);
+    REQUIRE(PageIdOf(whole) != PageIdOf(run->object));
+    const PageHandle shortRecord = doc.store.Alloc(2);
+    REQUIRE(PageIdOf(shortRecord) == PageIdOf(whole));
+    doc.store.Free(run->object);
+    run->object = shortRecord;
+    CHECK_FALSE(RunAttributes(doc.store, *run, head));
 }

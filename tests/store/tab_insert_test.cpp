@@ -1,11 +1,13 @@
 // Typing a TAB: padding up to a caret beyond the line's end, a run of its own, and the
-// heading lines that refuse it.
+// heading lines that refuse it, and a TAB that cannot be given a run.
 #include <doctest/doctest.h>
 
+#include <string>
 #include <vector>
 
 #include "store/line_access.h"
 #include "store/tab_insert.h"
+#include "store_fakes.h"
 #include "support/doc_checker.h"
 #include "support/doc_fixture.h"
 
@@ -51,4 +53,39 @@ TEST_CASE("a heading line takes no TAB when the caller checks") {
     CHECK_FALSE(doc.rec.States.Has(State::Modified));
     CHECK(TabInsertChar(doc.e, false, false) == 1);
     CHECK(doc.Text(line) == "Title\t");
+}
+
+TEST_CASE("a TAB that finds no run record leaves the line as it was") {
+    BudgetMemory memory;
+    FaultyFiles files;
+    DocFixture doc({.services = {&files, &memory}});
+    // Every slot of the run pool taken, by runs that do not merge: the TAB's run would
+    // need a new pool block, and no page can be had for one.
+    const uint16_t slots = doc.e.doc.RunBlocks.at(0).freeSlots;
+    std::string text;
+    std::vector<RunSpec> runs;
+    for (uint16_t i = 0; i < slots; ++i) {
+        text += static_cast<char>('a' + i % 26);
+        runs.push_back(Text(1, i % 2 ? Bold : 0));
+    }
+    const LineRef line = doc.AppendLine(text, runs);
+    REQUIRE(doc.e.doc.RunBlocks.size() == 1);
+    REQUIRE(doc.e.doc.RunBlocks[0].freeSlots == 0);
+    memory.pagesLeft = 0;
+    files.shortWrites = true;
+
+    struct Case {
+        const char* name;
+        uint16_t column;
+    };
+    for (const Case& c : {Case{"inside the line", 3},
+                          Case{"beyond its end, with padding", static_cast<uint16_t>(text.size() + 2)}}) {
+        CAPTURE(c.name);
+        doc.PlaceCaret(0, c.column);
+        CHECK(TabInsertChar(doc.e, false, false) == 0);
+        CHECK(doc.Text(line) == text);
+        CHECK(doc.Runs(line) == runs);
+        CHECK(doc.rec.CaretColumn == c.column);
+        CHECK_DOC_SOUND(doc.e);
+    }
 }
