@@ -19,8 +19,6 @@ constexpr WPARAM DeleteAndRepaint = 256;
 // searches; the high byte holds the search options.
 constexpr WPARAM LocateForward = 0x100;
 constexpr WPARAM LocateBackward = 0;
-constexpr WPARAM LocateBackwardOnce = 1;
-constexpr WPARAM LocateWrap = 0x2000;
 
 constexpr int LocateNext = 1;
 constexpr int LocatePrevious = 2;
@@ -114,9 +112,13 @@ int RTC_DeleteFieldByName(HWND window, char* name) {
     const uint32_t id = KnownFieldId(*s, name);
     if (!id) return -1;
     const uint16_t list[] = {1, static_cast<uint16_t>(id)};
-    // The search wraps, so fields after the caret go as well as those before it.
-    while (ToEngine(*s, VXM_IFLOCATE, LocateWrap | LocateBackwardOnce, reinterpret_cast<LPARAM>(list)))
+    // Each search goes back from the document's end, where the caret stands on no field
+    // (the search would pass over that one), and finds the last occurrence left.
+    for (;;) {
+        ToEngine(*s, VXM_CARETTODOCEND);
+        if (!ToEngine(*s, VXM_IFLOCATE, LocateBackward, reinterpret_cast<LPARAM>(list))) break;
         if (!ToEngine(*s, VXM_IFDELETE, DeleteAndRepaint)) break;
+    }
     return 1;
 }
 

@@ -55,6 +55,7 @@ void PgnSet(EngineRecord& rec, PgnFlag flag, bool on) {
 bool SetSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t nextNumber) {
     if (Has(line, LineFlag::PageBreak) || Has(line, LineFlag::SoftPageBreak)) return false;
     SetLineFlag(line, LineFlag::SoftPageBreak, true);
+    ++rec.PageBreakSerial;
     if (rec.PageCount < UINT16_MAX) ++rec.PageCount;
     if (nextNumber <= rec.CaretLine && rec.CaretPage < UINT16_MAX) ++rec.CaretPage;
     return true;
@@ -64,6 +65,7 @@ void ClearSoftBreak(EngineRecord& rec, LineRecord& line, uint32_t number) {
     if (!Has(line, LineFlag::SoftPageBreak)) return;
     SetLineFlag(line, LineFlag::SoftPageBreak, false);
     if (Has(line, LineFlag::PageBreak)) return;
+    ++rec.PageBreakSerial;
     if (rec.PageCount > 1) --rec.PageCount;
     if (number < rec.CaretLine && rec.CaretPage > 0) --rec.CaretPage;
 }

@@ -23,7 +23,7 @@
 namespace kvrtc {
 namespace {
 
-enum class Driver { Caret, All, Range };
+enum class Driver { Caret, All, Range, Stretches };
 enum class PassEnd { Done, Failed };
 
 bool HasFlag(const LineRecord& line, LineFlag flag) {
@@ -88,6 +88,8 @@ private:
                 return current_ == LastLineRef;
             case Driver::Range:
                 return current_ == LastLineRef || bp_.LineNo > RangeLastNow();
+            case Driver::Stretches:
+                return true;  // a stretch ends at its hard line end
         }
         return true;
     }
@@ -258,6 +260,7 @@ bool Pass::Run(LineRef start, uint32_t lineNo, uint16_t page, uint32_t rangeLast
     page_ = page;
     rangeLast_ = rangeLast;
     startLineCount_ = e_.rec.LineCount;
+    recheck_ = false;  // a pass may run several stretches, each from its start
     bool indentsRead = false;
     for (;;) {
         if (progress_) progress_->Count(linesPassed_++, e_.rec.LineCount, progressStep_);
@@ -444,6 +447,19 @@ uint16_t FmtReformatRange(Engine& e) {
         return FmtFailed;
     }
     return static_cast<uint16_t>(Finish(e, pass, saved, Driver::Range, offset));
+}
+
+uint16_t FmtReformatStretches(Engine& e, const FmtNextStretch& next) {
+    const SavedCaretAttributes saved(e.rec);
+    const int32_t offset = e.rec.HScrollPos;
+    Pass pass(e, Driver::Stretches, FmtCaretMode::Around);
+    for (FmtStretch stretch; next(stretch);) {
+        if (!pass.Run(stretch.first, stretch.number, stretch.page, 0)) {
+            saved.Restore(e.rec);
+            return FmtFailed;
+        }
+    }
+    return static_cast<uint16_t>(Finish(e, pass, saved, Driver::Stretches, offset));
 }
 
 bool DocReformatLayout(Engine& e) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "state/engine.h"
 #include "store/line_record.h"
@@ -24,6 +25,21 @@ uint16_t FmtReformatCaret(Engine& e, FmtCaretMode mode);
 int32_t FmtReformatAll(Engine& e);
 // The paragraphs of the selection's lines; 1, 0 or FmtFailed.
 uint16_t FmtReformatRange(Engine& e);
+
+// Lines that break again on their own: from the document's first line or the line after
+// a hard line end, through the next hard line end.
+struct FmtStretch {
+    LineRef first{};
+    uint32_t number = 0;  // of the first line
+    uint16_t page = 0;    // of the first line
+};
+// Hands out the next stretch, in document order, numbered as the lines stand after the
+// stretches before it were broken; false when none is left.
+using FmtNextStretch = std::function<bool(FmtStretch&)>;
+// Re-breaks the stretches that `next` hands out as one re-break, wherever the caret is: the
+// caret and the selection move with their text, and the view is refreshed once at the
+// end. 1, 0 or FmtFailed.
+uint16_t FmtReformatStretches(Engine& e, const FmtNextStretch& next);
 
 // Records `line` (numbered `lineNo`, on page `page`) as the first place whose layout
 // changed, unless pagination is under way and has not reached it yet.

@@ -402,7 +402,8 @@ LRESULT FieldDeleteMessage(Engine& e, WPARAM wParam, LPARAM) {
         run.Release();
     } else {
         run.Release();
-        if (!RunAdjustLengths(e, *line, static_cast<uint16_t>(at->start + 1), -1, false)) return 0;
+        // The one byte at the field's start goes, and its run with it.
+        if (!RunAdjustLengths(e, *line, at->start, -1, false)) return 0;
     }
     if (TextLock bytes = LockText(e.store, line->text, line->usedLen)) {
         std::memmove(bytes.data() + at->start, bytes.data() + at->start + 1, line->usedLen - at->start - 1u);

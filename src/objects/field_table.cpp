@@ -9,13 +9,10 @@
 #include "engine/notify.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
-#include "layout/line_height.h"
-#include "layout/reformat.h"
+#include "objects/field_lines.h"
 #include "objects/object_insert.h"
 #include "store/caret_attributes.h"
-#include "store/doc_settings.h"
 #include "store/font_table.h"
-#include "store/line_access.h"
 #include "store/page_store.h"
 
 namespace kvrtc {
@@ -81,37 +78,6 @@ bool SameName(const std::string& a, const char* b) {
     for (size_t i = 0; i < length; ++i)
         if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
     return true;
-}
-
-bool LineHoldsField(Engine& e, const LineRecord& line, uint16_t id) {
-    for (RunWalker run(e, line); run; run.Next())
-        if (run->type == id) return true;
-    return false;
-}
-
-// Measures every line showing the id again and re-breaks their paragraphs.
-void RelayoutField(Engine& e, uint16_t id) {
-    EngineRecord& rec = e.rec;
-    uint32_t low = UINT32_MAX, high = 0;
-    LineRef first;
-    if (auto last = LockLine(e, LastLineRef)) first = last->Next();
-    uint32_t number = 0;
-    for (LineWalker walk(e, first); walk; walk.Next(), ++number) {
-        if (!LineHoldsField(e, *walk, id)) continue;
-        rec.DocHeight = WrappingAdd(rec.DocHeight, CalcLineHeight(e, *walk, true));
-        low = std::min(low, number);
-        high = std::max(high, number);
-    }
-    if (!rec.Options.Has(Option::WordWrap) || low > high) return;
-    // The caret on such a field's marker goes behind it while the lines break again.
-    const bool nudge = rec.CaretColumn > 0 && rec.CaretRunType == id;
-    if (nudge) ++rec.CaretColumn;
-    SelectionRange lines;
-    lines.first.line = low;
-    lines.second.line = high;
-    Engine range{e.hwnd, e.rec, e.doc, e.store, lines, e.printer};
-    FmtReformatRange(range);
-    if (nudge) --rec.CaretColumn;
 }
 
 uint16_t NameWidth(Engine& e, uint16_t font, const char* text, size_t length) {
@@ -243,8 +209,8 @@ bool FieldTableStoreData(Engine& e, uint16_t id, const char* text, size_t size) 
 bool FieldSetData(Engine& e, uint16_t id, const char* text, uint16_t length) {
     const size_t size = !text ? 0 : length == LengthToNul ? std::strlen(text) : length;
     if (!FieldTableFind(e, id) || !FieldTableStoreData(e, id, text, size)) return false;
-    DocMarkModified(e);
-    RelayoutField(e, id);
+    FieldDataMarkModified(e);
+    FieldRelayoutLines(e, id);
     if (const auto at = FieldAtCaret(e); at && at->type == id) ObjectRefreshCaretLine(e);
     return true;
 }

@@ -20,6 +20,7 @@ class ColorTable;
 class UndoList;
 class ViewStateStack;
 class DynArray;
+class FieldLineIndex;
 
 struct DocContext {
     DocContext();
@@ -55,6 +56,8 @@ struct DocContext {
         bool valid = false;
     };
     NumberedLine LastLengthQuery;  // the line VXM_GETLINELENGTH reached last
+    // Counts the line records looked up, so that the cost of a walk can be measured.
+    uint64_t LineLookups = 0;
 
     // Released once, at the first allocation failure, so the operation can retry.
     std::vector<std::byte> Reserve;
@@ -65,6 +68,8 @@ struct DocContext {
     // its owner's and has none of its own.
     HGLOBAL FieldTable = nullptr;
     bool OwnsFieldTable = false;
+    // The lines that show each field id, made when first needed.
+    std::unique_ptr<FieldLineIndex> FieldLines;
 
     // Scratch tables of line fitting.
     std::vector<uint8_t> BreakTable;

@@ -6,6 +6,7 @@
 #include "engine/undo_list.h"
 #include "formats/rtf/rtf_conversion.h"
 #include "layout/view_state_stack.h"
+#include "objects/field_lines.h"
 #include "print/print_state.h"
 #include "store/color_table.h"
 #include "store/font_table.h"

@@ -209,6 +209,9 @@ struct EngineRecord {
     // Counts the changes of the document's content, so that a print job that pumps
     // messages can tell that its lines may have moved.
     uint32_t EditSerial = 0;
+    // Counts the page ends that pagination added or took away, so that a page number
+    // remembered with the count still holds while the count is unchanged.
+    uint32_t PageBreakSerial = 0;
     // The print job's formatting state, made when the window first prints.
     std::unique_ptr<PrintState> Print;
 };

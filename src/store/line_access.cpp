@@ -25,7 +25,13 @@ bool IsPoolSlot(const DocContext& doc, RecordRef ref) {
 }
 
 template <class Record>
+void CountLookup(DocContext& doc) {
+    if constexpr (std::is_same_v<Record, LineRecord>) ++doc.LineLookups;
+}
+
+template <class Record>
 RecordLock<Record> LockRecord(DocContext& doc, PageStore& store, RecordRef ref) {
+    CountLookup<Record>(doc);
     if (!IsPoolSlot<Record>(doc, ref)) return {};
     return RecordLock<Record>(LockBlock(store, PoolTable<Record>(doc)[ref.block].block), ref);
 }
@@ -44,6 +50,7 @@ RunLock LockRun(DocContext& doc, PageStore& store, RunRef ref) {
 
 template <class Record>
 Record* RecordCursor<Record>::At(RecordRef ref) {
+    CountLookup<Record>(*doc_);
     if (!IsPoolSlot<Record>(*doc_, ref)) return nullptr;
     if (!InCurrentBlock(ref)) {
         // Unlock first: the store may then swap the old block out to bring the new one in.

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <kvrtc/control.h>
 #include <kvrtc/engine_messages.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "control/hosted_control.h"
 
@@ -54,5 +57,51 @@ TEST_CASE("the first field command finds a field at the very start, even one occ
         REQUIRE(at);
         CHECK(at[0] == 0);
         CHECK(at[1] == 0);
+    }
+}
+
+TEST_CASE("deleting fields by name removes every occurrence, wherever the caret stands") {
+    struct Case {
+        std::vector<const char*> names;  // each field one marker byte, followed by " x "
+        WPARAM column;
+        const char* before;
+        const char* after;
+    };
+    const char* const five = "{KEEP} x {GONE} x {GONE} x {GONE} x {KEEP} x ";
+    const char* const fiveAfter = "{KEEP} x  x  x  x {KEEP} x ";
+    const char* const names[] = {"keep", "gone", "gone", "gone", "keep"};
+    const std::vector<const char*> fields(std::begin(names), std::end(names));
+    const Case cases[] = {
+        // On the first field, on the second "gone", on the last, just after it, at the end.
+        {fields, 0, five, fiveAfter},
+        {fields, 8, five, fiveAfter},
+        {fields, 12, five, fiveAfter},
+        {fields, 13, five, fiveAfter},
+        {fields, 20, five, fiveAfter},
+        // The only occurrence, with the caret on it.
+        {{"keep", "gone", "keep"}, 4, "{KEEP} x {GONE} x {KEEP} x ", "{KEEP} x  x {KEEP} x "},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.before);
+        CAPTURE(c.column);
+        HostedControl control;
+        REQUIRE(control);
+        Script script;
+        HostObject* object = script.Object(control.Handle());
+        for (const char* name : c.names) {
+            REQUIRE(script.Call("rtcInputFieldInsert", object, {ScriptArg::Text(name)}).value.value == 1);
+            script.Call("rtcReplaceText", object, {ScriptArg::Text(" x ")});
+        }
+        const auto text = [&] {
+            char buffer[128] = {};
+            SendMessageA(control.Engine(), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+            return std::string(buffer);
+        };
+        REQUIRE(text() == c.before);
+
+        SendMessageA(control.Engine(), VXM_SETCARETPOS, c.column, 0);
+        char name[] = "gone";
+        control.Send(RTCM_DELETEFIELDBYNAME, 0, reinterpret_cast<LPARAM>(name));
+        CHECK(text() == c.after);
     }
 }

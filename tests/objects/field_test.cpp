@@ -21,6 +21,7 @@
 #include "store/style_runs.h"
 #include "store/line_access.h"
 #include "store/page_store.h"
+#include "support/doc_checker.h"
 #include "support/painted_view.h"
 #include "store/caret_attributes.h"
 #include "support/screenshot.h"
@@ -247,6 +248,13 @@ TEST_CASE("deleting a field removes its marker; at a line's end its look stays o
     REQUIRE(f.Insert(11, "GONE") == 1);
     CHECK(f.Send(VXM_IFDELETE, 256) == 1);
     CHECK(f.Text() == "ab");
+    // The field's run goes with its marker; the text run after it keeps its byte.
+    CHECK_DOC_SOUND(f.view.E());
+    f.view.PlaceCaret(0, 0);
+    REQUIRE(f.Insert(11, "GONE") == 1);
+    CHECK(f.Send(VXM_IFDELETE, 0) == 1);
+    CHECK(f.Text() == "ab");
+    CHECK_DOC_SOUND(f.view.E());
     CHECK(f.Send(VXM_IFGETMAXINDEX) == 1);  // the entry outlives its fields
     f.view.PlaceCaret(0, 2);
     REQUIRE(f.Insert(12, "END") == 1);
