@@ -66,3 +66,34 @@ TEST_CASE("an insert forgets the undo history, whose positions the inserted line
     DeleteFileA(textFile.c_str());
     DeleteFileA(nativeFile.c_str());
 }
+
+TEST_CASE("an insert in the middle of the document's last line joins the text on both sides") {
+    HGLOBAL image = NativeImage("X\r\nY");
+    const std::string textFile = TempPath("kvrtc_insert_last.txt");
+    REQUIRE(WriteWholeFile(textFile, "X\r\nY"));
+    const struct {
+        const char* name;
+        UINT message;
+        LPARAM source;
+        const char* expected;
+    } cases[] = {
+        {"native image", VXM_INSERTNATIVEMEM, reinterpret_cast<LPARAM>(image), "one X\r\nYtwo"},
+        // Plain text leaves the text before the caret a paragraph of its own.
+        {"ANSI text file", VXM_INSERTANSIFILE, reinterpret_cast<LPARAM>(textFile.c_str()),
+         "one \r\nX\r\nYtwo"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        Editor target;
+        target.SetText("one two");
+        target.Send(VXM_SETCARETPOS, 4, 0);
+        REQUIRE(target.Send(c.message, 0, c.source) == 1);
+        CHECK(target.Text() == c.expected);
+        target.Send(VXM_CARETTODOCEND);
+        target.Send(WM_CHAR, '!', 1);
+        CHECK(target.Text() == std::string(c.expected) + "!");
+    }
+    GlobalFree(image);
+    DeleteFileA(textFile.c_str());
+}
