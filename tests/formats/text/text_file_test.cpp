@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -95,6 +96,16 @@ TEST_CASE("form feeds mark page breaks after a line end and inside a line") {
     CHECK(lines[0].text == Ended("abcd", engine));
     CHECK((lines[0].flags & PageBreak) != 0);
     CHECK(engine.Record()->PageCount == pages);
+    // A second form feed after a line end is no longer right after it: it breaks after the
+    // next line, which is an empty page here, and each break counts once.
+    lines = ReadText(engine, "a\r\n\f\f\r\nb");
+    REQUIRE(lines.size() == 3);
+    CHECK(lines[0].flags == (Paragraph | PageBreak));
+    CHECK(lines[1].text.empty());
+    CHECK(lines[1].flags == (Paragraph | PageBreak));
+    const auto breaks = std::count_if(lines.begin(), lines.end(),
+                                      [](const LineImage& line) { return (line.flags & PageBreak) != 0; });
+    CHECK(engine.Record()->PageCount == pages - 1 + breaks);
 }
 
 TEST_CASE("a line longer than a line record holds continues in wrapped lines and saves back whole") {
