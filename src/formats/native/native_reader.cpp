@@ -370,7 +370,14 @@ bool NativeReader::Line(uint16_t tag) {
     record->flags = flags;
     record->outlineKind = numberingState_;
     record->outlineLevel = 0;
-    if (Has(flags, LineFlag::Tabs)) record->tabTable = lastTabs_;
+    // The line shares the table read last; its own, when one follows its runs, replaces it.
+    // Before any table it has none, and must not claim one.
+    if (Has(flags, LineFlag::Tabs)) {
+        if (lastTabs_)
+            record->tabTable = lastTabs_;
+        else
+            record->flags = Without(flags, LineFlag::Tabs);
+    }
     if (Has(flags, LineFlag::PageBreak) || Has(flags, LineFlag::SoftPageBreak)) ++e_.rec.PageCount;
     record.Release();
     if (tag == NTAG_OLDLINE &&

@@ -219,6 +219,31 @@ TEST_CASE("runs that do not cover their line's text are mended at the line end")
     }
 }
 
+TEST_CASE("a line that claims a tab table before any came has none, and the document saves again") {
+    constexpr uint16_t TabsFlag = 0x0080;
+    const ByteString text = Concat({U16s({RUN_TEXT, 2}), ByteString{0, 0}, U16s({0})});
+    const ByteString stream = Fixture{}
+                                  .Record(NTAG_HEADER, U32s({2, EngineNativeVersion, 0}))
+                                  .Record(NTAG_LINE, Concat({U16s({0x14 | TabsFlag}), Chars("ab")}))
+                                  .Record(NTAG_RUN, text)
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_LINE, Concat({U16s({0x14}), Chars("cd")}))
+                                  .Record(NTAG_RUN, text)
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_END, {})
+                                  .Bytes();
+    LinkedEngine engine;
+    REQUIRE(ReadInto(engine, stream) == FMT_OK);
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    const std::vector<LineImage> lines = DocumentImage(e);
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[0].text == "ab");
+    CHECK((lines[0].flags & TabsFlag) == 0);
+    HGLOBAL image = nullptr;
+    CHECK(engine.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+    if (image) GlobalFree(image);
+}
+
 TEST_CASE("the header decides whether a stream is read at all") {
     LinkedEngine engine;
     CHECK(ReadInto(engine, Fixture{}.Record(NTAG_HEADER, U32s({1, NativeVersion(5, 0), 0})).Bytes()) ==
