@@ -189,7 +189,8 @@ bool ReadText(Engine& e, NativeStream& in) {
             if (!(byte == LineFeed ? lines.EndOfLine() : lines.Byte(byte))) return false;
         }
     }
-    return !in.Failed() && lines.Finish();
+    // The end of the data before the end of the file is a read that broke off.
+    return !in.Failed() && position >= size && lines.Finish();
 }
 
 }  // namespace
