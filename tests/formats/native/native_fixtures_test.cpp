@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/engine_window.h"
 #include "objects/field_table.h"
@@ -148,7 +149,8 @@ TEST_CASE("streams that declare more than they hold are read failures") {
                 NTAG_BITMAP)},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        const std::string label = c.what;
+        CAPTURE(label);
         LinkedEngine engine;
         CHECK(ReadInto(engine, c.bytes) == FormatDamaged);
     }
@@ -199,7 +201,8 @@ TEST_CASE("runs that do not cover their line's text are mended at the line end")
         {"an empty line's tab becomes plain text", {}, {{NTAG_RUN, run(RUN_TAB, 1, 1)}}, "", {Text(0, 0, 1)}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        const std::string label = c.what;
+        CAPTURE(label);
         Fixture fixture;
         fixture.Record(NTAG_HEADER, U32s({2, EngineNativeVersion, 0}))
             .Record(NTAG_LINE, Concat({U16s({0x14}), c.line}));
