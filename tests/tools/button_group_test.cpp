@@ -216,7 +216,8 @@ TEST_CASE("sliding off a pressed button shows the state before the press and sen
     for (const Case c : {Case{"radio", Radio, 2}, Case{"radio with release, new button", RadioRelease, 2},
                          Case{"radio with release, pressed button", RadioRelease, 0},
                          Case{"toggle", Toggle, 2}, Case{"push", Push, 2}}) {
-        CAPTURE(c.name);
+        const std::string label = c.name;
+        CAPTURE(label);
         Group group{c.style, {PressedButton(), {}, {}, {}}};
         const int before = group.PressedMask();
         const LRESULT currentBefore = group.Current();

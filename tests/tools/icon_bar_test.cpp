@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/command_recorder.h"
 #include "support/library.h"
@@ -268,6 +269,37 @@ TEST_CASE("the icon bar shows a format it is given and reports typed faces") {
     bar.Key(ICB_FACE_BOX, VK_TAB);
     CHECK(bar.Count(ICBN_FACE) == 2);
     CHECK(Face(bar.Format()).empty());
+}
+
+TEST_CASE("the parent shows a size, closes the bar's lists and has the face list rebuilt") {
+    Bar bar;
+    for (const auto& [quarterPoints, text] :
+         {std::pair{41, "10,25"}, std::pair{48, "12"}, std::pair{510, "127,50"}}) {
+        bar.Send(ICBM_SHOWSIZE, quarterPoints);
+        CHECK(bar.Text(ICB_SIZE_BOX) == text);
+    }
+    CHECK(bar.parent.Commands().empty());
+
+    for (const int box : {ICB_FACE_BOX, ICB_SIZE_BOX}) {
+        CAPTURE(box);
+        SendMessageA(bar.Child(box), CB_SHOWDROPDOWN, TRUE, 0);
+        REQUIRE(SendMessageA(bar.Child(box), CB_GETDROPPEDSTATE, 0, 0) != 0);
+        bar.Send(ICBM_CLOSEDROPDOWNS);
+        CHECK(SendMessageA(bar.Child(box), CB_GETDROPPEDSTATE, 0, 0) == 0);
+    }
+
+    // A rebuild starts again from the first face and its sizes, whatever was typed.
+    HWND faces = bar.Child(ICB_FACE_BOX);
+    const LRESULT count = SendMessageA(faces, CB_GETCOUNT, 0, 0);
+    REQUIRE(count > 1);
+    SendMessageA(faces, CB_SETCURSEL, 1, 0);
+    bar.Type(ICB_FACE_BOX, "No Font Has This Name");
+    bar.Send(ICBM_SETSCREENFONTS, 1);
+    CHECK(SendMessageA(faces, CB_GETCOUNT, 0, 0) == count);
+    CHECK(SendMessageA(faces, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(bar.Text(ICB_FACE_BOX) == ItemTextOfCombo(faces, 0));
+    CHECK(SendMessageA(bar.Child(ICB_SIZE_BOX), CB_GETCOUNT, 0, 0) == 16);
+    CHECK(bar.Count(ICBN_FACE) == 0);
 }
 
 TEST_CASE("browsing the icon bar's face list with Down waits for Enter before it notifies") {

@@ -5,6 +5,7 @@
 #include <kvrtc/tab_bar.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/command_recorder.h"
@@ -363,6 +364,46 @@ TEST_CASE("default tab marks run from the last stop to the right indent, or to t
     }
     SendMessageA(bar.window, TABBM_SETDEFTAB, 99, 0);  // too short to show
     CHECK(CaptureClient(bar.window).At(144, 14) != MarkGrey);
+}
+
+TEST_CASE("the indent setters place their markers by the hot spot, and the hiders take them off the bar") {
+    // The right indent's bitmap ends at its hot spot; the other two begin there.
+    const struct {
+        const char* name;
+        UINT set, hide, get;
+        int hotspot, y;
+        int32_t units;
+        BYTE kind;
+    } cases[] = {
+        {"left indent", TABBM_SETLEFTINDENT, TABBM_HIDELEFTINDENT, TABBM_GETMARKER0, 96, Middle, 1000,
+         TAB_INDENT_LEFT},
+        {"first-line indent", TABBM_SETFIRSTINDENT, TABBM_HIDEFIRSTINDENT, TABBM_GETMARKER4, 144, 3, 1500,
+         TAB_INDENT_FIRST},
+        {"right indent", TABBM_SETRIGHTINDENT, TABBM_HIDERIGHTINDENT, TABBM_GETMARKER1, 288, Middle,
+         (288 - 9) * 1000 / 96, TAB_INDENT_RIGHT},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        TabBar bar;
+        SendMessageA(bar.window, c.set, 0, c.hotspot);
+        CHECK(bar.Answer(c.get).position == c.units);
+        // The marker is where the bar says: a drag from beside its hot spot moves it.
+        const int grab = c.kind == TAB_INDENT_RIGHT ? c.hotspot - 2 : c.hotspot + 2;
+        bar.Drag(grab, c.y, grab - 40, c.y);
+        REQUIRE(bar.Changes().size() == 1);
+        CHECK(bar.Changes()[0].code == TABBN_MOVED);
+        CHECK(bar.Changes()[0].kind == c.kind);
+
+        SendMessageA(bar.window, c.hide, 0, 0);
+        CHECK(bar.Answer(c.get).position == kvrtc::tools::HiddenPosition);
+        // Hidden, it is no longer there to be picked: the press places a new stop instead.
+        bar.parent.Clear();
+        bar.Drag(grab - 40, Middle, grab - 40, Middle);
+        REQUIRE(bar.Changes().size() == 1);
+        CHECK(bar.Changes()[0].code == TABBN_ADDED);
+        CHECK(bar.Changes()[0].kind == TAB_LEFT);
+    }
 }
 
 TEST_CASE("TABBM_SETMARKER moves a marker found at the given position, else adds a stop") {

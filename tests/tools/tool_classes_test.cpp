@@ -8,6 +8,8 @@
 #include <kvrtc/status_bar.h>
 #include <kvrtc/tab_bar.h>
 
+#include <string>
+
 #include "support/library.h"
 
 using kvrtc::test::LoadedLibrary;
@@ -26,7 +28,8 @@ TEST_CASE("the tool-window classes are global, keep a pointer in their slot and 
         LoadedLibrary library;
         REQUIRE(library);
         for (const Case& c : classes) {
-            CAPTURE(c.name);
+            const std::string label = c.name;
+            CAPTURE(label);
             WNDCLASSEXA info{};
             info.cbSize = sizeof info;
             REQUIRE(GetClassInfoExA(library.Handle(), c.name, &info));
@@ -43,7 +46,8 @@ TEST_CASE("the tool-window classes are global, keep a pointer in their slot and 
         }
     }
     for (const Case& c : classes) {
-        CAPTURE(c.name);
+        const std::string label = c.name;
+        CAPTURE(label);
         WNDCLASSEXA info{};
         info.cbSize = sizeof info;
         CHECK_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), c.name, &info));

@@ -62,7 +62,6 @@ constexpr uint32_t NativeVersion(uint32_t major, uint32_t minor, uint32_t revisi
     return major << 16 | minor << 8 | revision;
 }
 constexpr uint32_t VersionMajor(uint32_t version) { return version >> 16; }
-constexpr uint32_t VersionMinor(uint32_t version) { return version >> 8 & 0xFF; }
 constexpr uint32_t VersionRevision(uint32_t version) { return version & 0xFF; }
 // Major and minor alone, for comparing against a format change.
 constexpr uint32_t VersionMajorMinor(uint32_t version) { return version & 0xFFFFFF00; }

@@ -117,13 +117,7 @@ bool NativeReader::ReadSplitData(const Frame& first, size_t prefix, uint32_t dec
 }
 
 bool NativeReader::ReadDocument() {
-    const bool byLines = header_.lineCount > 0;
-    if (insert_ && e_.rec.CaretColumn > 0 && byLines) {
-        if (!LineSplitAt(e_, e_.rec.CaretLineRef, e_.rec.CaretColumn)) return false;
-        e_.rec.CaretColumn = 0;
-        mergeFirstLine_ = true;
-    }
-    if (byLines) {
+    if (header_.lineCount > 0) {
         Frame frame;
         uint32_t linesShown = 0;
         for (;;) {
@@ -343,6 +337,13 @@ bool NativeReader::Line(uint16_t tag) {
         flags = Without(flags, LineFlag::LineBreak);
     flags = Without(flags, LineFlag::ExtraData);
 
+    // An insert in the middle of a line cuts it at the caret when its first line comes, so
+    // that a stream without lines leaves the line whole.
+    if (insert_ && linesRead_ == 0 && e_.rec.CaretColumn > 0) {
+        if (!LineSplitAt(e_, e_.rec.CaretLineRef, e_.rec.CaretColumn)) return false;
+        e_.rec.CaretColumn = 0;
+        mergeFirstLine_ = true;
+    }
     LineRef added;
     if (!LineInsertRecord(e_, lastAdded_.block || lastAdded_.offset ? lastAdded_ : e_.rec.CaretLineRef,
                           e_.rec.CaretLineRef, added))
@@ -369,7 +370,14 @@ bool NativeReader::Line(uint16_t tag) {
     record->flags = flags;
     record->outlineKind = numberingState_;
     record->outlineLevel = 0;
-    if (Has(flags, LineFlag::Tabs)) record->tabTable = lastTabs_;
+    // The line shares the table read last; its own, when one follows its runs, replaces it.
+    // Before any table it has none, and must not claim one.
+    if (Has(flags, LineFlag::Tabs)) {
+        if (lastTabs_)
+            record->tabTable = lastTabs_;
+        else
+            record->flags = Without(flags, LineFlag::Tabs);
+    }
     if (Has(flags, LineFlag::PageBreak) || Has(flags, LineFlag::SoftPageBreak)) ++e_.rec.PageCount;
     record.Release();
     if (tag == NTAG_OLDLINE &&

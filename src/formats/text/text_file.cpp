@@ -38,10 +38,16 @@ public:
 
     bool Byte(uint8_t byte) {
         if (byte == FormFeed) {
-            if (text_.empty() && ended_) return MarkPageBreakOnLast();
+            // Only the first form feed stands right after the line end; another one breaks
+            // after the line that follows.
+            if (text_.empty() && ended_) {
+                ended_ = false;
+                return MarkPageBreakOnLast();
+            }
             pageBreakInLine_ = true;
             return true;
         }
+        ended_ = false;
         if (byte < Space && byte != Tab) byte = Space;
         if (text_.size() >= TextLineMaxBytes && !Emit(WrappedFlags)) return false;
         text_.push_back(static_cast<char>(byte));
@@ -183,7 +189,8 @@ bool ReadText(Engine& e, NativeStream& in) {
             if (!(byte == LineFeed ? lines.EndOfLine() : lines.Byte(byte))) return false;
         }
     }
-    return !in.Failed() && lines.Finish();
+    // The end of the data before the end of the file is a read that broke off.
+    return !in.Failed() && position >= size && lines.Finish();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/engine_window.h"
 #include "objects/field_table.h"
@@ -148,7 +149,8 @@ TEST_CASE("streams that declare more than they hold are read failures") {
                 NTAG_BITMAP)},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        const std::string label = c.what;
+        CAPTURE(label);
         LinkedEngine engine;
         CHECK(ReadInto(engine, c.bytes) == FormatDamaged);
     }
@@ -199,7 +201,8 @@ TEST_CASE("runs that do not cover their line's text are mended at the line end")
         {"an empty line's tab becomes plain text", {}, {{NTAG_RUN, run(RUN_TAB, 1, 1)}}, "", {Text(0, 0, 1)}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        const std::string label = c.what;
+        CAPTURE(label);
         Fixture fixture;
         fixture.Record(NTAG_HEADER, U32s({2, EngineNativeVersion, 0}))
             .Record(NTAG_LINE, Concat({U16s({0x14}), c.line}));
@@ -217,6 +220,31 @@ TEST_CASE("runs that do not cover their line's text are mended at the line end")
         CHECK(lines[0].text == c.text);
         CHECK(lines[0].runs == c.expected);
     }
+}
+
+TEST_CASE("a line that claims a tab table before any came has none, and the document saves again") {
+    constexpr uint16_t TabsFlag = 0x0080;
+    const ByteString text = Concat({U16s({RUN_TEXT, 2}), ByteString{0, 0}, U16s({0})});
+    const ByteString stream = Fixture{}
+                                  .Record(NTAG_HEADER, U32s({2, EngineNativeVersion, 0}))
+                                  .Record(NTAG_LINE, Concat({U16s({0x14 | TabsFlag}), Chars("ab")}))
+                                  .Record(NTAG_RUN, text)
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_LINE, Concat({U16s({0x14}), Chars("cd")}))
+                                  .Record(NTAG_RUN, text)
+                                  .Record(NTAG_LINEEND, {})
+                                  .Record(NTAG_END, {})
+                                  .Bytes();
+    LinkedEngine engine;
+    REQUIRE(ReadInto(engine, stream) == FMT_OK);
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    const std::vector<LineImage> lines = DocumentImage(e);
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[0].text == "ab");
+    CHECK((lines[0].flags & TabsFlag) == 0);
+    HGLOBAL image = nullptr;
+    CHECK(engine.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+    if (image) GlobalFree(image);
 }
 
 TEST_CASE("the header decides whether a stream is read at all") {

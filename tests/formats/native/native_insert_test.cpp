@@ -104,3 +104,24 @@ TEST_CASE("an insert with the caret beyond the end of the line pads the line wit
     CHECK(lines[0].runs[0] == Text(5, 0, 5));
     CHECK(lines[0].runs[1].length == 2);
 }
+
+TEST_CASE("an image without lines inserted in the middle of a line leaves the line whole") {
+    // A header that promises a line the stream never brings.
+    const ByteString image =
+        Fixture{}.Record(NTAG_HEADER, U32s({1, 0x000400DF, 0})).Record(NTAG_END, {}).Bytes();
+    LinkedEngine target;
+    Engine t = EngineFor(target.Handle(), *target.Record());
+    AddLine(t, {"Hello world", {Text(11)}, 0x0014 | 0x0008});
+    t.rec.CaretLineRef = LockLine(t, LastLineRef)->Next();
+    t.rec.CaretLine = 0;
+    t.rec.CaretColumn = 6;
+    const uint32_t lineCount = t.rec.LineCount;
+    REQUIRE(LoadImage(target, image, VXM_INSERTNATIVEMEM) == 1);
+    const std::vector<LineImage> lines = DocumentImage(t);
+    REQUIRE(lines.size() == 2);
+    CHECK(lines[0].text == "Hello world");
+    CHECK(lines[0].flags == (0x0014 | 0x0008));
+    REQUIRE(lines[0].runs.size() == 1);
+    CHECK(lines[0].runs[0].length == 11);
+    CHECK(t.rec.LineCount == lineCount);
+}

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "engine/engine_window.h"
 #include "objects/field_table.h"
 #include "formats/native/native_format.h"
@@ -128,7 +130,8 @@ TEST_CASE("a load puts the caret on the first line that can take it") {
         {"a collapsed first line while collapsed lines are shown", ParagraphEnd | 0x0400, true, 0},
     };
     for (const auto& c : cases) {
-        CAPTURE(c.name);
+        const std::string label = c.name;
+        CAPTURE(label);
         LinkedEngine source;
         Engine s = EngineFor(source.Handle(), *source.Record());
         AddLine(s, {"hidden", {Text(6)}, c.firstFlags});

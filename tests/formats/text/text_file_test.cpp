@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "store/line_access.h"
 #include "store/object_records.h"
 #include "store/page_store.h"
+#include "store/store_services.h"
 #include "support/whole_file.h"
 
 using namespace kvrtc;
@@ -95,6 +97,16 @@ TEST_CASE("form feeds mark page breaks after a line end and inside a line") {
     CHECK(lines[0].text == Ended("abcd", engine));
     CHECK((lines[0].flags & PageBreak) != 0);
     CHECK(engine.Record()->PageCount == pages);
+    // A second form feed after a line end is no longer right after it: it breaks after the
+    // next line, which is an empty page here, and each break counts once.
+    lines = ReadText(engine, "a\r\n\f\f\r\nb");
+    REQUIRE(lines.size() == 3);
+    CHECK(lines[0].flags == (Paragraph | PageBreak));
+    CHECK(lines[1].text.empty());
+    CHECK(lines[1].flags == (Paragraph | PageBreak));
+    const auto breaks = std::count_if(lines.begin(), lines.end(),
+                                      [](const LineImage& line) { return (line.flags & PageBreak) != 0; });
+    CHECK(engine.Record()->PageCount == pages - 1 + breaks);
 }
 
 TEST_CASE("a line longer than a line record holds continues in wrapped lines and saves back whole") {
@@ -127,6 +139,50 @@ TEST_CASE("the export writes field values and no pictures, and paragraphs with C
     REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
     CHECK(ReadWholeFile(path) == "wrapped end\r\nv=value of F\r\n\f");
     CHECK(!e.rec.States.Has(State::Modified));
+    DeleteFileA(path.c_str());
+}
+
+namespace {
+
+// Host files whose reads stop after a number of bytes, as a failing disk does.
+class ShortReads final : public StoreFiles {
+public:
+    explicit ShortReads(uint32_t budget) : budget_(budget) {}
+    HFILE Open(const char* name, UINT mode) override { return HostStoreFiles().Open(name, mode); }
+    bool Seek(HFILE file, uint32_t offset) override { return HostStoreFiles().Seek(file, offset); }
+    uint32_t Read(HFILE file, void* buffer, uint32_t count) override {
+        const uint32_t allowed = std::min(count, budget_);
+        budget_ -= allowed;
+        return HostStoreFiles().Read(file, buffer, allowed);
+    }
+    uint32_t Write(HFILE file, const void* buffer, uint32_t count) override {
+        return HostStoreFiles().Write(file, buffer, count);
+    }
+    bool Length(HFILE file, uint32_t& length) override { return HostStoreFiles().Length(file, length); }
+    void Close(HFILE file) override { HostStoreFiles().Close(file); }
+
+private:
+    uint32_t budget_;
+};
+
+}  // namespace
+
+TEST_CASE("a text file whose reading breaks off is a failed read, not a shorter text") {
+    std::string text;
+    while (text.size() < 20000) text += "a line of the file\r\n";
+    const std::string path = TempPath("kvrtc_text_short.txt");
+    REQUIRE(WriteWholeFile(path, text));
+    for (const uint32_t budget : {0u, 100u, 4096u, 10000u}) {
+        CAPTURE(budget);
+        LinkedEngine engine;
+        Engine e = EngineFor(engine.Handle(), *engine.Record());
+        ShortReads files(budget);
+        CHECK(TextFileRead(e, path.c_str(), false, &files) == FormatDamaged);
+    }
+    LinkedEngine engine;
+    Engine e = EngineFor(engine.Handle(), *engine.Record());
+    ShortReads whole(UINT32_MAX);
+    CHECK(TextFileRead(e, path.c_str(), false, &whole) == FMT_OK);
     DeleteFileA(path.c_str());
 }
 
