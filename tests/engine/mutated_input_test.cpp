@@ -211,7 +211,7 @@ void Exercise(Editor& editor, Mutator& mutator) {
                                       VK_NEXT,   VK_DOWN, VK_HOME,   VK_TAB};
     for (unsigned n = 2 + mutator.Below(6); n > 0; --n) {
         if (mutator.Below(2)) {
-            editor.Send(WM_CHAR, static_cast<WPARAM>('a' + mutator.Below(26)));
+            editor.Send(WM_CHAR, static_cast<WPARAM>('a') + mutator.Below(26));
         } else {
             const WPARAM key = Keys[mutator.Below(std::size(Keys))];
             editor.Send(WM_KEYDOWN, key);
