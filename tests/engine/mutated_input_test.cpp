@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kvrtc/char_format.h"
 #include "kvrtc/engine_messages.h"
+#include "store/font_table.h"
 #include "support/editor.h"
 #include "support/rtf_fixtures.h"
 #include "support/test_output.h"
@@ -371,4 +373,30 @@ TEST_CASE("an image whose last line does not end its paragraph loads, wraps and 
     HGLOBAL saved = nullptr;
     CHECK(reader.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&saved)) == 1);
     if (saved) GlobalFree(saved);
+}
+
+// Found by the long pass: a negative "\fs" became a size of thousands of points, and the
+// display, asked for glyphs of that height, ended the process.
+TEST_CASE("RTF sizes beyond the largest are drawn at the largest, and negative ones at the default") {
+    Editor editor;
+    HGLOBAL block =
+        BlockOf(BytesOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs30 small \\fs-40 negative "
+                        "\\fs99999 huge \\fs2147483647 most\\par}"));
+    REQUIRE(editor.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block)) == 1);
+    GlobalFree(block);
+    RedrawWindow(editor.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    REQUIRE(editor.Alive());
+    REQUIRE(editor.Text().find("small negative huge most") == 0);
+    struct Case {
+        WPARAM column;
+        uint16_t size;
+    };
+    // 20 half points where a size has no meaning, the largest size where it is too large.
+    for (const Case c : {Case{3, 60}, Case{9, 40}, Case{17, MaxFontSize}, Case{22, MaxFontSize}}) {
+        CAPTURE(c.column);
+        editor.Send(VXM_SETCARETPOS, c.column, 0);
+        CharFormat format{};
+        REQUIRE(editor.Send(VXM_GETCHARFORMAT, 0xFFFF, reinterpret_cast<LPARAM>(&format)) != 0);
+        CHECK(format.size == c.size);
+    }
 }
