@@ -221,7 +221,8 @@ void Realize(Engine& e, FontRecord& record, const FontRequest& request, uint16_t
     const bool measurePrinter = record.printer.realized;
     const bool measureScreen = record.screen.realized;
     LOGFONTA asked = request.font;
-    asked.lfHeight = HeightInRange(asked.lfHeight, unit, DpiY(ic && unit == VXCF_UNIT_PRINTER ? ic : screen.get()));
+    asked.lfHeight =
+        HeightInRange(asked.lfHeight, unit, DpiY(ic && unit == VXCF_UNIT_PRINTER ? ic : screen.get()));
     size = FontSizeInRange(size);
     LOGFONTA working = asked;
     LOGFONTA kept = asked;

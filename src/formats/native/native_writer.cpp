@@ -350,7 +350,8 @@ bool Writer::Picture(const StyleRun& run) {
         const uint64_t size = DibExpectedBytes(whole);
         if (size > 0 && size <= whole.size()) {
             prefix.U32(static_cast<uint32_t>(size));
-            return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), whole.first(size));
+            return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(),
+                                          whole.first(size));
         }
     }
     // A picture whose image is lost or unreadable keeps its place, size and format with a
