@@ -400,3 +400,40 @@ TEST_CASE("RTF sizes beyond the largest are drawn at the largest, and negative o
         CHECK(format.size == c.size);
     }
 }
+
+// Found by the long pass: an image whose first line claims a tab table, with no table
+// before it, loaded as a line flagged for a table it did not have, and every later save
+// failed on it.
+TEST_CASE("a line that claims a tab table it lacks loads without the claim, and saves") {
+    Editor editor;
+    editor.SetText("one\r\ntwo");
+    HGLOBAL image = nullptr;
+    REQUIRE(editor.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+    Bytes bytes = BytesOf(image, static_cast<size_t>(editor.Send(VXM_GETSAVEDSIZE)));
+    GlobalFree(image);
+    constexpr uint16_t LineTag = 0xC042, TabsTag = 0xC019, TabsFlag = 0x0080;
+    bool flagged = false;
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        const auto tag = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+        const auto length = static_cast<size_t>(bytes[at + 2] | bytes[at + 3] << 8);
+        REQUIRE(tag != TabsTag);
+        if (tag == LineTag && !flagged) {
+            REQUIRE(length >= 2);
+            bytes[at + 4] |= TabsFlag;
+            flagged = true;
+        }
+        at += 4 + length;
+    }
+    REQUIRE(flagged);
+
+    Editor reader;
+    Feed(reader, {InputKind::Native, bytes, {}});
+    CHECK(reader.Text() == "one\r\ntwo");
+    HGLOBAL saved = nullptr;
+    CHECK(reader.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&saved)) == 1);
+    REQUIRE(saved);
+    Editor again;
+    CHECK(again.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(saved)) == 1);
+    GlobalFree(saved);
+    CHECK(again.Text() == "one\r\ntwo");
+}

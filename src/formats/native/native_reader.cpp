@@ -366,6 +366,9 @@ bool NativeReader::Line(uint16_t tag) {
     if (!record) return false;
     record->text = text;
     record->usedLen = static_cast<uint16_t>(head.text.size());
+    // A line claims the table read last; before any was read it has none (its own may
+    // still follow).
+    if (Has(flags, LineFlag::Tabs) && !lastTabs_) flags = Without(flags, LineFlag::Tabs);
     record->flags = flags;
     record->outlineKind = numberingState_;
     record->outlineLevel = 0;

@@ -294,7 +294,10 @@ bool Writer::Line(LineRef, const LineRecord& line, bool last) {
         PayloadWriter head;
         head.U16(NTAG_LINE);
         head.U16(static_cast<uint16_t>(textBytes + 2));
-        head.U16(line.flags);
+        // The flag promises a table to the reader; a line that has none goes without it.
+        Flags<LineFlag> written = flags;
+        if (!line.tabTable) written.Clear(LineFlag::Tabs);
+        head.U16(written.Value());
         if (!out_.Write(head.Data().data(), static_cast<uint32_t>(head.Data().size())) ||
             !out_.Write(text.data(), textBytes))
             return false;
@@ -393,7 +396,7 @@ bool Writer::Object(const StyleRun& run) {
 }
 
 bool Writer::Tabs(const LineRecord& line) {
-    if (!Flags<LineFlag>::FromWord(line.flags).Has(LineFlag::Tabs)) {
+    if (!Flags<LineFlag>::FromWord(line.flags).Has(LineFlag::Tabs) || !line.tabTable) {
         haveTabs_ = false;
         return true;
     }

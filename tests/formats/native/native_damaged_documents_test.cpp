@@ -1,6 +1,7 @@
-// Pictures whose image is gone: a save keeps the picture with a blank image rather than
-// refuse the whole document, and a load that finds no memory for an image fails rather
-// than make a picture without one.
+// Damage that a document may hold, however it came by it: a save keeps what it can of a
+// picture whose image is gone and of a line whose tab table is, rather than refuse the
+// whole document, and a load that finds no memory for an image fails rather than make a
+// picture without one.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -214,4 +215,31 @@ TEST_CASE(
     }
     CHECK(point > 1);
     CHECK(point <= MaxPoints);
+}
+
+TEST_CASE("a line flagged for a tab table it does not have saves without the flag") {
+    LinkedEngine source;
+    Engine e = EngineOf(source);
+    constexpr auto TabsFlag = static_cast<uint16_t>(LineFlag::Tabs);
+    AddLine(e, {"no table", {Text(8)}, ParagraphEnd | TabsFlag});
+    AddLine(e, {"tabbed", {Text(6)}, ParagraphEnd, {{100, 33, 0, 0}}});
+    const ByteString image = SaveImage(source);
+    std::vector<FramedRecord> lines = Records(image);
+    std::erase_if(lines, [](const FramedRecord& r) { return r.tag != NTAG_LINE; });
+    REQUIRE(lines.size() >= 2);
+    const auto flagsOf = [](const FramedRecord& r) {
+        return static_cast<uint16_t>(r.payload[0] | r.payload[1] << 8);
+    };
+    CHECK((flagsOf(lines[0]) & TabsFlag) == 0);
+    CHECK((flagsOf(lines[1]) & TabsFlag) != 0);
+
+    LinkedEngine reader;
+    REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+    Engine r = EngineOf(reader);
+    const std::vector<LineImage> loaded = DocumentImage(r);
+    REQUIRE(loaded.size() >= 2);
+    CHECK(loaded[0].text == "no table");
+    CHECK((loaded[0].flags & TabsFlag) == 0);
+    CHECK((loaded[1].flags & TabsFlag) != 0);
+    CHECK_DOC_SOUND(r);
 }
