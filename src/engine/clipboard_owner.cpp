@@ -29,7 +29,7 @@ template <typename Record>
 std::optional<Record> ReadViewerBlock(LPARAM block) {
     GlobalBlockLock lock(reinterpret_cast<HGLOBAL>(block));
     if (!lock || lock.Size() < sizeof(Record)) return std::nullopt;
-    Record record;
+    Record record{};
     std::memcpy(&record, lock.Data(), sizeof record);
     return record;
 }

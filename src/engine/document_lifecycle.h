@@ -12,7 +12,7 @@ namespace kvrtc {
 // page geometry of the printer (e.printer, or the window's entry). False when the store,
 // the printer entry or memory is missing; the document is then not built and messages
 // that need it answer 0.
-bool VXDocInit(Engine& e);
+bool VXDocInit(Engine& caller);
 
 // Frees the document, its child windows and its store (unless the store is shared).
 // Safe on a partly built document and when repeated. While engine messages run, what
@@ -27,6 +27,6 @@ bool IsPaneId(HWND hwnd);
 void StampDocInfo(Engine& e);
 
 // Discards the document and builds an empty one (VXM_NEWDOCUMENT).
-void VXNewDocument(Engine& e);
+void VXNewDocument(Engine& caller);
 
 }  // namespace kvrtc

@@ -86,10 +86,10 @@ bool PullSpanUp(Engine& e, const Before& before) {
     uint16_t close = 0;
     {
         auto line = LockLine(e, rec.CaretLineRef);
-        if (!line || rec.CaretLineRef == LastLineRef) return line ? true : false;
+        if (!line || rec.CaretLineRef == LastLineRef) return static_cast<bool>(line);
         nextRef = line->Next();
         auto next = LockLine(e, nextRef);
-        if (!next || next->usedLen == 0) return next ? true : false;
+        if (!next || next->usedLen == 0) return static_cast<bool>(next);
         const auto found = FindSpanMarker(e, *next, MARK_SPANOPEN, 0, EndColumn(nextRef, *next));
         if (!found) return true;
         open = *found;
@@ -130,7 +130,7 @@ bool PushSpanPartUp(Engine& e, const Before& before) {
     int upperHeight = 0;
     {
         auto line = LockLine(e, lineRef);
-        if (!line || line->Prev() == LastLineRef) return line ? true : false;
+        if (!line || line->Prev() == LastLineRef) return static_cast<bool>(line);
         upperRef = line->Prev();
         auto upper = LockLine(e, upperRef);
         if (!upper) return false;
@@ -647,12 +647,9 @@ bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed, 
         }
         // Only what is removed is recorded; further ranges would shift each other's
         // positions, so a selection of several ranges empties the history instead.
-        if (undo == RecordUndo::Yes && UndoWanted(e)) {
-            if (several)
-                UndoClear(e);
-            else if (!RecordDeletion(e, r.start, end, highlight))
-                UndoClear(e);
-        }
+        if (undo == RecordUndo::Yes && UndoWanted(e) &&
+            (several || !RecordDeletion(e, r.start, end, highlight)))
+            UndoClear(e);
         if (!DeleteRange(e, r, highlight, stop.has_value())) return false;
         if (stop && stopped) *stopped = true;
         if (stop || !e.sel.more) break;

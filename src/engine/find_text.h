@@ -24,7 +24,7 @@ struct TextPos;
 
 // Searches and, on a match, selects it. A match never crosses the end of a line record
 // and never takes in the end mark.
-FindResult FindDocumentText(Engine& e, uint16_t flags, const char* pattern);
+FindResult FindDocumentText(Engine& e, uint16_t flagWord, const char* patternText);
 
 LRESULT FindTextMessage(Engine& e, WPARAM flags, LPARAM pattern);
 

@@ -79,14 +79,12 @@ constexpr size_t PacketLineHeaderBytes = 6;
 constexpr uint8_t PacketStyleMask = 0x3F;
 constexpr unsigned PacketSlotShift = 6;
 
-constexpr uint8_t OutlineFromHighlight = 1;
 constexpr uint8_t OutlineModeKeep = 1;
 constexpr uint8_t OutlineModeIgnore = 2;
 constexpr uint8_t OutlineModeKeepCollapsed = 5;
 
 constexpr uint8_t CarriageReturn = '\r', LineFeed = '\n', FormFeed = 0x0C;
 // A run type that no text or object has: 3 and 4 are text, 8 and 9 are unused.
-constexpr uint16_t LastTextType = 4;
 constexpr uint16_t FirstUnusedType = 8;
 
 // Lines stay below this many bytes, with room for a pad and a marker.
@@ -1220,7 +1218,7 @@ HGLOBAL DibFromPacketBitmap(const PayloadObject& object) {
 }
 
 bool InsertPicture(Engine& e, const PayloadObject& object) {
-    PictureObject picture;
+    PictureObject picture{};
     std::memcpy(&picture, object.record.data(), sizeof picture);
     HGLOBAL dib = nullptr;
     HMETAFILE metafile = nullptr;
@@ -1246,7 +1244,7 @@ bool InsertPicture(Engine& e, const PayloadObject& object) {
 // the writer's printer measured follows this printer unless a shown name sets it.
 bool InsertField(Engine& e, uint16_t id, const PayloadObject& object, uint16_t resolutionX, bool enter) {
     std::vector<uint8_t> record = object.record;
-    FieldHead head;
+    FieldHead head{};
     std::memcpy(&head, record.data(), sizeof head);
     const auto flags = Flags<FieldFlag>::FromWord(head.flags);
     PrinterSettings printer;

@@ -31,7 +31,7 @@ LRESULT OnEraseBackground(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnCtlColorMsgBox(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Focus and activation.
-LRESULT OnSetFocus(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT OnSetFocus(Engine& caller, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnKillFocus(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnMouseActivate(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -39,7 +39,7 @@ LRESULT OnMouseActivate(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnKeyDown(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnKeyUp(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnCharacter(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT OnMouse(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT OnMouse(Engine& caller, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnTimer(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnInputBusy(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnMenuSelect(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -49,7 +49,7 @@ LRESULT OnClipboardCommand(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT OnPaste(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Changes of the system and the session.
-LRESULT OnEndSession(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT OnEndSession(Engine& e, UINT msg, WPARAM ending, LPARAM lParam);
 LRESULT OnWinIniChange(Engine& e, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace kvrtc

@@ -465,8 +465,8 @@ void UndoList::Add(Engine& e, std::unique_ptr<UndoRecord> record) {
     if (UndoRecord* newest = Newest(); newest && newest->TryMerge(e, *record)) return;
     record->TakeSnapshot(e.rec);
     if (auto* deleted = dynamic_cast<DeleteCharRecord*>(record.get())) deleted->CaptureFormat();
-    if (!AddHead(record.get())) return;  // no node: the record is simply not kept
-    record.release();
+    if (!AddHead(record.get())) return;   // no node: the record is simply not kept
+    static_cast<void>(record.release());  // the list owns it now
     while (Count() > limit_) DestroyTail();
 }
 

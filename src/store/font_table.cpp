@@ -33,6 +33,16 @@ LONG Magnitude(LONG v) { return v < 0 ? -v : v; }
 // The low 16 bits of a height, signed: callers may pass a 16-bit value in a LONG.
 LONG Low16Height(LONG height) { return static_cast<int16_t>(static_cast<uint16_t>(height & 0xFFFF)); }
 
+// A request's height brought within the largest size, in the request's unit: pixels of
+// the device named, or quarter points.
+LONG HeightInRange(LONG height, unsigned unit, int dpi) {
+    if (unit == VXCF_UNIT_SCREEN || unit == VXCF_UNIT_PRINTER) {
+        const LONG limit = -FontSizeToHeight(MaxFontSize, dpi);
+        return std::clamp(height, -limit, limit);
+    }
+    return std::clamp(Low16Height(height), -LONG{MaxFontSize}, LONG{MaxFontSize});
+}
+
 void CopyFace(char (&to)[LF_FACESIZE], const char* from) {
     const size_t length = strnlen(from, LF_FACESIZE - 1);
     std::memcpy(to, from, length);
@@ -210,25 +220,29 @@ void Realize(Engine& e, FontRecord& record, const FontRequest& request, uint16_t
     const int screenDpi = DpiY(screen.get());
     const bool measurePrinter = record.printer.realized;
     const bool measureScreen = record.screen.realized;
-    LOGFONTA working = request.font;
-    LOGFONTA kept = request.font;
+    LOGFONTA asked = request.font;
+    asked.lfHeight =
+        HeightInRange(asked.lfHeight, unit, DpiY(ic && unit == VXCF_UNIT_PRINTER ? ic : screen.get()));
+    size = FontSizeInRange(size);
+    LOGFONTA working = asked;
+    LOGFONTA kept = asked;
 
     if (ic) {
         const int printerDpi = DpiY(ic);
-        const LONG asked = Low16Height(working.lfHeight);
+        const LONG height = Low16Height(working.lfHeight);
         if (unit == VXCF_UNIT_SCREEN)
-            working.lfHeight = -FontScalePixels(asked, screenDpi, printerDpi);
+            working.lfHeight = -FontScalePixels(height, screenDpi, printerDpi);
         else if (unit == VXCF_UNIT_PRINTER)
-            working.lfHeight = asked > 0 ? -asked : working.lfHeight;
+            working.lfHeight = height > 0 ? -height : working.lfHeight;
         else
-            working.lfHeight = FontSizeToHeight(asked, printerDpi);
+            working.lfHeight = FontSizeToHeight(height, printerDpi);
         record.printer.font = working;
 
         DeviceFont selected(ic);
         selected.Select(UniqueFont{FontCreate(e, working)});
         TryStrokeFont(ic, selected, working, kept);
 
-        LONG screenHeight = request.font.lfHeight;
+        LONG screenHeight = asked.lfHeight;
         TEXTMETRICA metrics{};
         GetTextMetricsA(ic, &metrics);
         if (metrics.tmHeight - metrics.tmInternalLeading != Magnitude(working.lfHeight)) {
@@ -298,7 +312,7 @@ uint16_t AppendEntry(FontTable& table, ATOM face, uint16_t size, uint8_t style) 
     if (table.entries.size() >= MaxFontEntries) return FontFailed;
     const bool added = TryAlloc([&] {
         auto record = std::make_unique<FontRecord>();
-        table.entries.push_back(FontEntry{size, face, style, std::move(record)});
+        table.entries.push_back(FontEntry{FontSizeInRange(size), face, style, std::move(record)});
     });
     return added ? static_cast<uint16_t>(table.entries.size() - 1) : FontFailed;
 }
@@ -327,7 +341,8 @@ uint16_t SizeFromHeight(Engine& e, LONG height, unsigned unit) {
 }
 
 uint16_t IndexForRequest(Engine& e, FontTable& table, FontRequest request, uint8_t style, unsigned unit) {
-    const uint16_t size = request.size ? request.size : SizeFromHeight(e, request.font.lfHeight, unit);
+    const uint16_t size =
+        FontSizeInRange(request.size ? request.size : SizeFromHeight(e, request.font.lfHeight, unit));
     if (request.font.lfFaceName[0] == '\0') {
         if (const FontEntry* caret = EntryAt(&table, static_cast<uint16_t>(e.rec.CaretFont)))
             CopyFace(request.font.lfFaceName, FontFaceName(caret->face).data());
@@ -398,6 +413,7 @@ void FontTableFree(FontTable& table) {
 
 uint16_t FontTableFind(const FontTable& table, ATOM face, uint16_t size, uint8_t style) {
     if (!face) return FontNotFound;
+    size = FontSizeInRange(size);
     for (size_t i = 0; i < table.entries.size(); ++i) {
         const FontEntry& entry = table.entries[i];
         if (entry.face == face && entry.size == size && entry.style == style) return static_cast<uint16_t>(i);
@@ -554,7 +570,7 @@ bool FontTableSetEntry(FontTable& table, uint16_t index, const char* face, uint1
     FontEntry& entry = table.entries[index];
     if (entry.face) DeleteAtom(entry.face);
     entry.face = atom;
-    entry.size = size;
+    entry.size = FontSizeInRange(size);
     entry.style = style;
     return true;
 }

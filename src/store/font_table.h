@@ -91,11 +91,18 @@ public:
 // The entry count stays within a signed 16-bit count.
 inline constexpr size_t MaxFontEntries = 0x7FFF;
 
+// Sizes run up to 127.75 points, the most that the size boxes take. A larger size from
+// outside (a file, the clipboard, a caller's format) stands for this one: fonts of
+// thousands of points cannot be drawn, and the display refuses to hold their glyphs.
+inline constexpr uint16_t MaxFontSize = 511;
+constexpr uint16_t FontSizeInRange(uint16_t size) { return size > MaxFontSize ? MaxFontSize : size; }
+
 // Creates the document's empty table; false when no memory could be had.
 bool FontTableInit(DocContext& doc);
 // Releases every entry's atom reference and empties the table.
 void FontTableFree(FontTable& table);
 
+// Sizes above MaxFontSize are taken as MaxFontSize, here and wherever an entry is made.
 uint16_t FontTableFind(const FontTable& table, ATOM face, uint16_t size, uint8_t style);
 uint16_t FontTableFindFace(const FontTable& table, const char* face, uint16_t size, uint8_t style);
 // Appends an unrealized entry holding its own atom reference; the index, or FontFailed.

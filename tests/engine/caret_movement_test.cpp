@@ -393,7 +393,8 @@ TEST_CASE("marker bytes in plain text are characters to Left and Right") {
         KeyDown(view.Handle(), k);
         KeyUp(view.Handle(), k);
     };
-    for (uint16_t column = 1; column <= plain.size(); ++column) {
+    const auto length = static_cast<uint16_t>(plain.size());
+    for (uint16_t column = 1; column <= length; ++column) {
         key(VK_RIGHT);
         CHECK(view.Rec().CaretColumn == column);
     }

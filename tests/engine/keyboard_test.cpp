@@ -52,9 +52,10 @@ TEST_CASE("Backspace, Tab and Enter type nothing of their own; Esc leaves its ch
     for (bool displayOnly : {false, true}) {
         CAPTURE(displayOnly);
         t.Rec().Modes.Set(Mode::DisplayOnly, displayOnly);
-        for (auto [key, character] :
+        for (const auto& press :
              {std::pair{VK_BACK, '\b'}, std::pair{VK_TAB, '\t'}, std::pair{VK_RETURN, '\r'}}) {
-            CAPTURE(key);
+            const auto [key, character] = press;
+            CAPTURE(press.first);
             t.Press(key, character);
             CHECK_FALSE(t.CharWaiting());
         }

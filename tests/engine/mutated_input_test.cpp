@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kvrtc/char_format.h"
 #include "kvrtc/engine_messages.h"
+#include "store/font_table.h"
 #include "support/editor.h"
 #include "support/rtf_fixtures.h"
 #include "support/test_output.h"
@@ -211,7 +213,7 @@ void Exercise(Editor& editor, Mutator& mutator) {
                                       VK_NEXT,   VK_DOWN, VK_HOME,   VK_TAB};
     for (unsigned n = 2 + mutator.Below(6); n > 0; --n) {
         if (mutator.Below(2)) {
-            editor.Send(WM_CHAR, static_cast<WPARAM>('a' + mutator.Below(26)));
+            editor.Send(WM_CHAR, static_cast<WPARAM>('a') + mutator.Below(26));
         } else {
             const WPARAM key = Keys[mutator.Below(std::size(Keys))];
             editor.Send(WM_KEYDOWN, key);
@@ -371,4 +373,67 @@ TEST_CASE("an image whose last line does not end its paragraph loads, wraps and 
     HGLOBAL saved = nullptr;
     CHECK(reader.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&saved)) == 1);
     if (saved) GlobalFree(saved);
+}
+
+// Found by the long pass: a negative "\fs" became a size of thousands of points, and the
+// display, asked for glyphs of that height, ended the process.
+TEST_CASE("RTF sizes beyond the largest are drawn at the largest, and negative ones at the default") {
+    Editor editor;
+    HGLOBAL block =
+        BlockOf(BytesOf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs30 small \\fs-40 negative "
+                        "\\fs99999 huge \\fs2147483647 most\\par}"));
+    REQUIRE(editor.Send(VXM_PASTERTF, 0, reinterpret_cast<LPARAM>(block)) == 1);
+    GlobalFree(block);
+    RedrawWindow(editor.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    REQUIRE(editor.Alive());
+    REQUIRE(editor.Text().find("small negative huge most") == 0);
+    struct Case {
+        WPARAM column;
+        uint16_t size;
+    };
+    // 20 half points where a size has no meaning, the largest size where it is too large.
+    for (const Case c : {Case{3, 60}, Case{9, 40}, Case{17, MaxFontSize}, Case{22, MaxFontSize}}) {
+        CAPTURE(c.column);
+        editor.Send(VXM_SETCARETPOS, c.column, 0);
+        CharFormat format{};
+        REQUIRE(editor.Send(VXM_GETCHARFORMAT, 0xFFFF, reinterpret_cast<LPARAM>(&format)) != 0);
+        CHECK(format.size == c.size);
+    }
+}
+
+// Found by the long pass: an image whose first line claims a tab table, with no table
+// before it, loaded as a line flagged for a table it did not have, and every later save
+// failed on it.
+TEST_CASE("a line that claims a tab table it lacks loads without the claim, and saves") {
+    Editor editor;
+    editor.SetText("one\r\ntwo");
+    HGLOBAL image = nullptr;
+    REQUIRE(editor.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 1);
+    Bytes bytes = BytesOf(image, static_cast<size_t>(editor.Send(VXM_GETSAVEDSIZE)));
+    GlobalFree(image);
+    constexpr uint16_t LineTag = 0xC042, TabsTag = 0xC019, TabsFlag = 0x0080;
+    bool flagged = false;
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        const auto tag = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+        const auto length = static_cast<size_t>(bytes[at + 2] | bytes[at + 3] << 8);
+        REQUIRE(tag != TabsTag);
+        if (tag == LineTag && !flagged) {
+            REQUIRE(length >= 2);
+            bytes[at + 4] |= TabsFlag;
+            flagged = true;
+        }
+        at += 4 + length;
+    }
+    REQUIRE(flagged);
+
+    Editor reader;
+    Feed(reader, {InputKind::Native, bytes, {}});
+    CHECK(reader.Text() == "one\r\ntwo");
+    HGLOBAL saved = nullptr;
+    CHECK(reader.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&saved)) == 1);
+    REQUIRE(saved);
+    Editor again;
+    CHECK(again.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(saved)) == 1);
+    GlobalFree(saved);
+    CHECK(again.Text() == "one\r\ntwo");
 }

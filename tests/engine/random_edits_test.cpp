@@ -104,8 +104,7 @@ public:
                 break;
             case 10: {
                 static const char* const Names[] = {"NAME", "CITY", "DATE"};
-                SendMessageA(target, VXM_IFINSERT,
-                             static_cast<WPARAM>(FirstFieldId + static_cast<int>(Below(FieldIds))),
+                SendMessageA(target, VXM_IFINSERT, static_cast<WPARAM>(FirstFieldId) + Below(FieldIds),
                              reinterpret_cast<LPARAM>(Names[Below(std::size(Names))]));
                 break;
             }

@@ -318,6 +318,41 @@ TEST_CASE("without a printer a request of size 0 takes its size from the screen"
     }
 }
 
+TEST_CASE("a size beyond the largest is made at the largest, whatever unit the request uses") {
+    struct Case {
+        const char* name;
+        uint16_t size;
+        LONG height;
+        unsigned unit;
+        bool asRequested;
+    };
+    const int screenDpi = ScreenDpi();
+    for (const Case c : {Case{"quarter points", 0xFF60, 0xFF60, VXCF_UNIT_POINTS, false},
+                         Case{"a height in screen pixels", 0, -100000, VXCF_UNIT_SCREEN, false},
+                         Case{"a height in printer pixels", 0, -100000, VXCF_UNIT_PRINTER, false},
+                         Case{"a screen font as requested", 0, -100000, VXCF_UNIT_SCREEN, true},
+                         Case{"a large size with a small height", 4000, -13, VXCF_UNIT_SCREEN, true}}) {
+        CAPTURE(c.name);
+        TestPrinter printer("KV PostScript 600");
+        REQUIRE(printer.get());
+        FontBed bed(printer);
+        FontOnSetScreenFonts(bed.e(), c.asRequested ? 1 : 0, 0);
+        const uint16_t index = Enter(bed, Request("Tms Rmn", c.size, c.height), 0, c.unit);
+        REQUIRE(index < FontNotFound);
+        CHECK(bed.fonts().entries[index].size == MaxFontSize);
+        // The same font asked for again, or at the largest size itself, is the same entry.
+        CHECK(Enter(bed, Request("Tms Rmn", c.size, c.height), 0, c.unit) == index);
+        CHECK(Enter(bed, Request("Tms Rmn", MaxFontSize, MaxFontSize)) == index);
+
+        const FontRecord* record = FontTableGet(bed.e(), index);
+        REQUIRE(record);
+        const LONG printerLimit = -FontSizeToHeight(MaxFontSize, GetDeviceCaps(printer.get(), LOGPIXELSY));
+        CHECK(std::abs(record->printer.font.lfHeight) <= printerLimit + 3);  // the device's correction
+        CHECK(std::abs(record->screen.font.lfHeight) <= -FontSizeToHeight(MaxFontSize, screenDpi));
+        CHECK(record->screen.metrics.tmHeight > 0);
+    }
+}
+
 TEST_CASE("screen fonts taken as requested keep the requested face and height") {
     NoPrinter none;
     FontBed bed(none);

@@ -519,6 +519,9 @@ bool NativeReader::Object7() {
 
 bool NativeReader::PictureRun(const PictureBytesArray& source, std::optional<uint16_t> docFont, HGLOBAL dib,
                               HMETAFILE metafile) {
+    // A picture needs its image: without one (memory ran out, or the display could not
+    // convert it) the read fails rather than leave a picture that shows nothing.
+    if (!dib && !metafile) return false;
     PictureBytesArray record = source;
     const uint16_t fileFont = static_cast<uint16_t>(record[2] | record[3] << 8);
     const uint16_t font = docFont ? *docFont : ResolveFont(fileFont);
@@ -585,9 +588,7 @@ bool NativeReader::Bitmap(const Frame& frame) {
     // The DIB must hold what its own header says it holds.
     const uint64_t expected = DibExpectedBytes(dib);
     if (expected == 0 || expected > dib.size()) return false;
-    // Without memory for its data the picture stays empty and the read goes on.
-    HGLOBAL block = NewGlobalBlock(dib.data(), dib.size());
-    return PictureRun(record, std::nullopt, block, nullptr);
+    return PictureRun(record, std::nullopt, NewGlobalBlock(dib.data(), dib.size()), nullptr);
 }
 
 bool NativeReader::Metafile(const Frame& frame) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "base/device_context.h"
@@ -13,6 +14,7 @@
 #include "kvrtc/engine_messages.h"
 #include "layout/layout_printer.h"
 #include "layout/view_progress.h"
+#include "objects/dib_format.h"
 #include "objects/field_table.h"
 #include "resource_ids.h"
 #include "store/color_table.h"
@@ -31,6 +33,24 @@ constexpr uint16_t NumberingContinued = 2;
 constexpr uint8_t NumberingFirstItem = 1;
 
 Bytes AsBytes(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
+
+// One white pixel as a packed 24-bit DIB.
+std::vector<uint8_t> BlankDib() {
+    constexpr uint16_t BlankBitCount = 24;
+    constexpr uint32_t BlankRowBytes = 4;
+    PayloadWriter dib;
+    dib.U32(DibInfoHeaderBytes);
+    dib.U32(1);  // width
+    dib.U32(1);  // height, bottom-up
+    dib.U16(1);  // planes
+    dib.U16(BlankBitCount);
+    dib.U32(DIB_RGB);
+    dib.U32(BlankRowBytes);
+    dib.Zeros(4 * sizeof(uint32_t));  // resolution and colour counts
+    for (int channel = 0; channel < 3; ++channel) dib.U8(0xFF);
+    dib.Zeros(BlankRowBytes - 3);
+    return std::move(dib.Data());
+}
 
 class Writer {
 public:
@@ -274,7 +294,10 @@ bool Writer::Line(LineRef, const LineRecord& line, bool last) {
         PayloadWriter head;
         head.U16(NTAG_LINE);
         head.U16(static_cast<uint16_t>(textBytes + 2));
-        head.U16(line.flags);
+        // The flag promises a table to the reader; a line that has none goes without it.
+        Flags<LineFlag> written = flags;
+        if (!line.tabTable) written.Clear(LineFlag::Tabs);
+        head.U16(written.Value());
         if (!out_.Write(head.Data().data(), static_cast<uint32_t>(head.Data().size())) ||
             !out_.Write(text.data(), textBytes))
             return false;
@@ -320,20 +343,25 @@ bool Writer::Picture(const StyleRun& run) {
     if (auto metafile = HandleFor<HMETAFILE>(metafileToken)) {
         const UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
         std::vector<uint8_t> bits;
-        if (size == 0 || !TryAlloc([&] { bits.resize(size); }) ||
-            GetMetaFileBitsEx(metafile, size, bits.data()) != size)
-            return false;
-        prefix.U32(size);
-        return NativeWriteSplitRecord(out_, NTAG_METAFILE, NTAG_METAFILESPLIT, prefix.Data(), bits);
+        if (size > 0 && !TryAlloc([&] { bits.resize(size); })) return false;
+        if (size > 0 && GetMetaFileBitsEx(metafile, size, bits.data()) == size) {
+            prefix.U32(size);
+            return NativeWriteSplitRecord(out_, NTAG_METAFILE, NTAG_METAFILESPLIT, prefix.Data(), bits);
+        }
+    } else if (const GlobalBlockLock lock(HandleFor<HGLOBAL>(dibToken)); lock) {
+        const Bytes whole = AsBytes(lock.Data(), lock.Size());
+        const uint64_t size = DibExpectedBytes(whole);
+        if (size > 0 && size <= whole.size()) {
+            prefix.U32(static_cast<uint32_t>(size));
+            return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(),
+                                          whole.first(size));
+        }
     }
-    HGLOBAL dib = HandleFor<HGLOBAL>(dibToken);
-    const GlobalBlockLock lock(dib);
-    if (!lock) return false;
-    const Bytes whole = AsBytes(lock.Data(), lock.Size());
-    const uint64_t size = DibExpectedBytes(whole);
-    if (size == 0 || size > whole.size()) return false;
-    prefix.U32(static_cast<uint32_t>(size));
-    return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), whole.first(size));
+    // A picture whose image is lost or unreadable keeps its place, size and format with a
+    // blank image, so that it costs the document nothing else.
+    const std::vector<uint8_t> blank = BlankDib();
+    prefix.U32(static_cast<uint32_t>(blank.size()));
+    return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), blank);
 }
 
 bool Writer::Object(const StyleRun& run) {
@@ -368,7 +396,7 @@ bool Writer::Object(const StyleRun& run) {
 }
 
 bool Writer::Tabs(const LineRecord& line) {
-    if (!Flags<LineFlag>::FromWord(line.flags).Has(LineFlag::Tabs)) {
+    if (!Flags<LineFlag>::FromWord(line.flags).Has(LineFlag::Tabs) || !line.tabTable) {
         haveTabs_ = false;
         return true;
     }

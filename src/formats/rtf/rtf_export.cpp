@@ -399,8 +399,7 @@ private:
             if (!WriteRuns(line, from, to)) return false;
             if (!WriteLineEnd(hardEnd, lineBreak, lastWritten)) return false;
         }
-        if ((line.flags & static_cast<uint16_t>(LineFlag::PageBreak)) && !Send(IXM_PAGE)) return false;
-        return true;
+        return (line.flags & static_cast<uint16_t>(LineFlag::PageBreak)) == 0 || Send(IXM_PAGE);
     }
 
     // An empty paragraph still carries the format in force, and has exactly one ending.

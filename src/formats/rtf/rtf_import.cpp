@@ -271,8 +271,10 @@ uint8_t CaretStyleOf(const RtfTextRun& run) {
 
 // The caret takes a run's format; false when its font could not be entered.
 bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
-    // A run without a size ("\fs" without its number reads as -1) takes the default.
-    const int32_t size = run.size <= 0 ? MissingSizeHalfPoints : run.size;
+    // A run without a size ("\fs" without its number reads as -1) takes the default; beyond
+    // the font table's largest size every size is that one.
+    constexpr int32_t LargestHalfPoints = (MaxFontSize + 1) / 2;
+    const int32_t size = run.size <= 0 ? MissingSizeHalfPoints : std::min(run.size, LargestHalfPoints);
     const uint8_t style = CaretStyleOf(run);
     e.rec.CaretStyle = style;
     if (c.haveFontMap) {

@@ -20,7 +20,7 @@ constexpr uint16_t RecordEndOfFile = 0x0000;
 constexpr uint16_t RecordSetWindowExt = 0x020C;
 constexpr uint32_t RecordMinimumWords = 3;  // size and function
 constexpr uint32_t SetWindowExtWords = 5;   // size, function, height, width
-constexpr size_t MetafileHeaderSize = 2 * MetafileHeaderWords;
+constexpr size_t MetafileHeaderSize = size_t{2} * MetafileHeaderWords;
 
 constexpr int64_t BitmapSideMax = 32767;
 constexpr int32_t BitsPerPixelChoices[] = {1, 4, 8, 16, 24, 32};

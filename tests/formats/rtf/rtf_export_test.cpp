@@ -260,7 +260,7 @@ TEST_CASE("a file in use by another process is refused as such, and an unwritabl
 namespace {
 
 struct StreamSource {
-    const std::string* text;
+    const std::string* text = nullptr;
     size_t at = 0;
 };
 

@@ -587,14 +587,17 @@ TEST_CASE("RTF written by another word processor loads with its body text and no
     CHECK(RtfLoadFile(e, RtfFixturePath("writer-letter.rtf").c_str(), false) == RtfLoadDone);
     const std::string all = ShownText(bed);
     CAPTURE(all);
+    // A hex escape runs on over hex digits, so these literals are split after theirs.
+    const char* const accented =
+        "Caf\xE9 cr\xE8me, na\xEFve \xFC"
+        "ber Stra\xDF"
+        "e.";
+    const char* const quoted =
+        "She said \x93"
+        "don\x92t\x94 \x96 and left \x97 quickly.";
     for (const char* expected :
-         {"Caf\xE9 cr\xE8me, na\xEFve \xFC"
-          "ber Stra\xDF"
-          "e.",
-          "She said \x93"
-          "don\x92t\x94 \x96 and left \x97 quickly.",
-          "First item", "Second item", "Numbered one", "Numbered two", "Cell A1", "Cell B2", "our site",
-          "today.", "after picture.", "Bold", "italic", "under", "end."})
+         {accented, quoted, "First item", "Second item", "Numbered one", "Numbered two", "Cell A1", "Cell B2",
+          "our site", "today.", "after picture.", "Bold", "italic", "under", "end."})
         CHECK_MESSAGE(all.find(expected) != std::string::npos, expected);
     for (const char* leaked :
          {"Times New Roman", "Liberation", "HYPERLINK", "Normal", "Heading", "OpenSymbol"})

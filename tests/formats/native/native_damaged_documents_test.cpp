@@ -1,0 +1,245 @@
+// Damage that a document may hold, however it came by it: a save keeps what it can of a
+// picture whose image is gone and of a line whose tab table is, rather than refuse the
+// whole document, and a load that finds no memory for an image fails rather than make a
+// picture without one.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/engine_window.h"
+#include "formats/native/native_format.h"
+#include "formats/native/native_records.h"
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
+#include "native_docs.h"
+#include "objects/dib_format.h"
+#include "store/handle_tokens.h"
+#include "store/line_access.h"
+#include "store/object_records.h"
+#include "support/doc_checker.h"
+#include "support/import_patches.h"
+
+using namespace kvrtc;
+using namespace kvrtc::test;
+
+namespace {
+
+Engine EngineOf(LinkedEngine& engine) { return EngineFor(engine.Handle(), *engine.Record()); }
+
+// Text on both sides of a picture, and a line after it.
+void AddPictureLines(LinkedEngine& engine, const ByteString& dib) {
+    Engine e = EngineOf(engine);
+    AddLine(e, {std::string("ab") + PictureByte + "cd", {Text(2), Picture(0, 0, 0, 30), Text(2)}}, dib);
+    AddLine(e, {"after"});
+}
+
+// The image handles of every picture in the document, in document order.
+struct PictureImage {
+    HandleToken dib = NullHandleToken;
+    HandleToken metafile = NullHandleToken;
+};
+std::vector<PictureImage> PictureImages(Engine& e) {
+    std::vector<PictureImage> images;
+    LineRef first;
+    {
+        const auto last = LockLine(e, LastLineRef);
+        REQUIRE(last);
+        first = last->Next();
+    }
+    for (LineWalker walk(e, first); walk; walk.Next()) {
+        for (RunWalker run(e, *walk); run; run.Next()) {
+            if (run->type != RUN_PICTURE) continue;
+            const PageLock lock(e.store, run->object);
+            REQUIRE(lock);
+            PictureObject picture{};
+            std::memcpy(&picture, lock.Data(), sizeof picture);
+            images.push_back({picture.dib, picture.metafile});
+        }
+    }
+    return images;
+}
+
+// Forgets the first picture's image, as a picture whose image was lost holds none.
+void DropFirstImage(LinkedEngine& engine) {
+    Engine e = EngineOf(engine);
+    LineRef first;
+    {
+        const auto last = LockLine(e, LastLineRef);
+        REQUIRE(last);
+        first = last->Next();
+    }
+    for (LineWalker walk(e, first); walk; walk.Next()) {
+        for (RunWalker run(e, *walk); run; run.Next()) {
+            if (run->type != RUN_PICTURE) continue;
+            const PageLock lock(e.store, run->object);
+            REQUIRE(lock);
+            PictureObject picture{};
+            std::memcpy(&picture, lock.Data(), sizeof picture);
+            picture.dib = NullHandleToken;
+            picture.metafile = NullHandleToken;
+            std::memcpy(lock.Data(), &picture, sizeof picture);
+            return;
+        }
+    }
+    FAIL("the document holds no picture");
+}
+
+// GlobalAlloc of this program failing at one call, counted from the arming. The real one
+// is called by its address: this program's own import slot leads back here.
+unsigned g_allocsToFailure = 0;
+bool g_allocFailed = false;
+const auto RealGlobalAlloc =
+    reinterpret_cast<decltype(GlobalAlloc)*>(ExportedFunction("kernel32.dll", "GlobalAlloc"));
+HGLOBAL WINAPI CountdownGlobalAlloc(UINT flags, SIZE_T bytes) {
+    if (g_allocsToFailure > 0 && --g_allocsToFailure == 0) {
+        g_allocFailed = true;
+        return nullptr;
+    }
+    return RealGlobalAlloc(flags, bytes);
+}
+
+class FailingGlobalAlloc {
+public:
+    explicit FailingGlobalAlloc(unsigned point) {
+        g_allocsToFailure = point;
+        g_allocFailed = false;
+        patched_ = patches_.Patch(GetModuleHandleA(nullptr), reinterpret_cast<void*>(RealGlobalAlloc),
+                                  reinterpret_cast<void*>(CountdownGlobalAlloc));
+    }
+    ~FailingGlobalAlloc() { g_allocsToFailure = 0; }
+    FailingGlobalAlloc(const FailingGlobalAlloc&) = delete;
+    FailingGlobalAlloc& operator=(const FailingGlobalAlloc&) = delete;
+    bool Patched() const { return patched_ > 0; }
+    static bool Fired() { return g_allocFailed; }
+
+private:
+    ImportPatches patches_;
+    size_t patched_ = 0;
+};
+
+}  // namespace
+
+TEST_CASE("a picture whose image is lost or unreadable saves with a blank image, the document with it") {
+    struct Case {
+        const char* name;
+        ByteString dib;
+        bool dropImage;
+    };
+    const ByteString whole = SmallDib(3, 2);
+    const ByteString cutShort(whole.begin(), whole.begin() + 20);
+    for (const Case& c : {Case{"no image", SmallDib(3, 2), true}, Case{"a DIB cut short", cutShort, false}}) {
+        CAPTURE(c.name);
+        LinkedEngine source;
+        AddPictureLines(source, c.dib);
+        if (c.dropImage) DropFirstImage(source);
+        Engine e = EngineOf(source);
+        const std::vector<LineImage> document = DocumentImage(e);
+
+        const ByteString image = SaveImage(source);
+        std::vector<FramedRecord> bitmaps = Records(image);
+        std::erase_if(bitmaps, [](const FramedRecord& r) { return r.tag != NTAG_BITMAP; });
+        REQUIRE(bitmaps.size() == 1);
+        const ByteString& payload = bitmaps.front().payload;
+        REQUIRE(payload.size() > PictureBytes + 4);
+        uint32_t declared = 0;
+        std::memcpy(&declared, payload.data() + PictureBytes, sizeof declared);
+        const std::span<const uint8_t> dib(payload.data() + PictureBytes + 4,
+                                           payload.size() - PictureBytes - 4);
+        CHECK(declared == dib.size());
+        const auto info = DibReadInfo(dib);
+        REQUIRE(info);
+        CHECK(info->width == 1);
+        CHECK(info->height == 1);
+        CHECK(DibCheckNormalized(dib));
+
+        LinkedEngine reader;
+        REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+        Engine r = EngineOf(reader);
+        CHECK(DocumentImage(r) == document);
+        const std::vector<PictureImage> loaded = PictureImages(r);
+        REQUIRE(loaded.size() == 1);
+        CHECK(loaded.front().dib != NullHandleToken);
+        CHECK_DOC_SOUND(r);
+    }
+}
+
+TEST_CASE(
+    "a native load that finds no memory for a picture's image fails, and never keeps the picture empty") {
+    LinkedEngine source;
+    AddPictureLines(source, SmallDib(3, 2));
+    const ByteString image = SaveImage(source);
+    std::vector<LineImage> loaded;
+    {
+        LinkedEngine reader;
+        REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+        Engine r = EngineOf(reader);
+        loaded = DocumentImage(r);
+    }
+
+    constexpr unsigned MaxPoints = 500;
+    unsigned point = 1;
+    for (; point <= MaxPoints; ++point) {
+        CAPTURE(point);
+        LinkedEngine reader;
+        HGLOBAL block = GlobalCopy(image);
+        LRESULT result = 0;
+        bool fired = false;
+        {
+            const FailingGlobalAlloc failing(point);
+            REQUIRE(failing.Patched());
+            result = reader.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block));
+            fired = FailingGlobalAlloc::Fired();
+        }
+        GlobalFree(block);
+        REQUIRE(reader.Alive());
+        Engine r = EngineOf(reader);
+        if (!r.rec.States.Has(State::DocUsable)) {
+            // The load empties the document first; an empty one that could not be built says so.
+            CHECK(result != 1);
+            CHECK(reader.Parent().Received(VXN_INITFAILED));
+            continue;
+        }
+        CHECK_DOC_SOUND(r);
+        for (const PictureImage& picture : PictureImages(r))
+            CHECK((picture.dib != NullHandleToken || picture.metafile != NullHandleToken));
+        if (result == 1) CHECK(DocumentImage(r) == loaded);
+        if (!fired) {
+            CHECK(result == 1);
+            break;
+        }
+    }
+    CHECK(point > 1);
+    CHECK(point <= MaxPoints);
+}
+
+TEST_CASE("a line flagged for a tab table it does not have saves without the flag") {
+    LinkedEngine source;
+    Engine e = EngineOf(source);
+    constexpr auto TabsFlag = static_cast<uint16_t>(LineFlag::Tabs);
+    AddLine(e, {"no table", {Text(8)}, ParagraphEnd | TabsFlag});
+    AddLine(e, {"tabbed", {Text(6)}, ParagraphEnd, {{100, 33, 0, 0}}});
+    const ByteString image = SaveImage(source);
+    std::vector<FramedRecord> lines = Records(image);
+    std::erase_if(lines, [](const FramedRecord& r) { return r.tag != NTAG_LINE; });
+    REQUIRE(lines.size() >= 2);
+    const auto flagsOf = [](const FramedRecord& r) {
+        return static_cast<uint16_t>(r.payload[0] | r.payload[1] << 8);
+    };
+    CHECK((flagsOf(lines[0]) & TabsFlag) == 0);
+    CHECK((flagsOf(lines[1]) & TabsFlag) != 0);
+
+    LinkedEngine reader;
+    REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+    Engine r = EngineOf(reader);
+    const std::vector<LineImage> loaded = DocumentImage(r);
+    REQUIRE(loaded.size() >= 2);
+    CHECK(loaded[0].text == "no table");
+    CHECK((loaded[0].flags & TabsFlag) == 0);
+    CHECK((loaded[1].flags & TabsFlag) != 0);
+    CHECK_DOC_SOUND(r);
+}
