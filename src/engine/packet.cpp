@@ -1229,7 +1229,7 @@ bool InsertPicture(Engine& e, const PayloadObject& object) {
     else if (!object.image.empty())
         dib = DibBlockFromBytes(object.image);
     // A picture whose writer could not read its image, or whose image cannot be made here,
-    // is left out: a document file has no form for a picture without one.
+    // is left out: a picture that shows nothing is no use to the reader.
     if (!dib && !metafile) return true;
     if (PictPlaceRecord(e, picture, dib, metafile)) {
         ++e.rec.CaretColumn;
