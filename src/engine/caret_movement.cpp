@@ -130,6 +130,23 @@ bool StepToStop(Engine& e, bool forward, int32_t& row) {
     return true;
 }
 
+// Down's step: to the next caret stop, or, when none lies below, to the document's last
+// line. False when that is the next caret stop's place: no caret stop was found.
+bool StepDownToStopOrEnd(Engine& e, int32_t& row) {
+    EngineRecord& rec = e.rec;
+    LineRef ref{};
+    uint32_t number = rec.CaretLine;
+    uint16_t page = rec.CaretPage;
+    const int left = LineHeightOf(e, rec.CaretLineRef);
+    const bool found = PosStepVisibleLine(e, rec.CaretLineRef, ref, number, page, true);
+    if (!found && ref != LastLineRef) return false;
+    rec.CaretLineRef = ref;
+    rec.CaretLine = number;
+    rec.CaretPage = page;
+    row += left;
+    return found;
+}
+
 bool LineEndsWordSearch(bool forward, Engine& e) {
     return forward ? e.rec.CaretLineRef == LastLineRef : e.rec.CaretLine == 0;
 }
@@ -244,13 +261,33 @@ void WordRight(Engine& e, int32_t& row, bool& crossed) {
     }
 }
 
+// A plain move to the right that took the caret past the view's right side slides the
+// view over, so that only the strip it uncovers is painted; the move's end then finds
+// the offset where the caret needs it.
+void SlideRightToCaret(Engine& e, CaretSnapshot& before) {
+    EngineRecord& rec = e.rec;
+    const int32_t width = rec.TextRect.right;
+    if (rec.CaretX <= width || rec.States.Has(State::HasSelection) || !rec.States.Has(State::Redraw)) return;
+    const int32_t offset = rec.HScrollPos;
+    ScrollByHorz(e, ScrollDirection::Right, rec.CaretX - width);
+    if (WindowGone(e)) return;
+    rec.CaretX -= rec.HScrollPos - offset;
+    before.hoffset = rec.HScrollPos;
+    ScrollSyncHorz(e);
+}
+
 // The last steps of the character and word moves.
-void FinishHorizontal(Engine& e, CaretSnapshot& before, bool shift, bool objects, bool crossed, int32_t row) {
+void FinishHorizontal(Engine& e, CaretSnapshot& before, bool shift, bool objects, bool crossed, int32_t row,
+                      bool rightward = false) {
     EngineRecord& rec = e.rec;
     ViewFollow scrolled;
     if (crossed) scrolled = CaretPlaceRow(e, row);
     if (crossed) rec.CaretStep = 1;
     CaretUpdateX(e);
+    if (rightward && !crossed && !shift) {
+        SlideRightToCaret(e, before);
+        if (WindowGone(e)) return;
+    }
     CaretReadAttributes(e, objects);
     CaretFinishMove(e, before, shift, scrolled);
     rec.CaretStep = 1;
@@ -363,7 +400,7 @@ bool CaretCharRight(Engine& e, CaretSnapshot& before) {
         if (!crossed) rec.CaretColumn = static_cast<uint16_t>(std::min<uint32_t>(column, CaretColumnLimit));
         if (crossed) rec.CaretColumn = 0;
     }
-    FinishHorizontal(e, before, shift, objects, crossed, row);
+    FinishHorizontal(e, before, shift, objects, crossed, row, true);
     return true;
 }
 
@@ -385,14 +422,16 @@ bool CaretLineDown(Engine& e, CaretSnapshot& before) {
         CaretAnchorSelection(e, before, CaretLineLength(e).length);
     }
     int32_t row = rec.CaretY;
-    if (!StepToStop(e, true, row)) return false;
+    const LineRef left = rec.CaretLineRef;
+    const bool toStop = StepDownToStopOrEnd(e, row);
+    if (rec.CaretLineRef == left) return false;
     CaretColumnAtX(e, rec.GoalX, shift);
     rec.CaretRunType = RUN_TEXT;
     CaretReadAttributes(e, !rec.States.Has(State::HasSelection));
     const ViewFollow scrolled = CaretPlaceRow(e, row);
     CaretFinishMove(e, before, shift, scrolled);
     SettleOnObject(e);
-    return !scrolled && rec.CaretLineRef != LastLineRef;
+    return toStop && !scrolled && rec.CaretLineRef != LastLineRef;
 }
 
 bool CaretLineUp(Engine& e, CaretSnapshot& before) {
@@ -431,6 +470,10 @@ void FinishPageMove(Engine& e, CaretSnapshot& before, bool shift, int32_t travel
     if (rec.ViewTopY.value < 0) rec.ViewTopY = Pos64{};
     CaretPlaceRow(e, rec.CaretY);
     CaretColumnAtX(e, rec.GoalX, shift);
+    if (const uint16_t past = PastZeroWidthField(e, rec.CaretColumn); past != rec.CaretColumn) {
+        rec.CaretColumn = past;
+        CaretUpdateX(e);
+    }
     CaretReadAttributes(e, false);
     if (rec.States.Has(State::HasSelection)) e.sel.second = TextPos{rec.CaretColumn, rec.CaretLine};
     CaretClampX(rec);
@@ -464,8 +507,21 @@ void CaretPageDown(Engine& e) {
     CaretSnapshot before = TakeCaretSnapshot(rec);
     PageFrame(e, before, shift);
     const int32_t visible = rec.TextRect.bottom - rec.TextRect.top;
+    const bool pageView = rec.Modes.Has(Mode::PageView);
+    int32_t distance = visible;
+    if (pageView) {
+        // The page view pages from its own top line, wherever its scrolling left it, and
+        // the caret keeps its row below that line.
+        CountStep top;
+        const int32_t moved =
+            PosStepLineCount(e, static_cast<int32_t>(int64_t{rec.PageViewLine} - rec.CaretLine), top, true);
+        rec.CaretLineRef = top.line;
+        rec.CaretLine = static_cast<uint32_t>(int64_t{rec.CaretLine} + moved);
+        rec.CaretPage = static_cast<uint16_t>(rec.CaretPage + top.pages);
+        distance = std::max<int32_t>(0, rec.CaretY) + visible;
+    }
     LineStep step;
-    PosStepLines(e, rec.CaretLineRef, visible, step, shift);
+    PosStepLines(e, rec.CaretLineRef, distance, step, shift);
     int32_t travelled = 0;
     if (step.lines > 0) {
         // The heights passed: the caret line and every line up to the one reached.
@@ -474,8 +530,9 @@ void CaretPageDown(Engine& e) {
         rec.CaretLine += static_cast<uint32_t>(step.lines);
         rec.CaretPage = static_cast<uint16_t>(rec.CaretPage + step.pages);
     }
-    if (step.lines == 0 || (step.remainder > 0 && rec.CaretLineRef != LastLineRef &&
-                            LineHeightOf(e, rec.CaretLineRef) > visible)) {
+    const bool oneFurther = pageView ? step.lines > 0 && step.remainder == 0
+                                     : step.remainder > 0 && LineHeightOf(e, rec.CaretLineRef) > visible;
+    if (step.lines == 0 || (oneFurther && rec.CaretLineRef != LastLineRef)) {
         int32_t row = 0;
         const int height = LineHeightOf(e, rec.CaretLineRef);
         if (StepToStop(e, true, row)) travelled += height;

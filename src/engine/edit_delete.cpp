@@ -23,11 +23,13 @@
 #include "state/state_hooks.h"
 #include "store/caret_attributes.h"
 #include "store/doc_settings.h"
+#include "store/field_at_line_start.h"
 #include "store/line_access.h"
 #include "store/line_pool.h"
 #include "store/line_walk.h"
 #include "store/page_store.h"
 #include "store/style_runs.h"
+#include "store/tab_table.h"
 
 namespace kvrtc {
 
@@ -508,6 +510,52 @@ bool JoinFits(Engine& e, const RangeLines& r, bool stopped) {
     return uint32_t{r.start.column} + tail < LineByteLimit;
 }
 
+// Typing of run type 2 carries the start's tab stops into the joined line, unless the
+// start is a plain paragraph that opens a marked span. The rest of the joined line's
+// paragraph follows it to the copy, so that the paragraph keeps one table.
+void TakeStartTabs(Engine& e, LineRef endRef, const LineRecord& start, LineRecord& end) {
+    if (start.outlineKind == 0 && start.usedLen > 0 && ByteAt(e, start, 0) == MARK_SPANOPEN) return;
+    PageHandle old = NullPageHandle;
+    if (HasFlag(end, LineFlag::Tabs)) old = end.tabTable;  // a packed field: read, not bound
+    PageHandle copy = NullPageHandle;
+    const bool made = HasFlag(start, LineFlag::Tabs) && TabTableDup(e.store, start.tabTable, copy);
+    end.tabTable = copy;
+    SetFlag(end, LineFlag::Tabs, made);
+    if (endRef != LastLineRef && !EndsParagraph(end.flags)) {
+        for (LineWalker walk(e, end.Next()); walk; walk.Next()) {
+            if (walk->tabTable == old) {
+                walk->tabTable = copy;
+                SetFlag(*walk, LineFlag::Tabs, made);
+            }
+            if (EndsParagraph(walk->flags) || walk.IsLast()) break;
+        }
+    }
+    if (old != NullPageHandle && !TabTableInUse(e.doc, e.store, old)) e.store.Free(old);
+}
+
+// The caret column after a deletion across lines: a field without width at the start of
+// the joined line is stepped over, as a caret placed there would be.
+uint16_t JoinedCaretColumn(Engine& e, const RangeLines& r, bool joined) {
+    if (!joined || r.start.column != 0) return r.start.column;
+    auto line = LockLine(e, e.rec.CaretLineRef);
+    return line && FieldIsZeroWidth(e, *line) ? uint16_t{1} : uint16_t{0};
+}
+
+ParagraphLook LookOf(const LineRecord& line) {
+    const auto flags = Flags<LineFlag>::FromWord(line.flags);
+    return {static_cast<uint8_t>(flags.Field(LineFlag::AlignMask)),
+            static_cast<uint8_t>(flags.Field(LineFlag::SpacingMask))};
+}
+
+// The format of the paragraph of line `number`, found by stepping from the caret line.
+ParagraphLook LookOfLine(Engine& e, uint32_t number) {
+    CountStep step;
+    const int32_t count = static_cast<int32_t>(int64_t{number} - e.rec.CaretLine);
+    if (PosStepLineCount(e, count, step, true) != count) return {};
+    auto line = LockLine(e, step.line);
+    return line ? LookOf(*line) : ParagraphLook{};
+}
+
 // Deletes one range that was found deletable; the caret goes to its start.
 bool DeleteRange(Engine& e, const RangeLines& r, bool highlight, bool stopped) {
     EngineRecord& rec = e.rec;
@@ -561,6 +609,7 @@ bool DeleteRange(Engine& e, const RangeLines& r, bool highlight, bool stopped) {
                     SetFlag(*end, LineFlag::ExtraData, true);
                 }
             }
+            if (rec.CaretRunType == RUN_TEXT2) TakeStartTabs(e, r.endRef, *start, *end);
             SetFlag(*end, LineFlag::Displayed, true);
         }
         if (kept > 0 && !TextLineMoveHead(e, r.endRef, r.startRef, 0, 0, kept)) return false;
@@ -575,7 +624,7 @@ bool DeleteRange(Engine& e, const RangeLines& r, bool highlight, bool stopped) {
         rec.CaretLineRef = r.endRef;
     }
     rec.CaretLine = r.start.line;
-    rec.CaretColumn = r.start.column;
+    rec.CaretColumn = JoinedCaretColumn(e, r, r.start.line != r.end.line && !(stopped && r.start.column > 0));
     if (r.start.line == 0) {
         rec.CaretY = 0;
         rec.ViewTopY = {};
@@ -590,7 +639,8 @@ bool DeleteRange(Engine& e, const RangeLines& r, bool highlight, bool stopped) {
 }
 
 // The removed stretch, copied for the history while the selection still names it.
-bool RecordDeletion(Engine& e, const TextPos& start, const TextPos& end, bool highlight) {
+bool RecordDeletion(Engine& e, const RangeLines& r, const TextPos& end, bool highlight) {
+    const TextPos start = r.start;
     SelectionRange& sel = e.sel;
     const TextPos first = sel.first, second = sel.second;
     const bool had = e.rec.States.Has(State::HasSelection);
@@ -604,7 +654,9 @@ bool RecordDeletion(Engine& e, const TextPos& start, const TextPos& end, bool hi
     sel.second = second;
     e.rec.States.Set(State::HasSelection, had);
     if (!copied) return false;
-    UndoAddDeleteSelection(e, {blocks.native, blocks.text, start, end, highlight}, false);
+    ParagraphLook look;
+    if (auto line = LockLine(e, r.startRef)) look = LookOf(*line);
+    UndoAddDeleteSelection(e, {blocks.native, blocks.text, start, end, highlight, look}, false);
     return true;
 }
 
@@ -647,8 +699,7 @@ bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed, 
         }
         // Only what is removed is recorded; further ranges would shift each other's
         // positions, so a selection of several ranges empties the history instead.
-        if (undo == RecordUndo::Yes && UndoWanted(e) &&
-            (several || !RecordDeletion(e, r.start, end, highlight)))
+        if (undo == RecordUndo::Yes && UndoWanted(e) && (several || !RecordDeletion(e, r, end, highlight)))
             UndoClear(e);
         if (!DeleteRange(e, r, highlight, stop.has_value())) return false;
         if (stop && stopped) *stopped = true;
@@ -690,6 +741,7 @@ bool EditDeleteSelection(Engine& e, bool report, RecordUndo undo, bool& vetoed, 
 bool EditCut(Engine& e, RecordUndo undo) {
     EngineRecord& rec = e.rec;
     if (rec.Modes.Has(Mode::DisplayOnly)) return true;
+    const int16_t caretY = rec.CaretY;
     std::optional<WaitCursor> wait;
     if (!rec.States.Has(State::FormMode)) wait.emplace();
     const bool redraw = rec.States.Has(State::Redraw);
@@ -717,6 +769,7 @@ bool EditCut(Engine& e, RecordUndo undo) {
     wanted.endHighlight = false;
     const TextPos first = e.sel.first, second = e.sel.second;
     const bool highlight = rec.States.Has(State::HighlightFlag);
+    const ParagraphLook startLook = LookOfLine(e, e.sel.Start().line);
     if (!ClipCopySelection(e, wanted, blocks)) return false;
     if (picture) {
         if (!ClipPutFormats(e, blocks)) {
@@ -747,7 +800,7 @@ bool EditCut(Engine& e, RecordUndo undo) {
         if (stopped)
             UndoClear(e);
         else
-            UndoAddCut(e, {blocks.native, blocks.text, first, second, highlight});
+            UndoAddCut(e, {blocks.native, blocks.text, first, second, highlight, startLook}, caretY);
     }
     if (!ClipPutFormats(e, blocks)) NotifyParent(e.hwnd, rec, VXN_FAILED);
     return true;

@@ -11,6 +11,7 @@
 #include "layout/form_window_fit.h"
 #include "layout/line_fit.h"
 #include "layout/line_height.h"
+#include "layout/scroll.h"
 #include "layout/scroll_bars.h"
 #include "layout/scroll_view.h"
 #include "state/caret_clamp.h"
@@ -159,6 +160,24 @@ void ReportOffset(Engine& e, int32_t before) {
     if (!rec.WindowGone) ScrollSyncHorz(e);
 }
 
+namespace {
+
+// The caret left the view sideways on its own line: the view slides over by a third of
+// its width, or as far as the caret needs, and only the strip it uncovers is painted.
+void SlideToCaret(Engine& e) {
+    EngineRecord& rec = e.rec;
+    const int32_t width = rec.TextRect.right;
+    const int32_t offset = rec.HScrollPos;
+    const bool right = rec.CaretX > width;
+    ScrollByHorz(e, right ? ScrollDirection::Right : ScrollDirection::Left,
+                 right ? rec.CaretX - width : -rec.CaretX);
+    if (rec.WindowGone) return;
+    rec.CaretX -= rec.HScrollPos - offset;
+    ScrollSyncHorz(e);
+}
+
+}  // namespace
+
 // Brings layout and screen up to date after an edit at the caret: the paragraph re-broken
 // with word wrap on, the caret kept in view, and as little repainted as the change needs.
 // False when re-breaking ran out of memory.
@@ -185,9 +204,19 @@ bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode
         rec.States.Set(State::CaretWanted);
     }
     const bool moved = KeepCaretRowInView(e);
+    const int32_t caretX = rec.CaretX, offset = rec.HScrollPos;
     const bool clamped = !CaretClampX(rec);
     if (!rec.States.Has(State::Redraw)) return true;
-    if (rebroken != 0 || moved || clamped || redraw == Redraw::Whole || height != before.height) {
+    const bool sameShape = rebroken == 0 && !moved && height == before.height;
+    // Only the caret line changed, and the caret went past a side of the view: the view
+    // slides sideways after the line is drawn where it stands.
+    const bool slide = clamped && sameShape && redraw == Redraw::Line && offset == before.offset;
+    if (slide) {
+        rec.CaretX = caretX;
+        rec.HScrollPos = offset;
+        ScrollViewLine(e, rec.CaretLineRef, false);
+        SlideToCaret(e);
+    } else if (!sameShape || clamped || redraw == Redraw::Whole) {
         ViewRepaint(e, false);
         NotifyStateHook(e);
     } else if (redraw == Redraw::Split || redraw == Redraw::SplitScrolled) {
@@ -195,7 +224,7 @@ bool Redisplay(Engine& e, const Before& before, Redraw redraw, FmtCaretMode mode
     } else {
         ScrollViewLine(e, rec.CaretLineRef, redraw == Redraw::ToEnd);
     }
-    ReportOffset(e, before.offset);
+    if (!slide) ReportOffset(e, before.offset);
     if (rec.WindowGone) return true;
     if (rec.CaretLine != before.line || rec.LineCount != before.lines) {
         NotifyStateHook(e);

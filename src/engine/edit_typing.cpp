@@ -27,6 +27,8 @@
 #include "store/line_level.h"
 #include "store/line_pool.h"
 #include "store/line_text.h"
+#include "store/object_records.h"
+#include "store/run_objects.h"
 #include "store/style_runs.h"
 #include "store/tab_table.h"
 
@@ -56,13 +58,17 @@ FormatChange CompareWithRunBefore(Engine& e, const LineRecord& line, uint16_t co
     const EngineRecord& rec = e.rec;
     uint16_t font = run->text.font;
     if (run->IsObject()) {
+        // An object never matches typed text in style; its font is its record's.
         change.style = true;
-        return change;  // an object's own font is its record's, which typing never matches
+        ObjectHead head{};
+        if (!RunAttributes(e.store, *run, head)) return change;
+        font = head.font;
     }
     const int bits = FontTableCompare(*e.doc.Fonts, font, static_cast<uint16_t>(rec.CaretFont));
-    change.face = (bits & 1) != 0;
-    change.size = (bits & 2) != 0;
-    change.style = (bits & 4) != 0 || run->text.style != rec.CaretStyle ||
+    change.face = (bits & FONT_DIFF_FACE) != 0;
+    change.size = (bits & FONT_DIFF_SIZE) != 0;
+    if (run->IsObject()) return change;
+    change.style = (bits & FONT_DIFF_STYLE) != 0 || run->text.style != rec.CaretStyle ||
                    run->text.color != rec.CaretColor || run->type != TypedRunType(rec);
     return change;
 }
@@ -77,19 +83,24 @@ void ReportFormatChange(Engine& e, const FormatChange& change) {
 
 // Puts the queued characters that a waiting key-down shows the user typed ahead through
 // the window's own WM_CHAR handling, so that they are filtered and reported as typed
-// ones; the display follows once for all of them.
-void TypeAhead(Engine& e) {
+// ones; the display follows once for all of them. False when one of them failed, which
+// ends the batch.
+bool TypeAhead(Engine& e) {
     EngineRecord& rec = e.rec;
     MSG msg;
     rec.TypeAheadCount = 1;
-    while (rec.TypeAheadCount < TypeAheadLimit &&
+    rec.TypeAheadFailed = false;
+    while (rec.TypeAheadCount < TypeAheadLimit && !rec.TypeAheadFailed &&
            PeekMessageA(&msg, e.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
            PeekMessageA(&msg, e.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD)) {
         ++rec.TypeAheadCount;
         SendMessageA(e.hwnd, WM_CHAR, msg.wParam, msg.lParam);
-        if (rec.WindowGone) return;
+        if (rec.WindowGone) return true;
     }
     rec.TypeAheadCount = 0;
+    const bool failed = rec.TypeAheadFailed;
+    rec.TypeAheadFailed = false;
+    return !failed;
 }
 
 // A heading whose next line is not displayed: splitting it changes what the view shows
@@ -150,6 +161,8 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
         const uint16_t column = rec.CaretColumn;
         const uint32_t number = rec.CaretLine;
         const int16_t row = rec.CaretY;
+        const Pos64 pageOrigin = rec.CaretDocY;
+        const Pos64 viewTop = rec.ViewTopY;
         const uint16_t page = rec.CaretPage;
         const uint32_t document = rec.DocumentSerial;
         if (!EditSplitParagraph(e, {})) return false;
@@ -161,7 +174,10 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
             rec.CaretLineRef = lower->Prev();
             rec.CaretColumn = column;
             rec.CaretLine = number;
+            // The caret line is the upper part again, where the split found it.
             rec.CaretY = row;
+            rec.CaretDocY = pageOrigin;
+            rec.ViewTopY = viewTop;
             rec.CaretPage = page;
         }
         ViewRepaint(e, false);
@@ -193,11 +209,15 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
     // Inside a batch of characters typed ahead, the outermost call displays them all.
     if (rec.TypeAheadCount > 0) return true;
     // Undo replays never batch: the queue belongs to the user.
+    bool batchTyped = true;
     if (undo == RecordUndo::Yes) {
-        TypeAhead(e);
+        batchTyped = TypeAhead(e);
         if (rec.WindowGone) return true;
     }
-    return Redisplay(e, before, pageViewMoved ? Redraw::Whole : Redraw::Line, FmtCaretMode::Around);
+    // What the batch stored before a failure is shown all the same.
+    const bool shown =
+        Redisplay(e, before, pageViewMoved ? Redraw::Whole : Redraw::Line, FmtCaretMode::Around);
+    return shown && batchTyped;
 }
 
 bool EditSplitParagraph(Engine& e, const SplitOptions& options) {

@@ -291,8 +291,13 @@ LRESULT KeyChar(Engine& e, UINT character) {
     if (!IsPrintable(character)) return 1;
     const uint16_t run = rec.CaretRunType;
     if (run < RUN_SEGMENT) {
-        if (!EditTypeChar(e, static_cast<uint8_t>(character), RecordUndo::Yes))
-            NotifyParent(e.hwnd, rec, VXN_FAILED);
+        if (!EditTypeChar(e, static_cast<uint8_t>(character), RecordUndo::Yes)) {
+            // Inside a batch typed ahead, the outermost character reports the failure.
+            if (rec.TypeAheadCount > 0)
+                rec.TypeAheadFailed = true;
+            else
+                NotifyParent(e.hwnd, rec, VXN_FAILED);
+        }
         if (WindowGone(e)) return 0;
         CaretUpdate(e);
         ViewUpdateStatusLine(e);

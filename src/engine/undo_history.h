@@ -56,17 +56,27 @@ struct JoinedEnd {
 // Backspace at column 0 (`backward` true, caret at the join column, line not yet lowered).
 void UndoAddJoin(Engine& e, bool backward, const JoinedEnd& end);
 
+// The alignment and spacing (0 to 3 each) of a paragraph.
+struct ParagraphLook {
+    uint8_t align = 0;
+    uint8_t spacing = 0;
+};
+
 // A deleted selection range as plain text and formatted data, taken over (and freed when
-// no record is kept) with copy false, or copied with copy true.
+// no record is kept) with copy false, or copied with copy true. `startLook` is the format
+// of the paragraph at the range's earlier end, which a deletion across lines gives up for
+// the last paragraph's.
 struct DeletedRange {
     HGLOBAL native = nullptr;
     HGLOBAL text = nullptr;
     TextPos first;
     TextPos second;
     bool highlight = false;
+    ParagraphLook startLook{};
 };
 void UndoAddDeleteSelection(Engine& e, const DeletedRange& range, bool copy);
-void UndoAddCut(Engine& e, const DeletedRange& range);
+// `caretY`: the caret line's top as the cut found it, before its deletion moved the caret.
+void UndoAddCut(Engine& e, const DeletedRange& range, int16_t caretY);
 
 // Before the picture at the caret is deleted: the record keeps a copy of it with a
 // duplicate of its image, which undo hands to the document. With `backward` (Backspace)

@@ -27,6 +27,7 @@ namespace kvrtc {
 namespace {
 
 constexpr int32_t UndoNodesPerBlock = 10;
+constexpr unsigned SpacingShift = 8;  // the spacing's place in a line's flags
 
 // Positions follow the line breaker. A wrap moved the bytes of `line` from `column` on to
 // the next line, which is new when `inserted`; `followInsert` moves later positions down
@@ -308,7 +309,8 @@ public:
         : RangeRecord(range.first, range.second),
           native_(std::move(native)),
           text_(std::move(text)),
-          highlight_(range.highlight) {}
+          highlight_(range.highlight),
+          startLook_(range.startLook) {}
     UndoType Type() const override { return UndoType::DeleteSelection; }
     bool Undo(Engine& e) override {
         if (!native_ || !text_) return false;
@@ -316,11 +318,15 @@ public:
         RestoreCaretY(e, snapshot_);
         if (!Place(e, start)) return false;
         if (!ClipInsertData(e, text_.get(), native_.get(), RecordUndo::No)) return false;
-        if (!Place(e, second_)) return false;
-        if (second_.line < first_.line) {
-            SelApplyParaAttr(e, snapshot_.align, ParaAttrMode::Alignment, {true, true});
-            SelApplyParaAttr(e, snapshot_.spacing, ParaAttrMode::Spacing, {true, true});
+        // The inserted data's first line took the format of the paragraph it went into,
+        // the deletion's last one: the first paragraph gets its own back.
+        if (second_.line != first_.line) {
+            if (!Place(e, start)) return false;
+            SelApplyParaAttr(e, startLook_.align, ParaAttrMode::Alignment, {true, true});
+            SelApplyParaAttr(e, static_cast<uint16_t>(startLook_.spacing << SpacingShift),
+                             ParaAttrMode::Spacing, {true, true});
         }
+        if (!Place(e, second_)) return false;
         e.sel.first = first_;
         e.sel.second = second_;
         SelClear(e, true);
@@ -334,12 +340,22 @@ private:
     UniqueGlobal native_;
     UniqueGlobal text_;
     bool highlight_;
+    ParagraphLook startLook_;
 };
 
 class CutRecord final : public DeleteSelectionRecord {
 public:
-    using DeleteSelectionRecord::DeleteSelectionRecord;
+    CutRecord(const DeletedRange& range, UniqueGlobal native, UniqueGlobal text, int16_t caretY)
+        : DeleteSelectionRecord(range, std::move(native), std::move(text)), caretY_(caretY) {}
     UndoType Type() const override { return UndoType::Cut; }
+    // The record comes after the deletion; the caret row it restores is the one before.
+    void TakeSnapshot(const EngineRecord& rec) override {
+        UndoRecord::TakeSnapshot(rec);
+        snapshot_.caretY = caretY_;
+    }
+
+private:
+    int16_t caretY_;
 };
 
 class InsertTextRecord final : public RangeRecord {
@@ -425,8 +441,6 @@ void UndoRecord::TakeSnapshot(const EngineRecord& rec) {
     snapshot_.font = static_cast<uint16_t>(rec.CaretFont);
     snapshot_.style = rec.CaretStyle;
     snapshot_.color = rec.CaretColor;
-    snapshot_.spacing = rec.CaretSpacing;
-    snapshot_.align = rec.CaretAlign;
 }
 
 void UndoAddPicture(Engine& e, const PictureObject& picture, bool backward) {
@@ -546,9 +560,9 @@ void UndoAddDeleteSelection(Engine& e, const DeletedRange& range, bool copy) {
     Offer(e, std::make_unique<DeleteSelectionRecord>(range, std::move(native), std::move(text)));
 }
 
-void UndoAddCut(Engine& e, const DeletedRange& range) {
+void UndoAddCut(Engine& e, const DeletedRange& range, int16_t caretY) {
     if (!UndoWanted(e)) return;
-    Offer(e, std::make_unique<CutRecord>(range, CopyBlock(range.native), CopyBlock(range.text)));
+    Offer(e, std::make_unique<CutRecord>(range, CopyBlock(range.native), CopyBlock(range.text), caretY));
 }
 
 void UndoAddInsertText(Engine& e, TextPos start) {

@@ -19,8 +19,6 @@ struct UndoSnapshot {
     uint16_t font = 0;
     uint8_t style = 0;
     uint8_t color = 0;
-    uint8_t spacing = 0;
-    uint8_t align = 0;
 };
 
 class UndoRecord : public ObjectBase {
@@ -35,7 +33,7 @@ public:
     virtual void AdjustForWordWrap(uint32_t line, uint16_t column, bool inserted, uint16_t moved);
     virtual void AdjustForLineJoin(uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine);
 
-    void TakeSnapshot(const EngineRecord& rec);
+    virtual void TakeSnapshot(const EngineRecord& rec);
     const UndoSnapshot& Snapshot() const { return snapshot_; }
 
 protected:

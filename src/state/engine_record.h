@@ -168,7 +168,8 @@ struct EngineRecord {
     uint16_t LowResourcesLevel = 0xFFFF;  // the last free-resources low reported; 0xFFFF: none
     uint32_t PrinterSerial = 0;           // the change of the printer entry this window last applied
     uint16_t TypeAheadCount = 0;
-    uint32_t LastRulerTable = 0;  // all bits set force the next report
+    bool TypeAheadFailed = false;  // a character of the batch being typed ran out of memory
+    uint32_t LastRulerTable = 0;   // all bits set force the next report
     void* EditedObject = nullptr;
     PageStore* PageStoreInUse = nullptr;
     // The RTF conversion in progress, from its converter's creation to its destruction.

@@ -9,11 +9,14 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"
 #include "engine/caret_movement.h"
+#include "engine/edit_text.h"
+#include "engine/selection_commands.h"
 #include "objects/field_editor.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
@@ -423,4 +426,112 @@ TEST_CASE("Home and End commit an open field edit before the caret moves") {
         CHECK_FALSE(view.Rec().States.Has(State::FieldEditorOpen));
         CHECK(view.Rec().CaretColumn == (home ? 0 : 3));
     }
+}
+
+TEST_CASE("a deletion across lines steps over a field without width that the joined line starts with") {
+    struct Case {
+        uint16_t width;
+        uint16_t column;
+    };
+    for (const Case c : {Case{0, 1}, Case{40, 0}}) {
+        CAPTURE(c.width);
+        PaintedView view(400, 200);
+        Engine& e = view.E();
+        const uint16_t font = view.Font("Arial", 12);
+        view.Line("ab", {Text(2, 0, 0, font)});
+        const LineRef second = view.Line("\1cd", {Field(10), Text(2, 0, 0, font)});
+        view.Show();
+        GiveFieldRecord(view, second, 0, 0, c.width);
+        view.PlaceCaret(1, 0, true);
+        e.sel.first = {0, 0};
+        e.sel.second = {0, 1};
+        SelClear(e, true);
+        bool vetoed = false;
+        REQUIRE(EditDeleteSelection(e, true, RecordUndo::No, vetoed));
+        CHECK_FALSE(vetoed);
+        CHECK(view.Text(second) == "\1cd");
+        CHECK(view.Rec().CaretLine == 0);
+        CHECK(view.Rec().CaretColumn == c.column);
+    }
+}
+
+TEST_CASE("page keys that land on a field without width at column 0 step past it") {
+    PaintedView view(400, 40);
+    const uint16_t font = view.Font("Arial", 12);
+    std::vector<LineRef> fields;
+    for (int n = 0; n < 8; ++n) fields.push_back(view.Line("\1ab", {Field(10), Text(2, 0, 0, font)}));
+    view.Show();
+    for (const LineRef ref : fields) GiveFieldRecord(view, ref, 0, 0, 0);
+    view.Send(VXM_SETCARETPOS, 1, 0);
+    view.Rec().GoalX = 0;
+    KeyDown(view.Handle(), VK_NEXT, true);
+    REQUIRE(view.Rec().CaretLine > 0);
+    CHECK(view.Rec().CaretColumn == 1);
+    view.Send(VXM_SETCARETPOS, 1, 7);
+    view.Rec().GoalX = 0;
+    KeyDown(view.Handle(), VK_PRIOR, true);
+    REQUIRE(view.Rec().CaretLine < 7);
+    CHECK(view.Rec().CaretColumn == 1);
+}
+
+TEST_CASE("Down with no caret stop below goes to the last line and reports no plain step") {
+    TextView t{"one", "two", "three"};
+    Engine& e = t.view.E();
+    {
+        // Every line below the first is hidden, the last one too.
+        LineWalker walk(e, t.view.LineAt(1));
+        for (; walk; walk.Next()) {
+            walk->flags &= static_cast<uint16_t>(~static_cast<uint16_t>(LineFlag::Displayed));
+            if (walk.IsLast()) break;
+        }
+    }
+    CaretSnapshot before = TakeCaretSnapshot(t.Rec());
+    CHECK_FALSE(CaretLineDown(e, before));
+    CHECK(t.Rec().CaretLineRef == LastLineRef);
+    CHECK(t.Rec().CaretLine == t.Rec().LineCount - 1);
+    CHECK(t.Rec().CaretColumn == 0);
+}
+
+TEST_CASE("page down in the page view pages from the view's top line, not from a caret scrolled away") {
+    PaintedView view(300, 60);
+    const uint16_t font = view.Font("Arial", 12);
+    for (int n = 0; n < 40; ++n) {
+        const std::string text = "line " + std::to_string(n);
+        view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, font)});
+    }
+    view.Show();
+    EngineRecord& rec = view.Rec();
+    view.Send(VXM_SETPAGEVIEW, 1);
+    for (int n = 0; n < 2; ++n) SendMessageA(view.Handle(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    const uint32_t top = rec.PageViewLine;
+    REQUIRE(rec.CaretLine == 0);
+    REQUIRE(top > 4);
+    KeyDown(view.Handle(), VK_NEXT);
+    KeyUp(view.Handle(), VK_NEXT);
+    CHECK(rec.CaretLine > top);
+    CHECK(rec.PageViewLine <= rec.CaretLine);
+    CHECK(rec.PageViewLine > top);
+    CHECK(rec.CaretDocY.value == -int64_t{rec.CaretY});
+}
+
+TEST_CASE("Right past the view's right side slides the view, as a repaint shows it") {
+    TextView t{{"a line far longer than the narrow view it is shown in"}, 120, 40};
+    EngineRecord& rec = t.Rec();
+    int slides = 0;
+    for (int n = 0; n < 40; ++n) {
+        CAPTURE(n);
+        const int32_t offset = rec.HScrollPos;
+        t.view.Parent().Clear();
+        t.Key(VK_RIGHT);
+        REQUIRE(rec.CaretX >= 0);
+        REQUIRE(rec.CaretX <= rec.TextRect.right);
+        if (rec.HScrollPos == offset) continue;
+        ++slides;
+        RECT pending{};
+        CHECK(GetUpdateRect(t.view.Handle(), &pending, FALSE));
+        CHECK(pending.right - pending.left < rec.TextRect.right);
+        CHECK(CountOf(t.view.Parent().Codes(), VXN_HSCROLLED) == 1);
+        CHECK(CaptureClient(t.view.Handle()) == t.view.FullRepaint());
+    }
+    CHECK(slides > 0);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,14 +22,20 @@
 #include "layout/reformat.h"
 #include "store/char_format.h"
 #include "store/line_access.h"
+#include "store/object_records.h"
 #include "store/line_level.h"
+#include "store/memory_reserve.h"
+#include "store/store_faults.h"
 #include "store/tab_table.h"
 #include "kvrtc/tab_bar.h"
 #include "support/doc_checker.h"
 #include "support/linked_engine.h"
+#include "support/painted_view.h"
+#include "support/screenshot.h"
 
 using namespace kvrtc;
 using kvrtc::test::LinkedEngine;
+using kvrtc::test::PaintedView;
 
 namespace {
 
@@ -301,11 +308,11 @@ void CheckOneTableEach(const std::vector<LineShape>& shapes) {
     }
 }
 
-void GiveTabTable(Engine& e, LineRef ref) {
+void GiveTabTable(Engine& e, LineRef ref, int32_t stop = 300) {
     auto line = LockLine(e, ref);
     REQUIRE(line);
     TabList list;
-    REQUIRE(list.InsertSorted(TabEntry{300, 1270, TAB_LEFT, 0}));
+    REQUIRE(list.InsertSorted(TabEntry{stop, stop * 1270 / 300, TAB_LEFT, 0}));
     bool failed = false;
     line->tabTable = TabTableWrite(e.store, list, failed);
     REQUIRE_FALSE(failed);
@@ -313,6 +320,51 @@ void GiveTabTable(Engine& e, LineRef ref) {
 }
 
 }  // namespace
+
+TEST_CASE("a deletion across lines typed as run type 2 gives the joined paragraph the start's tab stops") {
+    struct Case {
+        uint16_t runType;
+        int32_t stop;  // the joined paragraph's one tab stop
+    };
+    for (const Case c : {Case{RUN_TEXT, 600}, Case{RUN_TEXT2, 300}}) {
+        CAPTURE(c.runType);
+        Doc doc(false);
+        Engine& e = doc.e();
+        REQUIRE(EditInsertText(e, "ab\r\ncd", TextNulTerminated, {}));
+        doc.Place(5);
+        REQUIRE(EditSplitParagraph(e, {true, false, RecordUndo::No, LineEnd::LineBreak}));
+        REQUIRE(doc.Text() == "ab\ncd\v");
+        LineRef refs[3];
+        {
+            auto last = LockLine(e, LastLineRef);
+            refs[0] = last->Next();
+            refs[2] = LastLineRef;
+            refs[1] = last->Prev();
+        }
+        GiveTabTable(e, refs[0], 300);
+        GiveTabTable(e, refs[1], 600);
+        {
+            // The lower paragraph's two lines share one table.
+            auto lower = LockLine(e, refs[1]);
+            auto last = LockLine(e, refs[2]);
+            last->tabTable = lower->tabTable;
+            last->flags |= static_cast<uint16_t>(LineFlag::Tabs);
+        }
+        doc.Select(1, 4);
+        doc.rec().CaretRunType = c.runType;
+        bool vetoed = false;
+        REQUIRE(EditDeleteSelection(e, true, RecordUndo::No, vetoed));
+        CHECK(doc.Text() == "ad\v");
+        const auto shapes = Shapes(e);
+        REQUIRE(shapes.size() == 2);
+        CHECK(shapes[1].tabs == shapes[0].tabs);
+        TabList list;
+        REQUIRE(TabTableRead(e.store, shapes[0].tabs, list));
+        REQUIRE(list.entries.size() == 1);
+        CHECK(list.entries[0].position == c.stop);
+        CHECK_DOC_SOUND(e, {.heights = true});
+    }
+}
 
 TEST_CASE("lines an insertion makes have no outline, and each paragraph one tab table") {
     Doc doc(false);
@@ -453,6 +505,189 @@ TEST_CASE("a protected line takes no typing, split or insertion") {
     doc.window().Send(VXM_SETPROTECTOVERRIDE, 1);
     REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
     CHECK(doc.Text() == "keepx");
+}
+
+TEST_CASE("typing into a full line splits it and leaves the caret's row and the view where they were") {
+    // With lines above it, the caret line stands at the view's bottom, where the split
+    // would scroll the view; alone, at its top, where the split moves the caret down.
+    for (const int above : {0, 40}) {
+        CAPTURE(above);
+        Doc doc(false);
+        Engine& e = doc.e();
+        std::string lead;
+        for (int n = 0; n < above; ++n) lead += "line\r\n";
+        REQUIRE(EditInsertText(e, (lead + std::string(16366, 'q')).c_str(), TextNulTerminated, {}));
+        REQUIRE(SelSetRange(e, 10, static_cast<uint32_t>(above)));
+        // The first character fills the line; the second splits it.
+        REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
+        const EngineRecord& rec = doc.rec();
+        const uint32_t line = rec.CaretLine;
+        const int16_t row = rec.CaretY;
+        const Pos64 origin = rec.CaretDocY, top = rec.ViewTopY;
+        REQUIRE(EditTypeChar(e, 'y', RecordUndo::Yes));
+        CHECK(doc.Text() ==
+              Replaced(lead, "\r\n", "\n") + std::string(10, 'q') + "xy\n" + std::string(16356, 'q'));
+        CHECK(rec.CaretLine == line);
+        CHECK(rec.CaretColumn == 12);
+        CHECK(rec.CaretY == row);
+        CHECK(rec.CaretDocY == origin);
+        CHECK(rec.ViewTopY == top);
+        CHECK_DOC_SOUND(e, {.heights = true});
+    }
+}
+
+TEST_CASE("a character typed after a picture is compared with the picture's font") {
+    PaintedView view(400, 200);
+    Engine& e = view.E();
+    const uint16_t caretFont = view.Font("Arial", 10);
+    struct Case {
+        uint16_t pictureFont;
+        WORD expected;  // besides VXN_STYLECHANGED, which a picture always gives
+    };
+    const std::vector<Case> cases = {
+        {caretFont, 0},
+        {view.Font("Arial", 20), VXN_FONTSIZECHANGED},
+        {view.Font("Courier New", 10), VXN_FONTCHANGED},
+    };
+    for (const Case& c : cases) {
+        const LineRef ref = view.Line(
+            "a\x04", {kvrtc::test::Text(1, 0, 0, caretFont), kvrtc::test::Picture(0, 0, c.pictureFont)});
+        // The picture's own record, without an image: only its head is read here.
+        const PageHandle record = e.store.Alloc(sizeof(PictureObject));
+        REQUIRE(record != NullPageHandle);
+        {
+            const PageLock lock(e.store, record);
+            REQUIRE(lock);
+            PictureObject picture{};
+            picture.head = {0, 0, c.pictureFont, 40};
+            std::memcpy(lock.Data(), &picture, sizeof picture);
+        }
+        auto line = LockLine(e, ref);
+        RunWalker run(e, *line);
+        REQUIRE(run.Next());
+        REQUIRE(run->type == RUN_PICTURE);
+        run->object = record;
+    }
+    view.Show();
+    for (size_t n = 0; n < cases.size(); ++n) {
+        CAPTURE(n);
+        view.PlaceCaret(n, 2);
+        view.Rec().CaretRunType = RUN_TEXT;
+        view.Rec().CaretFont = static_cast<int16_t>(caretFont);
+        view.Parent().Clear();
+        REQUIRE(EditTypeChar(e, 'x', RecordUndo::Yes));
+        CHECK(view.Text(view.LineAt(n)) == "a\x04x");
+        CHECK(view.Parent().Received(VXN_STYLECHANGED));
+        CHECK(view.Parent().Received(VXN_FONTSIZECHANGED) == (cases[n].expected == VXN_FONTSIZECHANGED));
+        CHECK(view.Parent().Received(VXN_FONTCHANGED) == (cases[n].expected == VXN_FONTCHANGED));
+    }
+}
+
+TEST_CASE("typing past the view's right side and back past its left slides the view, as a repaint shows it") {
+    PaintedView view(160, 60);
+    const uint16_t font = view.Font("Arial", 12);
+    const std::string start = "some text";
+    view.Line(start, {kvrtc::test::Text(static_cast<uint16_t>(start.size()), 0, 0, font)});
+    view.Show();
+    view.PlaceCaret(0, static_cast<uint16_t>(start.size()), true);
+    EngineRecord& rec = view.Rec();
+    int slides = 0;
+    const auto countSlides = [&](const std::vector<WORD>& codes) {
+        return static_cast<int>(std::count(codes.begin(), codes.end(), WORD{VXN_HSCROLLED}));
+    };
+    // What a slide leaves to paint: the strip it uncovered, not the whole view.
+    const auto stripPending = [&] {
+        RECT pending{};
+        return GetUpdateRect(view.Handle(), &pending, FALSE) &&
+               pending.right - pending.left < rec.TextRect.right;
+    };
+    for (int n = 0; n < 30; ++n) {
+        const int32_t offset = rec.HScrollPos;
+        view.Parent().Clear();
+        view.Send(WM_CHAR, 'w', 1);
+        CAPTURE(n);
+        REQUIRE(rec.CaretX <= rec.TextRect.right);
+        if (rec.HScrollPos == offset) continue;
+        ++slides;
+        CHECK(rec.HScrollPos > offset);
+        CHECK(stripPending());
+        CHECK(countSlides(view.Parent().Codes()) == 1);
+        CHECK(kvrtc::test::CaptureClient(view.Handle()) == view.FullRepaint());
+    }
+    CHECK(slides > 0);
+    CHECK(view.Text(view.LineAt(0)) == start + std::string(30, 'w'));
+    slides = 0;
+    for (int n = 0; n < 30 && rec.HScrollPos > 0; ++n) {
+        const int32_t offset = rec.HScrollPos;
+        view.Parent().Clear();
+        view.Send(WM_KEYDOWN, VK_BACK, 1);
+        view.Send(WM_KEYUP, VK_BACK, 1);
+        CAPTURE(n);
+        REQUIRE(rec.CaretX >= 0);
+        if (rec.HScrollPos == offset) continue;
+        ++slides;
+        CHECK(rec.HScrollPos < offset);
+        CHECK(stripPending());
+        CHECK(countSlides(view.Parent().Codes()) == 1);
+        CHECK(kvrtc::test::CaptureClient(view.Handle()) == view.FullRepaint());
+    }
+    CHECK(slides > 0);
+}
+
+TEST_CASE("a character of a typed-ahead batch that runs out of memory ends the batch") {
+    Doc doc(false);
+    LinkedEngine& w = doc.window();
+    const HWND hwnd = w.Handle();
+    const std::string typed = "abcdef";
+    // The memory reserve would let the failing allocation succeed on its retry: the retry
+    // fails as well.
+    w.Parent().OnEvery(VXN_RESERVEFREED, [](HWND) -> LRESULT {
+        StoreFaultsArm(1);
+        return 0;
+    });
+    int failed = 0;
+    for (uint32_t point = 1; point < 400; ++point) {
+        CAPTURE(point);
+        if (doc.e().doc.Reserve.empty()) REQUIRE(DocCreateReserve(doc.e().doc));
+        // Fifteen bytes with the end mark: the second character grows the text block.
+        w.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("0123456789abcd"));
+        w.Send(VXM_SETCARETPOS, 0xFFFF, 0);
+        for (const char c : typed.substr(1)) {
+            PostMessageA(hwnd, WM_KEYDOWN, VK_SHIFT, 1);
+            PostMessageA(hwnd, WM_CHAR, static_cast<WPARAM>(c), 1);
+        }
+        PostMessageA(hwnd, WM_KEYDOWN, VK_SHIFT, 1);
+        w.Parent().Clear();
+        StoreFaultsArm(point);
+        w.Send(WM_CHAR, static_cast<WPARAM>(typed[0]), 1);
+        const bool fired = StoreFaultFired();
+        StoreFaultsArm(0);
+        std::string queued;
+        for (MSG msg; PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE);)
+            if (msg.message == WM_CHAR) queued += static_cast<char>(msg.wParam);
+        const std::string text = doc.Text().substr(14);
+        const auto codes = w.Parent().Codes();
+        const auto failures = std::count(codes.begin(), codes.end(), WORD{VXN_FAILED});
+        if (!fired) {
+            CHECK(text == typed);
+            CHECK(queued.empty());
+            CHECK(failures == 0);
+            break;
+        }
+        // A fault in an allocation that may fail without harm leaves nothing failed.
+        if (failures == 0) {
+            CHECK(text == typed);
+            continue;
+        }
+        ++failed;
+        // Nothing after the failing character is typed: it stays in the queue.
+        REQUIRE(text.size() + queued.size() >= typed.size() - 1);
+        const bool failedLost = text.size() + queued.size() < typed.size();
+        CHECK(text + (failedLost ? typed.substr(text.size(), 1) : "") + queued == typed);
+        CHECK(failures == 1);
+        CHECK_DOC_SOUND(doc.e(), {.heights = true});
+    }
+    CHECK(failed > 0);
 }
 
 TEST_CASE("the undo history keeps its limit and reports its record types") {
@@ -722,6 +957,40 @@ TEST_CASE("a cut is one undo step, and the clipboard holds what it took") {
     CHECK(doc.window().Send(VXM_UNDO) == 1);
     CHECK(doc.Text() == "one two\nthree");
     CHECK_DOC_SOUND(e, {.heights = true});
+}
+
+TEST_CASE(
+    "undoing a cut gives each paragraph back its own alignment and spacing, whichever way it was selected") {
+    constexpr uint16_t AlignBits = static_cast<uint16_t>(LineFlag::AlignMask);
+    constexpr uint16_t SpacingBits = static_cast<uint16_t>(LineFlag::SpacingMask);
+    constexpr uint16_t Double = 0x0200;
+    for (const bool backward : {false, true}) {
+        CAPTURE(backward);
+        Doc doc(false);
+        Engine& e = doc.e();
+        REQUIRE(EditInsertText(e, "one two\r\nthree", TextNulTerminated, {}));
+        doc.Place(1);
+        doc.window().Send(VXM_SETLINESPACING, 2);
+        doc.Place(10);
+        doc.window().Send(VXM_SETALIGNMENT, static_cast<WPARAM>(Alignment::Centre));
+        doc.window().Send(VXM_CLEARUNDO);
+        if (backward)
+            doc.Select(11, 4);
+        else
+            doc.Select(4, 11);
+        const int16_t caretY = doc.rec().CaretY;
+        doc.window().Send(WM_CUT);
+        REQUIRE(doc.Text() == "one ee");
+        CHECK(doc.window().Send(VXM_UNDO) == 1);
+        CHECK(doc.Text() == "one two\nthree");
+        const auto lines = doc.Lines();
+        CHECK((lines[0].flags & AlignBits) == static_cast<uint16_t>(Alignment::Left));
+        CHECK((lines[1].flags & AlignBits) == static_cast<uint16_t>(Alignment::Centre));
+        CHECK((lines[0].flags & SpacingBits) == Double);
+        CHECK((lines[1].flags & SpacingBits) == 0);
+        CHECK(doc.rec().CaretY == caretY);
+        CHECK_DOC_SOUND(e, {.heights = true});
+    }
 }
 
 TEST_CASE("undoing an insertion that the parent vetoes answers 0 and keeps the text") {
