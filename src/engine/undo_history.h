@@ -93,10 +93,10 @@ void UndoClear(Engine& e);
 // The line breaker moved the bytes of line `line` from `column` on to the next line,
 // `inserted` telling whether that line is new. Positions follow, and only the newest
 // record is kept.
-void UndoAdjustForWordWrap(Engine& e, uint32_t line, uint16_t column, bool inserted, uint16_t moved);
+void UndoListAdjustNewest(Engine& e, uint32_t line, uint16_t column, bool inserted, uint16_t moved);
 // The line breaker pulled `moved` bytes of line `line` up to the end of the line before,
 // whose length was `joinColumn`; `wholeLine` when the line was emptied and removed.
-void UndoAdjustForLineJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine);
+void UndoListAdjustNewestJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine);
 
 // The undo messages.
 LRESULT UndoMessage(Engine& e, WPARAM further, LPARAM);        // VXM_UNDO

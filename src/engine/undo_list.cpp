@@ -573,7 +573,7 @@ void UndoClear(Engine& e) {
     if (e.doc.Undo && !e.doc.Undo->Busy()) e.doc.Undo->Clear();
 }
 
-void UndoAdjustForWordWrap(Engine& e, uint32_t line, uint16_t column, bool inserted, uint16_t moved) {
+void UndoListAdjustNewest(Engine& e, uint32_t line, uint16_t column, bool inserted, uint16_t moved) {
     UndoList* list = ListOf(e);
     if (!list || list->Busy()) return;
     if (UndoRecord* newest = list->Newest()) {
@@ -582,7 +582,7 @@ void UndoAdjustForWordWrap(Engine& e, uint32_t line, uint16_t column, bool inser
     }
 }
 
-void UndoAdjustForLineJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine) {
+void UndoListAdjustNewestJoin(Engine& e, uint32_t line, uint16_t moved, uint16_t joinColumn, bool wholeLine) {
     UndoList* list = ListOf(e);
     if (!list || list->Busy()) return;
     if (UndoRecord* newest = list->Newest()) {

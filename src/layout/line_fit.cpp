@@ -544,7 +544,7 @@ bool FollowWordDown(Engine& e, BreakParam& bp, const WordDownMove& m) {
             end->column = static_cast<uint16_t>(std::min<uint32_t>(was.column + m.moved, MaxBytes));
         }
     }
-    UndoAdjustForWordWrap(e, bp.LineNo, m.offset, m.newLine, m.moved);
+    UndoListAdjustNewest(e, bp.LineNo, m.offset, m.newLine, m.moved);
     return caretOnHiddenLine;
 }
 
@@ -954,7 +954,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
         }
         for (TextPos* end : {&e.sel.first, &e.sel.second})
             if (end->line == nextNo) pullUp(*end, nullptr);
-        UndoAdjustForLineJoin(e, nextNo, pulled, oldLength, false);
+        UndoListAdjustNewestJoin(e, nextNo, pulled, oldLength, false);
         bp.Flags.Set(BreakFlag::Changed);
         return true;
     }
@@ -1021,7 +1021,7 @@ bool TextLineJoin(Engine& e, BreakParam& bp, LineRef lineRef, LineRef& nextRef) 
     if (goneShown) rec.DocHeight = WrappingAdd(rec.DocHeight, -height);
     if (rec.LineCount > 0) --rec.LineCount;
     nextRef = survivor;
-    UndoAdjustForLineJoin(e, nextNo, pulled, oldLength, true);
+    UndoListAdjustNewestJoin(e, nextNo, pulled, oldLength, true);
     bp.Flags.Set(BreakFlag::Changed);
     return true;
 }

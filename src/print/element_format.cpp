@@ -473,7 +473,7 @@ bool PrnLineIsPrinted(const EngineRecord& rec, const LineRecord& line) {
            (!flags.Has(LineFlag::Hidden) || rec.Modes.Has(Mode::ShowHidden));
 }
 
-bool PrnPrepareLine(Engine& e, PrintState& ps) {
+bool LayoutPageBody(Engine& e, PrintState& ps) {
     auto line = LockLine(e, ps.line);
     if (!line) return false;
     const LayoutPrinter printer(e);
@@ -568,7 +568,7 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
             el = PrnNewElement(ps, PE_PAGEEND);
             if (!el) return fail();
             line.Release();
-            if (!PrnPrepareLine(e, ps)) return fail();
+            if (!LayoutPageBody(e, ps)) return fail();
             return ps.Element();
         }
         el->x += ps.lineX;
@@ -595,7 +595,7 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     }
     // The hard break has begun the page that the look-ahead wanted to begin here.
     if (el->kind == PE_PAGEEND) ClearPageBreakLine(ps);
-    if (!PrnPrepareLine(e, ps)) return fail();
+    if (!LayoutPageBody(e, ps)) return fail();
     return ps.Element();
 }
 

@@ -14,7 +14,7 @@ namespace kvrtc {
 // Prepares the current line for output: its indent, height and ascent, the x at which
 // its text starts by alignment, the stretched blanks of a justified line, and its first
 // run. False when the line cannot be read.
-bool PrnPrepareLine(Engine& e, PrintState& ps);
+bool LayoutPageBody(Engine& e, PrintState& ps);
 
 // Whether the line takes part in printing: collapsed lines never, hidden ones only while
 // hidden lines are laid out.

@@ -87,7 +87,7 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
             return;
         }
         ps.pageCounter = page;
-        PrnPrepareLine(e, ps);
+        LayoutPageBody(e, ps);
         return;
     }
     if (ps.pageStartsKey == StartsKey(e, ps) && page >= 2 && page <= ps.pageStarts.size()) {
@@ -96,7 +96,7 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
         ps.lineCounter = mark.lineCounter;
         ps.pendingPageEnds = mark.pendingPageEnds;
         ps.pageCounter = page;
-        PrnPrepareLine(e, ps);
+        LayoutPageBody(e, ps);
     }
 }
 
@@ -197,7 +197,7 @@ bool PrnBegin(Engine& e, PrintRangeInfo* range) {
     if (!FirstPrintedLine(e, ps)) return false;
     ps.documentSerial = e.rec.DocumentSerial;
     ps.editSerial = e.rec.EditSerial;
-    if (!PrnPrepareLine(e, ps) || !PrnNewElement(ps, PE_LINEEND)) return false;
+    if (!LayoutPageBody(e, ps) || !PrnNewElement(ps, PE_LINEEND)) return false;
     PrnJobCountUp();
     ps.begun = true;
     return true;
