@@ -458,8 +458,10 @@ TEST_CASE("a deletion across lines steps over a field without width that the joi
 TEST_CASE("page keys that land on a field without width at column 0 step past it") {
     PaintedView view(400, 40);
     const uint16_t font = view.Font("Arial", 12);
+    constexpr int Lines = 8;
     std::vector<LineRef> fields;
-    for (int n = 0; n < 8; ++n) fields.push_back(view.Line("\1ab", {Field(10), Text(2, 0, 0, font)}));
+    fields.reserve(Lines);
+    for (int n = 0; n < Lines; ++n) fields.push_back(view.Line("\1ab", {Field(10), Text(2, 0, 0, font)}));
     view.Show();
     for (const LineRef ref : fields) GiveFieldRecord(view, ref, 0, 0, 0);
     view.Send(VXM_SETCARETPOS, 1, 0);

@@ -683,7 +683,10 @@ TEST_CASE("a character of a typed-ahead batch that runs out of memory ends the b
         // Nothing after the failing character is typed: it stays in the queue.
         REQUIRE(text.size() + queued.size() >= typed.size() - 1);
         const bool failedLost = text.size() + queued.size() < typed.size();
-        CHECK(text + (failedLost ? typed.substr(text.size(), 1) : "") + queued == typed);
+        std::string retyped = text;
+        if (failedLost) retyped += typed.substr(text.size(), 1);
+        retyped += queued;
+        CHECK(retyped == typed);
         CHECK(failures == 1);
         CHECK_DOC_SOUND(doc.e(), {.heights = true});
     }

@@ -143,11 +143,11 @@ TEST_CASE("a data text re-breaks the lines of its field as a whole re-break woul
     doc.Insert(35, 30, City, "CITY");
     doc.Send(VXM_PAGINATE);
 
-    for (const auto& [id, value] : std::vector<std::pair<uint16_t, const char*>>{{Customer, LongValue},
-                                                                                 {City, LongValue},
-                                                                                 {Customer, "short"},
-                                                                                 {City, ""},
-                                                                                 {Customer, LongValue}}) {
+    const std::vector<std::pair<uint16_t, const char*>> texts{
+        {Customer, LongValue}, {City, LongValue}, {Customer, "short"}, {City, ""}, {Customer, LongValue}};
+    for (const auto& text : texts) {
+        const uint16_t id = text.first;
+        const char* const value = text.second;
         CAPTURE(id);
         CAPTURE(value);
         const uint32_t linesBefore = doc.Rec().LineCount;

@@ -303,10 +303,11 @@ TEST_CASE("importing many tabbed paragraphs does not search the document once pe
         MESSAGE(paragraphs << " paragraphs, " << lines.size() << " lines: " << visits << " lines searched");
         CHECK(visits >= 1);
         CHECK(visits <= lines.size());
-        REQUIRE(lines.size() >= static_cast<size_t>(2 * paragraphs + 1));
+        const size_t paragraphLines = 2 * static_cast<size_t>(paragraphs) + 1;
+        REQUIRE(lines.size() >= paragraphLines);
         // Both lines of a paragraph that a line break parts hold its one table, and no other
         // paragraph holds it.
-        for (size_t i = 1; i + 1 < static_cast<size_t>(2 * paragraphs + 1); i += 2) {
+        for (size_t i = 1; i + 1 < paragraphLines; i += 2) {
             CAPTURE(i);
             CHECK(lines[i].tabs.entries.size() == 6);
             CHECK(lines[i + 1].table == lines[i].table);
