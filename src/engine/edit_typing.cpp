@@ -191,10 +191,12 @@ bool EditTypeChar(Engine& e, uint8_t character, RecordUndo undo) {
     // A page view whose origin moved away is laid out from the caret again.
     const bool pageViewMoved = rec.Modes.Has(Mode::PageView) && rec.CaretDocY != Pos64{};
     if (pageViewMoved) ViewSetPageMode(e, true);
-    if (undo == RecordUndo::Yes) UndoAddTyping(e, *pad);
 
     const FormatChange change = CompareWithRunBefore(e, *line, rec.CaretColumn);
     if (!InsertLineBytes(e, *line, rec.CaretColumn, &character, 1)) return false;
+    // Recorded only once the byte is in: undoing a character that never came would take
+    // the one after it.
+    if (undo == RecordUndo::Yes) UndoAddTyping(e, *pad);
     if (!GiveCaretAttributes(e, *line, &character, 1)) return false;
     const int grown = CalcLineHeight(e, *line);
     rec.DocHeight = WrappingAdd(rec.DocHeight, grown);

@@ -21,6 +21,8 @@ namespace {
 constexpr uint8_t NewFieldKind = 1;
 constexpr char Cr = '\r';
 
+size_t namesRead = 0;
+
 // The locked table: entries are read and written whole, never laid over the block.
 class TableLock {
 public:
@@ -37,10 +39,12 @@ public:
     void Put(size_t i, const FieldTableEntry& entry) {
         std::memcpy(lock_.Data() + i * FieldTableEntryBytes, &entry, sizeof entry);
     }
-    // The index of an id's entry; the placeholder at index 0 is never a field.
+    // The index of an id's entry; the placeholder at index 0 is never a field. An entry is
+    // only appended for an id without one, so the search may start at the newest entry,
+    // the one that a file's next field most often wants.
     std::optional<size_t> Find(uint16_t id) const {
         if (id == 0) return std::nullopt;
-        for (size_t i = 1; i < count_; ++i)
+        for (size_t i = count_; i-- > 1;)
             if (At(i).id == id) return i;
         return std::nullopt;
     }
@@ -71,6 +75,12 @@ bool ReadString(Engine& e, PageHandle handle, std::string& out) {
 }
 
 char FoldLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string FoldName(const std::string& name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldLetter(c);
+    return folded;
+}
 
 bool SameName(const std::string& a, const char* b) {
     const size_t length = std::strlen(b);
@@ -175,10 +185,44 @@ uint16_t FieldFindByName(Engine& e, const char* name) {
     for (size_t i = 0; i < table.Count(); ++i) {
         const FieldTableEntry entry = table.At(i);
         largest = std::max(largest, uint16_t{entry.id});
-        if (name && entry.name && ReadString(e, entry.name, entryName) && SameName(entryName, name))
-            return entry.id;
+        if (!name || !entry.name) continue;
+        ++namesRead;
+        if (ReadString(e, entry.name, entryName) && SameName(entryName, name)) return entry.id;
     }
     return static_cast<uint16_t>(largest + 1);
+}
+
+size_t FieldTableNamesRead() { return namesRead; }
+
+void FieldNameIndex::CatchUp(Engine& e) {
+    TableLock table(e);
+    table_ = static_cast<bool>(table);
+    if (!table_) return;
+    if (table.Count() < read_) *this = FieldNameIndex{};
+    table_ = true;
+    std::string name;
+    for (; read_ < table.Count(); ++read_) {
+        const FieldTableEntry entry = table.At(read_);
+        largest_ = std::max(largest_, uint16_t{entry.id});
+        if (entry.id != 0) known_.insert(entry.id);
+        if (!entry.name) continue;
+        ++namesRead;
+        if (ReadString(e, entry.name, name)) ids_.try_emplace(FoldName(name), entry.id);
+    }
+}
+
+uint16_t FieldNameIndex::Find(Engine& e, const char* name) {
+    CatchUp(e);
+    if (!table_) return RUN_FIELD;
+    if (name) {
+        if (const auto found = ids_.find(FoldName(name)); found != ids_.end()) return found->second;
+    }
+    return static_cast<uint16_t>(largest_ + 1);
+}
+
+bool FieldNameIndex::Has(Engine& e, uint16_t id) {
+    CatchUp(e);
+    return table_ && known_.contains(id);
 }
 
 uint16_t FieldGetIdByIndex(Engine& e, uint16_t index) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "state/engine.h"
 #include "store/object_records.h"
@@ -45,6 +47,30 @@ bool FieldTableSet(Engine& e, const char* name, int length, uint16_t id);
 // The id of the first entry named `name` (A to Z compared without case), else one more
 // than the largest id (at least 10 counted).
 uint16_t FieldFindByName(Engine& e, const char* name);
+// How many entry names the table's walks have read, over the process's life.
+size_t FieldTableNamesRead();
+
+// The table's names and ids for a long run of lookups, such as a file's fields: each entry
+// is read once, when it is first needed, instead of once per lookup. It relies on entries
+// only being appended or renamed to a name that compares equal, as inserting a field
+// found by name does.
+class FieldNameIndex {
+public:
+    // What FieldFindByName gives for the name.
+    uint16_t Find(Engine& e, const char* name);
+    // Whether the id has an entry.
+    bool Has(Engine& e, uint16_t id);
+
+private:
+    // Reads the entries appended since the last lookup.
+    void CatchUp(Engine& e);
+
+    std::unordered_map<std::string, uint16_t> ids_;  // by name without case, the first entry's id
+    std::unordered_set<uint16_t> known_;
+    uint16_t largest_ = RUN_FIELD;
+    size_t read_ = 0;  // entries read so far
+    bool table_ = false;
+};
 uint16_t FieldGetIdByIndex(Engine& e, uint16_t index);
 PageHandle FieldTableGetData(Engine& e, uint16_t id);
 // Writes the id's data text alone; false when the id has no entry or memory ran out.

@@ -693,6 +693,45 @@ TEST_CASE("a character of a typed-ahead batch that runs out of memory ends the b
     CHECK(failed > 0);
 }
 
+TEST_CASE("undo after a character that ran out of memory takes back only what was typed") {
+    Doc doc(false);
+    LinkedEngine& w = doc.window();
+    // The retry after the memory reserve is given up fails as well.
+    w.Parent().OnEvery(VXN_RESERVEFREED, [](HWND) -> LRESULT {
+        StoreFaultsArm(1);
+        return 0;
+    });
+    int failed = 0;
+    for (const bool typedBefore : {false, true}) {
+        // Lengths on both sides of a step of the text block.
+        for (const char* base : {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMNOP"}) {
+            for (uint32_t point = 1;; ++point) {
+                CAPTURE(typedBefore);
+                CAPTURE(base);
+                CAPTURE(point);
+                if (doc.e().doc.Reserve.empty()) REQUIRE(DocCreateReserve(doc.e().doc));
+                const std::string text = std::string(base) + "\r\nnext";
+                w.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                w.Send(VXM_CLEARUNDO);
+                const std::string original = doc.Text();
+                REQUIRE(SelSetRange(doc.e(), 3, 0));
+                // A character typed just before merges with the next one into one record.
+                if (typedBefore) REQUIRE(EditTypeChar(doc.e(), 'a', RecordUndo::Yes));
+                StoreFaultsArm(point);
+                const bool ok = EditTypeChar(doc.e(), 'b', RecordUndo::Yes);
+                const bool fired = StoreFaultFired();
+                StoreFaultsArm(0);
+                if (!fired) break;
+                if (!ok) ++failed;
+                w.Send(VXM_UNDO);
+                CHECK(doc.Text() == original);
+                CHECK_DOC_SOUND(doc.e(), {.heights = true});
+            }
+        }
+    }
+    CHECK(failed > 0);
+}
+
 TEST_CASE("the undo history keeps its limit and reports its record types") {
     Doc doc(false);
     LinkedEngine& w = doc.window();

@@ -111,6 +111,38 @@ TEST_CASE("a second field of an id renames its entry and shares its data") {
     CHECK(FieldFindByName(f.view.E(), "FIRST") == 13);
 }
 
+TEST_CASE("the name index gives the ids the table's search gives, also for entries added later") {
+    FieldView f;
+    const auto name = [&](WPARAM id, const char* text) {
+        REQUIRE(f.Send(VXM_IFSETNAME, id, reinterpret_cast<LPARAM>(text)) == 1);
+    };
+    name(11, "City");
+    name(14, "\xC4rger");  // only A to Z are compared without case
+    name(12, nullptr);
+    name(13, "cITY");  // the first entry of a name is the one found
+    FieldNameIndex index;
+    const char* const probes[] = {"CITY", "city", "\xC4rger", "\xE4rger", "\xC4RGER", "", "none", nullptr};
+    const auto agree = [&] {
+        for (const char* probe : probes) {
+            CAPTURE((probe ? probe : "(null)"));
+            CHECK(index.Find(f.view.E(), probe) == FieldFindByName(f.view.E(), probe));
+        }
+    };
+    agree();
+    CHECK(index.Find(f.view.E(), "city") == 11);
+    CHECK(index.Find(f.view.E(), "none") == 15);
+
+    name(30, "Late");
+    name(14, "\xC4RGER");
+    agree();
+    CHECK(index.Find(f.view.E(), "LATE") == 30);
+    CHECK(index.Find(f.view.E(), "none") == 31);
+    CHECK(index.Has(f.view.E(), 12));
+    CHECK(index.Has(f.view.E(), 30));
+    CHECK_FALSE(index.Has(f.view.E(), 15));
+    CHECK_FALSE(index.Has(f.view.E(), 0));
+}
+
 TEST_CASE("field insertion pads past the end, refuses ids below 10 and leaves the document alone then") {
     FieldView f;
     f.view.PlaceCaret(0, 4);

@@ -11,6 +11,7 @@
 
 #include "kvrtc/rtf_converter.h"
 #include "kvrtc/tab_bar.h"
+#include "objects/field_table.h"
 #include "store/page_handle.h"
 
 namespace kvrtc {
@@ -117,6 +118,8 @@ struct RtfConversion {
     bool fieldNameDropped = false;
     RtfHeldRun fieldResult;
     bool fieldSpilled = false;  // the result went into the text as plain text
+    // The ids of the field names met so far: a file may hold thousands of fields.
+    FieldNameIndex fieldNames;
     RtfFontMap fonts;
     bool haveFontMap = false;
     // The font-table indexes that run formats came to under this font map: a document

@@ -419,7 +419,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
         format.size = caretFont ? caretFont->size / 2 : MissingSizeHalfPoints;
     }
     if (!ApplyCharFormat(e, c, format)) return false;
-    const uint16_t id = FieldFindByName(e, name.text.c_str());
+    const uint16_t id = c.fieldNames.Find(e, name.text.c_str());
     uint16_t flags = RtfFieldFlags;
     if (c.multiLineField) flags |= FieldMultiLineFlag;
     if (c.fieldWidth > 0) flags |= FieldFixedWidthFlag;
@@ -431,7 +431,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
     bool relayout = false;
     if (result.held) {
         data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
-        relayout = FieldTableFind(e, id) && FieldDataText(e, id, previous) && previous != data;
+        relayout = c.fieldNames.Has(e, id) && FieldDataText(e, id, previous) && previous != data;
         if (!FieldTableSet(e, name.text.c_str(), -1, id) ||
             !FieldTableStoreData(e, id, data.c_str(), data.size()))
             return false;

@@ -319,6 +319,69 @@ TEST_CASE("importing many tabbed paragraphs does not search the document once pe
     }
 }
 
+TEST_CASE("importing many fields reads each name of the field table once") {
+    const LinkedConverterClass converterClass;
+    REQUIRE(converterClass.Registered());
+    for (const int fields : {100, 400}) {
+        CAPTURE(fields);
+        LinkedEngine window;
+        // A field the document held before, met again in another letter case.
+        REQUIRE(PasteInto(window,
+                          std::string(Header) + "{\\field{\\*\\fldinst TOWN}{\\fldrslt Bath}}\\par}") == 1);
+        // Every third field repeats the one before it in lower case, with other data.
+        std::string rtf = Header;
+        rtf += "{\\field{\\*\\fldinst town}{\\fldrslt Wells}}\\par ";
+        std::vector<std::string> names{"{town}"};
+        for (int i = 0; i < fields; ++i) {
+            std::string name = "F" + std::to_string(i);
+            if (i % 3 == 2) name = "f" + std::to_string(i - 1);
+            rtf += "{\\field{\\*\\fldinst " + name + "}{\\fldrslt data " + std::to_string(i) + "}} ";
+            names.push_back("{" + name + "}");
+        }
+        rtf += "}";
+        const size_t before = FieldTableNamesRead();
+        REQUIRE(PasteInto(window, rtf) == 1);
+        const size_t read = FieldTableNamesRead() - before;
+
+        EngineRecord& rec = *window.Record();
+        Engine e{window.Handle(), rec, rec.Doc, *rec.PageStoreInUse, rec.Selection, nullptr};
+        const size_t entries = FieldTableCount(e);
+        MESSAGE(fields << " fields, " << entries << " entries: " << read << " names read");
+        CHECK(entries == 2 + static_cast<size_t>(fields - fields / 3));
+        CHECK(read <= entries);
+
+        // The fields in document order, after the one pasted first: ids by first use of a
+        // name in any case, each id's name as last written and its data as last given.
+        std::vector<uint16_t> ids;
+        for (const Line& line : LinesOf(window))
+            for (const StyleRun& run : line.runs)
+                if (run.type >= RUN_FIELD) ids.push_back(run.type);
+        REQUIRE(ids.size() == names.size() + 1);
+        CHECK(ids[0] == RUN_FIELD + 1);
+        CHECK(ids[1] == RUN_FIELD + 1);
+        uint16_t next = RUN_FIELD + 2;
+        for (int i = 0; i < fields; ++i) {
+            CAPTURE(i);
+            const uint16_t id = ids[static_cast<size_t>(i) + 2];
+            if (i % 3 == 2) {
+                CHECK(id == ids[static_cast<size_t>(i) + 1]);
+            } else {
+                CHECK(id == next++);
+            }
+            std::string data, name;
+            CHECK(FieldDataText(e, id, data));
+            CHECK(data == "data " + std::to_string(i % 3 == 1 ? i + 1 : i));
+            CHECK(FieldNameText(e, id, name));
+            CHECK(name == names[static_cast<size_t>(i % 3 == 1 ? i + 2 : i + 1)]);
+            CHECK(FieldFindByName(e, name.c_str()) == id);
+        }
+        std::string town;
+        CHECK(FieldDataText(e, RUN_FIELD + 1, town));
+        CHECK(town == "Wells");
+        CHECK_DOC_SOUND(e);
+    }
+}
+
 TEST_CASE("every paragraph of an RTF paste is wrapped to the text width") {
     ImportBed bed;
     REQUIRE(bed.window.Send(VXM_GETWORDWRAP, 0, 0) != 0);
