@@ -215,7 +215,14 @@ uint16_t FieldNameIndex::Find(Engine& e, const char* name) {
     CatchUp(e);
     if (!table_) return RUN_FIELD;
     if (name) {
-        if (const auto found = ids_.find(FoldName(name)); found != ids_.end()) return found->second;
+        if (const auto found = ids_.find(FoldName(name)); found != ids_.end()) {
+            // An entry renamed behind the index's back (by a parent answering a
+            // notification) sends the lookup back to the table's own search.
+            std::string current;
+            if (FieldNameText(e, found->second, current) && SameName(current, name)) return found->second;
+            *this = FieldNameIndex{};
+            return FieldFindByName(e, name);
+        }
     }
     return static_cast<uint16_t>(largest_ + 1);
 }

@@ -141,6 +141,11 @@ TEST_CASE("the name index gives the ids the table's search gives, also for entri
     CHECK(index.Has(f.view.E(), 30));
     CHECK_FALSE(index.Has(f.view.E(), 15));
     CHECK_FALSE(index.Has(f.view.E(), 0));
+
+    // Renamed behind its back, the index finds the entry that now bears the name.
+    name(11, "Other");
+    CHECK(index.Find(f.view.E(), "city") == 13);
+    agree();
 }
 
 TEST_CASE("field insertion pads past the end, refuses ids below 10 and leaves the document alone then") {
