@@ -20,8 +20,6 @@ public:
     }
 
     constexpr bool Has(E bit) const { return (bits_ & static_cast<Word>(bit)) != 0; }
-    constexpr bool HasAll(Flags bits) const { return (bits_ & bits.bits_) == bits.bits_; }
-    constexpr bool HasAny(Flags bits) const { return (bits_ & bits.bits_) != 0; }
     constexpr void Set(E bit) { bits_ = static_cast<Word>(bits_ | static_cast<Word>(bit)); }
     constexpr void Clear(E bit) { bits_ = static_cast<Word>(bits_ & ~static_cast<Word>(bit)); }
     constexpr void Set(E bit, bool on) { on ? Set(bit) : Clear(bit); }

@@ -24,10 +24,9 @@ bool EndEditsBeforeCommand(Engine& e);
 // Sends the notifications held back while the caret moved.
 void CaretLocateRunFlush(Engine& e);
 
-// Finds the run that covers the caret column and lets it go again. The keyboard, the
-// double click and page-view scrolling each probe it after they moved the caret.
+// Finds the run that covers the caret column and lets it go again. The keyboard and the
+// double click each probe it after they moved the caret.
 void CaretLocateRun(Engine& e);
 inline void CaretLocateRunKey(Engine& e) { CaretLocateRun(e); }
-inline void CaretLocateRunScroll(Engine& e) { CaretLocateRun(e); }
 
 }  // namespace kvrtc

@@ -11,6 +11,7 @@
 #include "engine/clipboard_owner.h"
 #include "engine/notify.h"
 #include "engine/packet.h"
+#include "engine/selection_commands.h"
 #include "engine/undo_history.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
@@ -236,6 +237,7 @@ bool ClipCopySelection(Engine& e, const ClipWanted& wanted, ClipBlocks& out) {
     options.native = wanted.native;
     options.objectMarkers = wanted.native;
     PayloadBytes bytes;
+    SelRangesSort(e.sel);  // further ranges are copied in document order
     if (!PayloadWriteSelection(e, options, bytes)) return false;
     ClipBlocks made;
     if (wanted.text && !(made.text = NewBlock(bytes.text.data(), bytes.text.size(), true))) return false;

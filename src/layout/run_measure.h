@@ -27,9 +27,6 @@ enum class MeasureMode : uint8_t {
 constexpr bool IsBreakSearch(MeasureMode mode) {
     return mode == MeasureMode::FitNext || mode == MeasureMode::Fit;
 }
-constexpr bool IsHitMode(MeasureMode mode) {
-    return mode == MeasureMode::Hit || mode == MeasureMode::HitPast;
-}
 
 // The stretched blanks of one justified line, built for it alone.
 struct JustifyEntry {

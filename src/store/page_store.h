@@ -190,10 +190,6 @@ private:
 };
 
 // The operations as free functions, store first, under the names the rest of the engine uses.
-inline bool PageStoreOpen(PageStore& store, std::uint16_t blockSize, StoreEvents* events,
-                          StoreServices services = {}) {
-    return store.Open(blockSize, events, services);
-}
 inline bool PageStoreClose(PageStore& store) { return store.Close(); }
 inline PageHandle PageStoreAlloc(PageStore& store, std::uint32_t size) { return store.Alloc(size); }
 inline PageHandle PageStoreReAlloc(PageStore& store, PageHandle handle, std::uint32_t newSize) {

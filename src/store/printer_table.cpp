@@ -106,10 +106,6 @@ void PrinterTable::SetCachedDC(uint16_t index, HDC dc) {
     if (Entry* entry = At(index)) entry->dc = dc;
 }
 
-void PrinterTable::SetCachedIC(uint16_t index, HDC ic) {
-    if (Entry* entry = At(index)) entry->ic = ic;
-}
-
 HDC PrinterTable::Create(uint16_t index, bool informationOnly) {
     Entry* entry = At(index);
     if (!entry) return nullptr;

@@ -97,11 +97,10 @@ public:
     bool Get(uint16_t index, PrinterSettings& out) const;
     bool Put(uint16_t index, const PrinterSettings& settings);
 
-    // PrnTableGetDC, PrnTableSetDC and their IC twins; the entry owns what it is given.
+    // PrnTableGetDC, PrnTableSetDC and the IC getter; the entry owns what it is given.
     HDC CachedDC(uint16_t index) const;
     HDC CachedIC(uint16_t index) const;
     void SetCachedDC(uint16_t index, HDC dc);
-    void SetCachedIC(uint16_t index, HDC ic);
     // PrnTableCreateDC, PrnTableCreateIC: a new DC or IC for the entry's printer and
     // DEVMODE, stored in the entry (also when null) and returned.
     HDC MakeDC(uint16_t index);

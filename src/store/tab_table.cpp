@@ -269,16 +269,4 @@ std::optional<size_t> TabFindInsertPosition(const TabList& list, int32_t positio
     return insert;
 }
 
-int LineExtraQuery(const void*, uint32_t* first, uint32_t* second) {
-    if (first) *first = 0;
-    if (second) *second = 0;
-    return 0;
-}
-
-int LineExtraQueryAt(Engine&, const LineRecord&) { return 0; }
-int LineExtraQueryLocked(Engine&, const LineRecord&) { return 0; }
-int LineExtraTest(Engine&, const LineRecord&) { return 0; }
-int EditHookTest(Engine&) { return 0; }
-int EditHookApply(Engine&) { return 0; }
-
 }  // namespace kvrtc

@@ -88,13 +88,4 @@ bool TabTableMoveEntry(TabList& list, size_t index, int32_t newPosition, int32_t
 // `check` (a stop the user places) the span and column rules apply fully.
 std::optional<size_t> TabFindInsertPosition(const TabList& list, int32_t position, uint8_t kind, bool check);
 
-// Hooks asked by layout, painting, pagination and editing at fixed points. They answer 0
-// and change nothing.
-int LineExtraQuery(const void* table, uint32_t* first, uint32_t* second);
-int LineExtraQueryAt(Engine& e, const LineRecord& line);
-int LineExtraQueryLocked(Engine& e, const LineRecord& line);
-int LineExtraTest(Engine& e, const LineRecord& line);
-int EditHookTest(Engine& e);
-int EditHookApply(Engine& e);
-
 }  // namespace kvrtc

@@ -54,7 +54,6 @@ public:
     int32_t OriginToHotspot(int32_t origin, uint8_t kind) const { return origin + Hotspot(kind); }
 
     void SetMarkerWidth(int width) { width_ = width; }
-    int MarkerWidth() const { return width_; }
 
     int Count() const { return static_cast<int>(markers_.size()); }
     int StopCount() const { return Count() - FirstStopEntry; }

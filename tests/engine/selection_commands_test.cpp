@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
+#include "engine/clipboard.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "kvrtc/engine_styles.h"
@@ -106,6 +109,38 @@ TEST_CASE("extending from the caret takes columns in the line, or lines with the
     REQUIRE(t.Selected());
     CHECK(t.Extend(0, 0) == 1);
     CHECK_FALSE(t.Selected());
+}
+
+TEST_CASE("a selection of several ranges is copied in document order, the earliest as the main range") {
+    TextView t({"alpha", "bravo", "charlie", "delta"});
+    EngineRecord& rec = t.Rec();
+    // Main range on the third line, then the last line, then the first.
+    rec.Selection.first = {0, 2};
+    rec.Selection.second = {4, 2};
+    rec.Selection.more = std::make_unique<SelectionRange>();
+    rec.Selection.more->first = {0, 3};
+    rec.Selection.more->second = {5, 3};
+    rec.Selection.more->more = std::make_unique<SelectionRange>();
+    rec.Selection.more->more->first = {2, 0};
+    rec.Selection.more->more->second = {0, 0};
+    rec.States.Set(State::HasSelection);
+    ClipWanted wanted;
+    wanted.native = false;
+    wanted.endHighlight = false;
+    ClipBlocks blocks;
+    REQUIRE(ClipCopySelection(t.view.E(), wanted, blocks));
+    const std::vector<uint8_t> text = BlockBytes(blocks.text);
+    ClipFreeBlocks(blocks);
+    const std::string copied(reinterpret_cast<const char*>(text.data()));
+    CHECK(copied.find("al") < copied.find("char"));
+    CHECK(copied.find("char") < copied.find("delta"));
+    CHECK(t.Sel().Start() == TextPos{0, 0});
+    REQUIRE(t.Sel().more);
+    CHECK(t.Sel().more->Start() == TextPos{0, 2});
+    REQUIRE(t.Sel().more->more);
+    CHECK(t.Sel().more->more->Start() == TextPos{0, 3});
+    rec.States.Clear(State::HasSelection);
+    rec.Selection.more.reset();
 }
 
 TEST_CASE("the span of a selection is its columns and lines") {
