@@ -267,6 +267,15 @@ void LeavePaneView(Engine& e) {
     if (rec.Panes.Has(Pane::Owner)) PaneCreateHeaderFooter(e);
 }
 
+// A new document's information: its format, the engine that made it and when.
+void StampDocCreated(Engine& e) {
+    DocInfoState& info = e.rec.Info;
+    info.FormatWord = DocInfoFormatWord;
+    info.SavedByVersion = EngineVersion;
+    // A document without its creation time is still a document.
+    MakeDateTimeText(e.store, info.Texts[VXDI_WRITTENAT]);
+}
+
 bool BuildDocument(Engine& e, uint32_t serial) {
     EngineRecord& rec = e.rec;
     PrinterSettings printer;
@@ -276,7 +285,7 @@ bool BuildDocument(Engine& e, uint32_t serial) {
     rec.Info = DocInfoState{};
 
     if (!OpenStore(e)) return false;
-    StampDocInfo(e);
+    StampDocCreated(e);
     if (!CreateTables(e)) return false;
     rec.DocumentBuilt = true;
 
@@ -312,12 +321,11 @@ bool IsPaneId(HWND hwnd) {
     return id == HeaderPaneId || id == FooterPaneId;
 }
 
-void StampDocInfo(Engine& e) {
+void StampDocSaved(Engine& e) {
     DocInfoState& info = e.rec.Info;
-    info.FormatWord = DocInfoFormatWord;
     info.SavedByVersion = EngineVersion;
-    // A document without its creation time is still a document.
-    MakeDateTimeText(e.store, info.Texts[VXDI_WRITTENAT]);
+    // A save without its time stamp is still a save.
+    MakeDateTimeText(e.store, info.Texts[VXDI_LASTSAVED]);
 }
 
 bool VXDocInit(Engine& caller) {

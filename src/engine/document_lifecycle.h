@@ -23,8 +23,8 @@ void VXDocFree(Engine& e);
 bool IsPaneId(HWND hwnd);
 
 // Stamps the document information as a save does: the time of the last save and the
-// version of the engine that saved it.
-void StampDocInfo(Engine& e);
+// version of the engine that saved it. The creation time stays as the document has it.
+void StampDocSaved(Engine& e);
 
 // Discards the document and builds an empty one (VXM_NEWDOCUMENT).
 void VXNewDocument(Engine& caller);

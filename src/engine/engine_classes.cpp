@@ -63,14 +63,6 @@ bool EndsFieldEdit(UINT message, WPARAM key) {
     return false;
 }
 
-LRESULT CALLBACK ProtectEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (EndsFieldEdit(message, wParam)) {
-        if (const HWND owner = GetParent(hwnd)) SendMessageA(owner, message, wParam, lParam);
-        return 0;
-    }
-    return VellumixWndFn(hwnd, message, wParam, lParam);
-}
-
 // The field editor takes no double clicks, and shows light grey where the engine gives it
 // no brush of the field's.
 constexpr UINT FieldEditorClassStyle = CS_GLOBALCLASS | CS_OWNDC;
@@ -113,3 +105,11 @@ HINSTANCE EngineInstance() { return g_instance ? g_instance : GetModuleHandleA(n
 const char* PrintTextOf(PrintText text) { return g_printTexts[static_cast<size_t>(text)].data(); }
 
 }  // namespace kvrtc
+
+extern "C" LRESULT CALLBACK ProtectEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (kvrtc::EndsFieldEdit(message, wParam)) {
+        if (const HWND owner = GetParent(hwnd)) SendMessageA(owner, message, wParam, lParam);
+        return 0;
+    }
+    return VellumixWndFn(hwnd, message, wParam, lParam);
+}

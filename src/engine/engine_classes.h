@@ -23,3 +23,7 @@ enum class PrintText { PageOf, DocName, ToPrinter };
 const char* PrintTextOf(PrintText text);
 
 }  // namespace kvrtc
+
+// The class procedure of the field editor: the keys that end an edit go to the engine
+// window that opened it, everything else to the engine window procedure.
+extern "C" LRESULT CALLBACK ProtectEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

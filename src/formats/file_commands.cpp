@@ -258,7 +258,7 @@ LRESULT FileSaveCmd(Engine& e, FileFormat format, unsigned openMode, uint32_t wr
         }
     }
     WaitCursor wait;
-    StampDocInfo(e);
+    StampDocSaved(e);
     FormatResult result = FormatFailure(FMT_CANNOT_WRITE);
     switch (format) {
         case FileFormat::Native: {

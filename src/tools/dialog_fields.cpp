@@ -113,11 +113,4 @@ void DlgCenterWindow(HWND reference, HWND window) {
     UpdateWindow(window);
 }
 
-HWND DlgTopEnabledWindow(HWND window) {
-    HWND top = window;
-    for (HWND parent = GetParent(top); parent && IsWindowEnabled(parent); parent = GetParent(top))
-        top = parent;
-    return top;
-}
-
 }  // namespace kvrtc::tools

@@ -32,7 +32,5 @@ WNDPROC DlgSubclassEdits(HWND dialog, WNDPROC procedure);
 // Centres the window over the reference window (the screen when that is empty), never
 // above or left of the screen's corner, and shows it.
 void DlgCenterWindow(HWND reference, HWND window);
-// Up the parent chain while the parent is enabled: the last window reached.
-HWND DlgTopEnabledWindow(HWND window);
 
 }  // namespace kvrtc::tools

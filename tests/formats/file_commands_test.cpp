@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "kvrtc/doc_info.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_styles.h"
 #include "support/editor.h"
@@ -96,4 +99,42 @@ TEST_CASE("an insert in the middle of the document's last line joins the text on
     }
     GlobalFree(image);
     DeleteFileA(textFile.c_str());
+}
+
+TEST_CASE("a save stamps the time of the last save and keeps the document's creation time") {
+    const std::string rtfFile = TempPath("kvrtc_save_stamps.rtf");
+    const std::string nativeFile = TempPath("kvrtc_save_stamps.vxt");
+    REQUIRE(WriteWholeFile(rtfFile, "{\\rtf1\\ansi{\\info{\\creatim\\yr2001\\mo2\\dy3\\hr4\\min5\\sec6}}Text\\par}"));
+    Editor editor;
+    REQUIRE(editor.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(rtfFile.c_str())) == 1);
+    const auto stamps = [&] {
+        DocInfo info{};
+        REQUIRE(editor.Send(VXM_GETDOCINFO, 0, reinterpret_cast<LPARAM>(&info)) != 0);
+        std::vector<std::string> texts;
+        for (const int slot : {VXDI_WRITTENAT, VXDI_LASTSAVED}) {
+            const std::vector<uint8_t> bytes = info.texts[slot] ? BlockBytes(info.texts[slot]) : std::vector<uint8_t>{};
+            texts.emplace_back(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
+        }
+        for (HGLOBAL text : info.texts)
+            if (text) GlobalFree(text);
+        return texts;
+    };
+    REQUIRE(stamps()[0] == "2001-02-03-04.05.06");
+    CHECK(stamps()[1].empty());
+    REQUIRE(editor.Send(VXM_SAVENATIVEFILE, OF_CREATE | OF_WRITE, reinterpret_cast<LPARAM>(nativeFile.c_str())) == 1);
+    const std::vector<std::string> saved = stamps();
+    CHECK(saved[0] == "2001-02-03-04.05.06");
+    CHECK(saved[1].size() == 19);
+    // The file holds both, as the document had them.
+    Editor reader;
+    REQUIRE(reader.Send(VXM_LOADNATIVEFILE, 0, reinterpret_cast<LPARAM>(nativeFile.c_str())) == 1);
+    DocInfo info{};
+    REQUIRE(reader.Send(VXM_GETDOCINFO, 0, reinterpret_cast<LPARAM>(&info)) != 0);
+    REQUIRE(info.texts[VXDI_WRITTENAT]);
+    CHECK(std::string(reinterpret_cast<const char*>(BlockBytes(info.texts[VXDI_WRITTENAT]).data()), 19) ==
+          "2001-02-03-04.05.06");
+    for (HGLOBAL text : info.texts)
+        if (text) GlobalFree(text);
+    DeleteFileA(rtfFile.c_str());
+    DeleteFileA(nativeFile.c_str());
 }

@@ -93,11 +93,3 @@ TEST_CASE("a dialog's edit and list controls get a normal-weight font, its edits
     DeleteObject(dialogFont);
 }
 
-TEST_CASE("the top enabled window is reached up the parent chain while parents are enabled") {
-    EditBed bed;
-    CHECK(DlgTopEnabledWindow(bed.window) == bed.window);  // no parent
-    CHECK(DlgTopEnabledWindow(bed.edit) == bed.window);
-    EnableWindow(bed.window, FALSE);
-    CHECK(DlgTopEnabledWindow(bed.edit) == bed.edit);
-    EnableWindow(bed.window, TRUE);
-}

@@ -57,7 +57,7 @@ void BuildEverything(LinkedEngine& engine, HMETAFILE metafile) {
 // the last save.
 std::vector<FramedRecord> Unstamped(const ByteString& image) {
     std::vector<FramedRecord> records = Records(image);
-    std::erase_if(records, [](const FramedRecord& r) { return r.tag == NTAG_TITLE + int{VXDI_WRITTENAT}; });
+    std::erase_if(records, [](const FramedRecord& r) { return r.tag == NTAG_TITLE + int{VXDI_LASTSAVED}; });
     REQUIRE(!records.empty());
     REQUIRE(records.front().tag == NTAG_HEADER);
     records.front().payload.resize(8);
