@@ -104,7 +104,8 @@ TEST_CASE("an insert in the middle of the document's last line joins the text on
 TEST_CASE("a save stamps the time of the last save and keeps the document's creation time") {
     const std::string rtfFile = TempPath("kvrtc_save_stamps.rtf");
     const std::string nativeFile = TempPath("kvrtc_save_stamps.vxt");
-    REQUIRE(WriteWholeFile(rtfFile, "{\\rtf1\\ansi{\\info{\\creatim\\yr2001\\mo2\\dy3\\hr4\\min5\\sec6}}Text\\par}"));
+    REQUIRE(WriteWholeFile(rtfFile,
+                           "{\\rtf1\\ansi{\\info{\\creatim\\yr2001\\mo2\\dy3\\hr4\\min5\\sec6}}Text\\par}"));
     Editor editor;
     REQUIRE(editor.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(rtfFile.c_str())) == 1);
     const auto stamps = [&] {
@@ -112,7 +113,8 @@ TEST_CASE("a save stamps the time of the last save and keeps the document's crea
         REQUIRE(editor.Send(VXM_GETDOCINFO, 0, reinterpret_cast<LPARAM>(&info)) != 0);
         std::vector<std::string> texts;
         for (const int slot : {VXDI_WRITTENAT, VXDI_LASTSAVED}) {
-            const std::vector<uint8_t> bytes = info.texts[slot] ? BlockBytes(info.texts[slot]) : std::vector<uint8_t>{};
+            const std::vector<uint8_t> bytes =
+                info.texts[slot] ? BlockBytes(info.texts[slot]) : std::vector<uint8_t>{};
             texts.emplace_back(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
         }
         for (HGLOBAL text : info.texts)
@@ -121,7 +123,8 @@ TEST_CASE("a save stamps the time of the last save and keeps the document's crea
     };
     REQUIRE(stamps()[0] == "2001-02-03-04.05.06");
     CHECK(stamps()[1].empty());
-    REQUIRE(editor.Send(VXM_SAVENATIVEFILE, OF_CREATE | OF_WRITE, reinterpret_cast<LPARAM>(nativeFile.c_str())) == 1);
+    REQUIRE(editor.Send(VXM_SAVENATIVEFILE, OF_CREATE | OF_WRITE,
+                        reinterpret_cast<LPARAM>(nativeFile.c_str())) == 1);
     const std::vector<std::string> saved = stamps();
     CHECK(saved[0] == "2001-02-03-04.05.06");
     CHECK(saved[1].size() == 19);

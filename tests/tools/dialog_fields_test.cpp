@@ -92,4 +92,3 @@ TEST_CASE("a dialog's edit and list controls get a normal-weight font, its edits
     DeleteObject(normal);
     DeleteObject(dialogFont);
 }
-
