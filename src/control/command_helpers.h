@@ -112,6 +112,7 @@ const char* BracketName(ControlState& s, const char* name);
 void FieldDisplayName(ControlState& s, LRESULT id, char* buffer, int size);
 // The text that the host sees for a field's name: a heap string.
 char* NewFieldDisplayName(ControlState& s, LRESULT id);
-void RepaintBand(HWND window, int band);
+// Repaints the pane that takes editing now: the body, the header or the footer.
+void RepaintBand(HWND window, bool erase);
 
 }  // namespace kvrtc::control

@@ -15,6 +15,11 @@ namespace {
 
 constexpr WPARAM DeleteAndRepaint = 256;
 
+// VXM_GETSPLITMODE: the pane that takes editing.
+constexpr LRESULT SplitBody = 0;
+constexpr LRESULT SplitHeader = 1;
+constexpr LRESULT SplitFooter = 2;
+
 // VXM_IFLOCATE: the low byte says backward (0) or forward (1) in the control's own
 // searches; the high byte holds the search options.
 constexpr WPARAM LocateForward = 0x100;
@@ -76,13 +81,25 @@ char* NewFieldDisplayName(ControlState& s, LRESULT id) {
     return StateStrDup(s, name);
 }
 
-void RepaintBand(HWND window, int band) {
+void RepaintBand(HWND window, bool erase) {
     ControlState* s = RTC_GetState(window);
     if (!s) return;
-    const Panes panes = EnginePanes(*s);
-    HWND target = band == 2 ? panes.header : band == 3 ? panes.footer : s->engine;
+    HWND target = nullptr;
+    switch (ToEngine(*s, VXM_GETSPLITMODE)) {
+        case SplitBody:
+            target = s->engine;
+            break;
+        case SplitHeader:
+            target = EnginePanes(*s).header;
+            break;
+        case SplitFooter:
+            target = EnginePanes(*s).footer;
+            break;
+        default:
+            break;
+    }
     if (!target) return;
-    InvalidateRect(target, nullptr, TRUE);
+    InvalidateRect(target, nullptr, erase ? TRUE : FALSE);
     UpdateWindow(target);
 }
 
@@ -95,7 +112,7 @@ int RTC_InsertField(HWND window, int flags, const char* name) {
     if (!id) return -1;
     const FieldInsertRecord request{static_cast<uint16_t>(id), static_cast<uint16_t>(flags), bracketed};
     if (!ToEngine(*s, VXM_IFINSERTEX, 0, reinterpret_cast<LPARAM>(&request))) return -1;
-    RepaintBand(window, 1);
+    RepaintBand(window, true);
     return 1;
 }
 

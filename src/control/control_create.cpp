@@ -158,7 +158,7 @@ LRESULT RTC_Create(HWND window, const CREATESTRUCTA* create, HINSTANCE hostInsta
     SetProp(window, RTC_PropInputFieldNamesVisible, static_cast<LONG>(p->fieldNamesVisible));
     ToEngine(*s, VXM_SETSCROLLTIP, 0);
     ToEngine(*s, VXM_SETSCREENFONTS, 1);
-    RepaintBand(window, BandBody);
+    RepaintBand(window, true);
     ShowCaretFormat(*s);
     SetProp(window, RTC_PropModified, static_cast<LONG>(p->modified));
     if (auto* search = static_cast<ControlSearchRecord*>(StateAlloc(*s, sizeof(ControlSearchRecord)))) {

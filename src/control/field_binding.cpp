@@ -127,13 +127,6 @@ bool RTC_FieldBindingInit(ControlState& s) {
     return Grow(s);
 }
 
-int RTC_FieldBindingAdd(ControlState& s, char* name, uint32_t id) {
-    if (!name || !*name) return 0;
-    CharUpperA(name);
-    if (id <= s.bindings.lastId) return -1;
-    return Append(s, name, id) ? 0 : -1;
-}
-
 uint32_t RTC_FieldIdByName(ControlState& s, char* name, bool add) {
     if (!name || !*name) return 0;
     CharUpperA(name);

@@ -17,9 +17,6 @@ inline constexpr uint16_t FieldAttrFixedWidth = 0x80;
 enum class ComputeTexts { Control, Report };
 
 bool RTC_FieldBindingInit(ControlState& s);
-// 0 done (also for an empty name), -1 when the id is not above every id entered so far
-// or the table or the name copy cannot be had.
-int RTC_FieldBindingAdd(ControlState& s, char* name, uint32_t id);
 // The id of the bracketed name; 0 when unknown, unless add gives it a new id.
 uint32_t RTC_FieldIdByName(ControlState& s, char* name, bool add);
 // Null for an id the table does not hold (a field that arrived by paste, say).

@@ -24,57 +24,70 @@ bool Before(const CaretPos& a, const CaretPos& b) {
     return a.line < b.line || (a.line == b.line && a.column < b.column);
 }
 
-struct Span {
-    CaretPos start;
-    CaretPos end;
-    bool operator==(const Span& o) const {
-        return start.line == o.start.line && start.column == o.start.column && end.line == o.end.line &&
-               end.column == o.end.column;
-    }
+// The dialog's property block: the control's state, and its window, through which the
+// state is found again.
+struct DialogLink {
+    ControlState* state;
+    HWND control;
 };
+static_assert(sizeof(DialogLink) <= DialogPropSize);
 
 // The selection from its first to its last character, whichever end holds the caret.
-Span Selection(const ControlState& s) {
+SearchSpan Selection(const ControlState& s) {
     CaretPos caret = EngineCaretPos(s);
     CaretPos anchor = EngineSelAnchor(s);
     if (!anchor.known) anchor = caret;
-    return Before(anchor, caret) ? Span{anchor, caret} : Span{caret, anchor};
+    return Before(anchor, caret) ? SearchSpan{anchor, caret} : SearchSpan{caret, anchor};
 }
 
-int Search(const ControlState& s, const ControlSearchRecord& r, bool forward, bool fromCaret) {
-    return RTC_Find(s.self, r.searchText, forward ? 1 : 0, r.matchCase ? 0 : 1, r.wholeWords ? 1 : 0,
-                    fromCaret ? 1 : 0);
+// Keeps what a search selected; a search that finds nothing forgets the last hit.
+int Remember(const ControlState& s, ControlSearchRecord& r, int found) {
+    r.hitKnown = found > 0;
+    if (r.hitKnown) r.hit = Selection(s);
+    return found;
+}
+
+int Search(const ControlState& s, ControlSearchRecord& r, bool forward, bool fromCaret) {
+    return Remember(s, r,
+                    RTC_Find(s.self, r.searchText, forward ? 1 : 0, r.matchCase ? 0 : 1, r.wholeWords ? 1 : 0,
+                             fromCaret ? 1 : 0));
 }
 
 // Forward from the caret. A new search from the caret finds the match already selected
 // again; only then does it go on to the next one.
-int SearchDown(const ControlState& s, const ControlSearchRecord& r) {
-    const Span before = Selection(s);
+int SearchDown(const ControlState& s, ControlSearchRecord& r) {
+    const SearchSpan before = Selection(s);
     const int found = Search(s, r, true, true);
-    if (found > 0 && Selection(s) == before) return RTC_FindNext(s.self);
+    if (found > 0 && Selection(s) == before) return Remember(s, r, RTC_FindNext(s.self));
     return found;
 }
 
+// The last hit while it is still selected, or a selection that is the search text.
 bool SelectionIsMatch(const ControlState& s, const ControlSearchRecord& r) {
     if (!r.searchText || !*r.searchText) return false;
+    const SearchSpan now = Selection(s);
+    if (r.hitKnown && now == r.hit && Before(now.start, now.end)) return true;
     char selected[SearchTextSize + 1] = {};
     if (RTC_SelectedLength(s.self) != lstrlenA(r.searchText)) return false;
     RTC_SelectedText(s.self, selected, sizeof selected);
     return (r.matchCase ? lstrcmpA(selected, r.searchText) : lstrcmpiA(selected, r.searchText)) == 0;
 }
 
+// The control may have gone while the dialog was open, and its state with it: the state
+// is looked up through the control's window, never read through the pointer kept.
 ControlState* DialogState(HWND dialog) {
-    auto* state = static_cast<ControlState*>(StatePropPointer(dialog, DialogProp));
-    // The control may have gone while the dialog was open.
-    return state && RTC_GetState(state->self) == state ? state : nullptr;
+    DialogLink link{};
+    if (const GlobalBlockLock slot(static_cast<HGLOBAL>(GetPropA(dialog, DialogProp))); slot)
+        std::memcpy(&link, slot.Data(), sizeof link);
+    ControlState* alive = RTC_GetState(link.control);
+    return alive && alive == link.state ? alive : nullptr;
 }
 
 bool AttachState(HWND dialog, ControlState* s) {
     UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DialogPropSize));
     if (!block) return false;
-    // The block holds the pointer as StatePropPointer reads it back.
-    void* pointer = s;
-    if (const GlobalBlockLock slot(block.get()); slot) std::memcpy(slot.Data(), &pointer, sizeof pointer);
+    const DialogLink link{s, s->self};
+    if (const GlobalBlockLock slot(block.get()); slot) std::memcpy(slot.Data(), &link, sizeof link);
     if (!SetPropA(dialog, DialogProp, block.get())) return false;
     block.release();
     return true;
@@ -102,10 +115,16 @@ void InitControls(HWND dialog, ControlState& s) {
 void ReadControls(HWND dialog, ControlState& s, bool replacement) {
     ControlSearchRecord* r = SearchRecordOf(s);
     if (!r) return;
-    r->matchCase = IsDlgButtonChecked(dialog, IDC_RTC_MATCHCASE) == BST_CHECKED;
-    r->wholeWords = IsDlgButtonChecked(dialog, IDC_RTC_WHOLEWORDS) == BST_CHECKED;
+    const uint32_t matchCase = IsDlgButtonChecked(dialog, IDC_RTC_MATCHCASE) == BST_CHECKED;
+    const uint32_t wholeWords = IsDlgButtonChecked(dialog, IDC_RTC_WHOLEWORDS) == BST_CHECKED;
     char text[SearchTextSize];
     GetDlgItemTextA(dialog, IDC_RTC_FINDWHAT, text, sizeof text);
+    // A hit of another search is no match of this one.
+    if (!r->searchText || lstrcmpA(r->searchText, text) != 0 || matchCase != r->matchCase ||
+        wholeWords != r->wholeWords)
+        r->hitKnown = false;
+    r->matchCase = matchCase;
+    r->wholeWords = wholeWords;
     StateReplaceString(s, r->searchText, text);
     if (replacement) {
         GetDlgItemTextA(dialog, IDC_RTC_REPLACEWITH, text, sizeof text);
@@ -142,7 +161,7 @@ ControlSearchRecord* SearchRecordOf(const ControlState& s) {
 }
 
 int RTC_FindRun(ControlState& s) {
-    const ControlSearchRecord* r = SearchRecordOf(s);
+    ControlSearchRecord* r = SearchRecordOf(s);
     if (!r) return -1;
     switch (r->direction) {
         case SearchDirection::All:
@@ -157,25 +176,28 @@ int RTC_FindRun(ControlState& s) {
 }
 
 int RTC_ReplaceOnce(ControlState& s) {
-    const ControlSearchRecord* r = SearchRecordOf(s);
+    ControlSearchRecord* r = SearchRecordOf(s);
     if (!r || !r->replaceText) return 0;
     // The match the user sees highlighted is the one replaced.
     if (!SelectionIsMatch(s, *r) && RTC_FindRun(s) < 1) return 0;
+    r->hitKnown = false;
     return RTC_ReplaceSelection(s.self, r->replaceText) >= 0 ? 1 : 0;
 }
 
 int RTC_ReplaceAll(ControlState& s) {
-    const ControlSearchRecord* r = SearchRecordOf(s);
+    ControlSearchRecord* r = SearchRecordOf(s);
     if (!r || !r->replaceText || r->direction == SearchDirection::None) return 0;
     const bool forward = r->direction != SearchDirection::Up;
-    int found = SelectionIsMatch(s, *r) && r->direction == SearchDirection::Down ? 1 : RTC_FindRun(s);
+    // Down and Up start at the highlighted match; All goes over the whole document anyway.
+    int found = SelectionIsMatch(s, *r) && r->direction != SearchDirection::All ? 1 : RTC_FindRun(s);
     int replaced = 0;
     bool first = true;
     CaretPos limit;  // forward: the end of the last text put in; backward: its start
     while (found > 0) {
-        const Span match = Selection(s);
+        const SearchSpan match = Selection(s);
         // A search that wraps round comes back to text already done: the pass is over.
         if (!first && (forward ? Before(match.start, limit) : Before(limit, match.end))) break;
+        r->hitKnown = false;
         if (RTC_ReplaceSelection(s.self, r->replaceText) < 0) break;
         ++replaced;
         first = false;
@@ -195,10 +217,13 @@ int RTC_FindCommand(ControlState& s, UINT command) {
     if (!r) return -1;
     switch (command) {
         case IDM_RTC_FIND:
-        case RTCM_FIND:
+        case RTCM_FIND: {
+            // The control may go while its dialog is open, and s with it.
+            const HWND control = s.self;
             RunDialog(s, IDD_RTC_FIND, RTC_Find_Proc);
-            if (ControlState* alive = RTC_GetState(s.self)) RTC_FindRun(*alive);
+            if (ControlState* alive = RTC_GetState(control)) RTC_FindRun(*alive);
             return 0;
+        }
         case IDM_RTC_FINDNEXT:
         case RTCM_FINDNEXT:
             SearchDown(s, *r);

@@ -12,6 +12,16 @@ namespace kvrtc::control {
 
 enum class SearchDirection : uint16_t { None = 0, All = 1, Down = 2, Up = 3 };
 
+// A stretch of text from its first character to the one after its last.
+struct SearchSpan {
+    CaretPos start;
+    CaretPos end;
+    bool operator==(const SearchSpan& o) const {
+        return start.line == o.start.line && start.column == o.start.column && end.line == o.end.line &&
+               end.column == o.end.column;
+    }
+};
+
 // One per control, made with it (ControlState::searchRecord).
 struct ControlSearchRecord {
     HWND control;
@@ -20,6 +30,10 @@ struct ControlSearchRecord {
     SearchDirection direction;
     uint32_t matchCase;
     uint32_t wholeWords;
+    // What the last search of these commands selected, so that Replace takes that match
+    // while it is still selected: a pattern with wildcards is not the text it matches.
+    SearchSpan hit{};
+    bool hitKnown = false;
 };
 
 // Find (dialog and search), Find Next, Find Previous and Replace, by menu item or

@@ -12,6 +12,7 @@
 #include "control/row_binding.h"
 #include "kvrpe70/kvrpe70.h"
 #include "kvvm70/kvvm70.h"
+#include "store/print_job_count.h"
 
 namespace kvrtc::control {
 
@@ -22,6 +23,8 @@ constexpr int TokenPunctuation = 2;
 constexpr int JobFailed = -1;
 constexpr int JobDone = 1;
 constexpr int TextSize = 256;
+// What the host tokenizer's push-back takes besides the token.
+constexpr int UngetToken = 1;
 
 // One job at a time in the module: the abort procedure and dialog share it.
 struct ModuleJob {
@@ -33,7 +36,8 @@ ModuleJob job;
 
 class TokenizerScope {
 public:
-    explicit TokenizerScope(const char* text) : tokenizer_(HostTokenizerCreate(nullptr, 0, text)) {}
+    TokenizerScope(const ControlState& s, const char* text)
+        : tokenizer_(HostTokenizerCreate(s.heap, s.owner, text)) {}
     ~TokenizerScope() { HostTokenizerFree(tokenizer_); }
     TokenizerScope(const TokenizerScope&) = delete;
     TokenizerScope& operator=(const TokenizerScope&) = delete;
@@ -46,7 +50,7 @@ private:
 bool AtEnd(HostTokenizer* t) {
     const char* token = HostTokenizerNext(t, 0);
     if (!token) return true;
-    HostTokenizerUnget(t, token, 0);
+    HostTokenizerUnget(t, token, UngetToken);
     return false;
 }
 
@@ -55,7 +59,7 @@ bool NextTokenIs(HostTokenizer* t, char c) {
     const char* token = HostTokenizerNext(t, TokenPunctuation);
     if (!token) return false;
     if (token[0] == c && token[1] == '\0') return true;
-    HostTokenizerUnget(t, token, 0);
+    HostTokenizerUnget(t, token, UngetToken);
     return false;
 }
 
@@ -197,8 +201,8 @@ int PrintJob::Run(HDC given) {
     else if (!(s = Alive()) || !LoadModuleString(*s, IDS_RTC_DOCUMENT, title, sizeof title))
         title[0] = '\0';
     job.aborted = false;
-    RTC_ParsePageRanges(spec_.pageRanges, ranges_);
     if ((s = Alive())) {
+        RTC_ParsePageRanges(*s, spec_.pageRanges, ranges_);
         const ControlPrintSpec& marginsFrom = embedded_ ? spec_ : s->printSpec;
         const LONG margins[4] = {marginsFrom.marginLeft, marginsFrom.marginRight, marginsFrom.marginTop,
                                  marginsFrom.marginBottom};
@@ -267,7 +271,9 @@ int PrintJob::Run(HDC given) {
 }
 
 void PrintJob::Finish() {
-    if (dc_) {
+    // The engine's DC goes with the last engine window on its printer, which may have
+    // been this control's; a DC that went is not touched.
+    if (dc_ && GetObjectType(dc_) != 0) {
         if (ownDocument_) {
             if (job.aborted)
                 AbortDoc(dc_);
@@ -304,10 +310,10 @@ void PrintJob::Finish() {
 
 }  // namespace
 
-bool RTC_ParsePageRanges(const char* text, std::vector<PageRange>& ranges) {
+bool RTC_ParsePageRanges(const ControlState& s, const char* text, std::vector<PageRange>& ranges) {
     ranges.clear();
     if (!text || !*text) return true;
-    TokenizerScope scope(text);
+    TokenizerScope scope(s, text);
     HostTokenizer* t = scope.get();
     if (!t) return false;
     while (!AtEnd(t)) {
@@ -330,8 +336,6 @@ bool RTC_ParsePageRanges(const char* text, std::vector<PageRange>& ranges) {
     return true;
 }
 
-bool PrintJobRunning() { return job.running; }
-
 int RTC_PrintShortcut(HWND window, ControlState& s) {
     if (!s.embedded) return RTC_PrintDocument(window, nullptr, &s.printSpec, s.printSpec.quiet != 0);
     ControlPrintSpec spec{};
@@ -345,6 +349,9 @@ int RTC_PrintDocument(HWND window, HDC dc, ControlPrintSpec* spec, bool quiet) {
     if (!s || !spec || job.running) return JobFailed;
     job.running = true;
     if (spec->copies < 1) spec->copies = 1;
+    // The engine prints each page through its cached printer DC; while the job counts as
+    // running, no engine window of the module deletes that DC between pages.
+    const PrintJobScope printerHeld;
     PrintJob printJob(window, *s, *spec, quiet);
     const int answer = printJob.Run(dc);
     job.running = false;

@@ -39,9 +39,10 @@ inline constexpr uint16_t ParityAll = 0;
 inline constexpr uint16_t ParityEven = 1;
 inline constexpr uint16_t ParityOdd = 2;
 
-// "1-3,5" gives {1,3} and {5,5}. true on success or an empty text; false on a syntax
-// error, with the ranges read before it in the list.
-bool RTC_ParsePageRanges(const char* text, std::vector<PageRange>& ranges);
+// "1-3,5" gives {1,3} and {5,5}, read with the host's tokenizer on the control's heap.
+// true on success or an empty text; false on a syntax error, with the ranges read before
+// it in the list.
+bool RTC_ParsePageRanges(const ControlState& s, const char* text, std::vector<PageRange>& ranges);
 
 // Prints the document once per row of the bound data (once without data). 1 done or
 // cancelled; -1 when no job could be run (one already runs, no printer, the printer
@@ -50,9 +51,6 @@ int RTC_PrintDocument(HWND window, HDC dc, ControlPrintSpec* spec, bool quiet);
 
 // Ctrl+P: the control's own specification, or the report's for an embedded control.
 int RTC_PrintShortcut(HWND window, ControlState& s);
-
-// Whether a job is running in this module.
-bool PrintJobRunning();
 
 }  // namespace kvrtc::control
 

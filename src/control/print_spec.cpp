@@ -35,12 +35,4 @@ void TakePrintRequest(ControlState& s, const ControlPrintSpec& request) {
     s.printSpec.pageRanges = ranges ? StateStrDup(s, ranges) : nullptr;
 }
 
-void FreePrintSpec(ControlState& s) {
-    StateFree(s, s.printSpec.pageRanges);
-    StateFree(s, s.printSpec.documentName);
-    StateFree(s, s.printSpec.device);
-    StateFree(s, s.printSpec.port);
-    s.printSpec.pageRanges = s.printSpec.documentName = s.printSpec.device = s.printSpec.port = nullptr;
-}
-
 }  // namespace kvrtc::control

@@ -9,7 +9,5 @@ namespace kvrtc::control {
 void RTC_InitPrintBlock(ControlState& s);
 // A caller's request (RTCM_PRINT): its page ranges are copied, never kept.
 void TakePrintRequest(ControlState& s, const ControlPrintSpec& request);
-// Frees the strings the control's print settings own.
-void FreePrintSpec(ControlState& s);
 
 }  // namespace kvrtc::control

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/flags.h"
+#include "store/print_job_count.h"
 
 namespace kvrtc {
 
@@ -54,24 +55,6 @@ struct PrinterSettings {
     const char* Driver() const { return Names + DriverOffset; }
     const char* Device() const { return Names + DeviceOffset; }
     const char* Port() const { return Names + PortOffset; }
-};
-
-// The module's count of running print jobs. While it is above 0 the cached printer DC is
-// never deleted and the printer is not changed, since the page loop prints through the DC.
-int PrintJobCount();
-bool PrintJobRunning();
-// The print request's begin and end count jobs that span several messages; each returns
-// the count before its change.
-int PrintJobCountUp();
-int PrintJobCountDown();
-
-// Counts one print job for its lifetime.
-class PrintJobScope {
-public:
-    PrintJobScope();
-    ~PrintJobScope();
-    PrintJobScope(const PrintJobScope&) = delete;
-    PrintJobScope& operator=(const PrintJobScope&) = delete;
 };
 
 class PrinterTable {

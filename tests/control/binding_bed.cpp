@@ -38,6 +38,7 @@ bool MatchAt(const ScriptedEngine& s, const std::string& pattern, int at, bool i
     for (size_t i = 0; i < pattern.size(); ++i) {
         const auto a = static_cast<unsigned char>(s.text[static_cast<size_t>(at) + i]);
         const auto b = static_cast<unsigned char>(pattern[i]);
+        if (b == '?') continue;  // the engine's wildcard for any one character
         if (ignoreCase ? std::tolower(a) != std::tolower(b) : a != b) return false;
     }
     return true;

@@ -40,7 +40,8 @@ struct ScriptedEngine {
     bool drawPages = true;  // off: pages stay blank (and cost the printer nothing)
     int splitMode = 0;
     uint32_t caretField = 0;
-    // A one-line document for searching: the selection runs from anchor to caret.
+    // A one-line document for searching: the selection runs from anchor to caret. A "?"
+    // in a search text stands for any character.
     std::string text;
     int anchor = 0;
     int caret = 0;

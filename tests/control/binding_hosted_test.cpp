@@ -273,6 +273,63 @@ TEST_CASE("the engine prints the letter once per chosen row and copy, filled wit
     std::ofstream(OutputPath("print\\hosted_letters.expect")) << "Dear Dr Lind,";
 }
 
+namespace {
+
+HWND printingEngine = nullptr;
+HWND otherEngine = nullptr;  // of another control of the module, on the same printer
+bool releaseOnPage = false;
+
+// At every page the host lets go of the printer: by a release, or by a new document in
+// another control, which gives back its printer's DC.
+void WINAPI LetGoOfPrinter(HWND, int event) {
+    if (event != RTCN_RPT_PRINTPAGE) return;
+    if (releaseOnPage)
+        SendMessageA(printingEngine, VXM_RELEASEPRINTERDC, 0, 0);
+    else
+        SendMessageA(otherEngine, VXM_NEWDOCUMENT, 0, 0);
+}
+
+int PrintedPages(const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string ps = all.str();
+    int pages = 0;
+    for (size_t at = ps.find("%%Page:"); at != std::string::npos; at = ps.find("%%Page:", at + 1)) ++pages;
+    return pages;
+}
+
+}  // namespace
+
+TEST_CASE("a job keeps its printer DC however the host lets go of the printer between pages") {
+    for (bool release : {true, false}) {
+        CAPTURE(release);
+        RpReset();
+        const int name = RpAddColumn("name", 1);
+        for (const char* each : {"Ms Okafor", "Mr Brandt", "Dr Lind"}) RpSetText(RpAddRow(), name, each);
+        HostedControl control(EmbeddedParams());
+        HostedControl other;
+        REQUIRE(control);
+        REQUIRE(other);
+        REQUIRE(control.Send(RTCM_PASTERTF, 1,
+                             reinterpret_cast<LPARAM>(
+                                 "{\\rtf1 Dear {\\field{\\*\\fldinst NAME}{\\fldrslt x}},}")) > 0);
+        REQUIRE(control.Send(RTCM_BUILDFIELDSFROMDATA) == 1);
+        constexpr char PrinterFile[] = "C:\\kv600.ps";
+        DeleteFileA(PrinterFile);
+        printingEngine = control.Engine();
+        otherEngine = other.Engine();
+        releaseOnPage = release;
+        RpSetEventHook(LetGoOfPrinter);
+        ControlPrintSpec request{};
+        request.copies = 1;
+        request.quiet = 1;
+        CHECK(control.Send(RTCM_PRINT, 0, reinterpret_cast<LPARAM>(&request)) == 1);
+        RpSetEventHook(nullptr);
+        CHECK(PrintedPages(PrinterFile) == 3);
+    }
+}
+
 TEST_CASE("a coloured display text colours a field at the very start and each later occurrence") {
     RpReset();
     RpAddColumn("name", 1);

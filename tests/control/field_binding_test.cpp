@@ -35,11 +35,7 @@ TEST_CASE("binding table: names are upper-cased, ids rise from 10, and the table
     CHECK(IdOf(s, "{C}", false) == 0);
     CHECK(IdOf(s, "", true) == 0);
 
-    std::string twelve = "{TWELVE}";
-    CHECK(RTC_FieldBindingAdd(s, twelve.data(), 12) == 0);
-    std::string late = "{LATE}";
-    CHECK(RTC_FieldBindingAdd(s, late.data(), 10) == -1);
-    CHECK(IdOf(s, "{LATE}", false) == 0);
+    CHECK(IdOf(s, "{TWELVE}", true) == 12);
 
     RTC_FieldSetColumn(s, 10, 4, 0x77);
     for (int i = 0; i < 40; ++i) IdOf(s, ("{F" + std::to_string(i) + "}").c_str(), true);

@@ -105,3 +105,52 @@ TEST_CASE("deleting fields by name removes every occurrence, wherever the caret 
         CHECK(text() == c.after);
     }
 }
+
+namespace {
+
+// The body and the two panes, with the paints each received.
+HWND watched[3];
+WNDPROC original[3];
+int paints[3];
+
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (int i = 0; i < 3; ++i) {
+        if (window != watched[i]) continue;
+        if (message == WM_PAINT) ++paints[i];
+        return CallWindowProcA(original[i], window, message, wParam, lParam);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_CASE("a field inserted repaints the pane that takes editing, and only that one") {
+    for (int pane : {0, 1, 2}) {  // body, header, footer
+        CAPTURE(pane);
+        ControlCreateParams params = PlainParams();
+        params.headerFooter = 1;
+        HostedControl control(params);
+        REQUIRE(control);
+        control.Send(RTCM_SHOWHEADERFOOTER, 1);
+        HWND panes[2] = {};
+        SendMessageA(control.Engine(), VXM_GETPANES, 0, reinterpret_cast<LPARAM>(panes));
+        REQUIRE(panes[0]);
+        REQUIRE(panes[1]);
+        watched[0] = control.Engine();
+        watched[1] = panes[0];
+        watched[2] = panes[1];
+        SendMessageA(control.Engine(), VXM_SETSPLITMODE, static_cast<WPARAM>(pane), 0);
+        for (int i = 0; i < 3; ++i) {
+            UpdateWindow(watched[i]);
+            original[i] = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(watched[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountPaints)));
+            paints[i] = 0;
+        }
+        control.Send(RTCM_INSERTFIELD, 0, reinterpret_cast<LPARAM>("city"));
+        for (int i = 0; i < 3; ++i) {
+            CAPTURE(i);
+            CHECK((paints[i] > 0) == (i == pane));
+            SetWindowLongPtrA(watched[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original[i]));
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <kvrtc/control.h>
 #include <kvrtc/engine_messages.h>
 
+#include <memory>
 #include <string>
 
 #include "binding_ids.h"
@@ -112,6 +113,35 @@ TEST_CASE("Replace changes the match that is highlighted") {
     CHECK(RTC_ReplaceOnce(bed.State()) == 0);
 }
 
+TEST_CASE("with a wildcard, Replace and Replace All start at the match found last") {
+    struct Case {
+        SearchDirection direction;
+        bool all;
+        const char* result;
+    };
+    // "cat" is highlighted by the second search down; "c?t" is not the text it matched.
+    const Case cases[] = {
+        {SearchDirection::Down, false, "cot dog cut"}, {SearchDirection::All, false, "cot dog cut"},
+        {SearchDirection::Up, false, "cot dog cut"},   {SearchDirection::Down, true, "cot dog dog"},
+        {SearchDirection::Up, true, "dog dog cut"},    {SearchDirection::All, true, "dog dog dog"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(static_cast<int>(c.direction));
+        CAPTURE(c.all);
+        SearchBed bed("cot cat cut");
+        bed.Settings("c?t", "dog", SearchDirection::Down);
+        REQUIRE(RTC_FindRun(bed.State()) == 3);
+        REQUIRE(RTC_FindRun(bed.State()) == 3);
+        REQUIRE(bed.Engine().anchor == 4);
+        bed.record.direction = c.direction;
+        if (c.all)
+            RTC_ReplaceAll(bed.State());
+        else
+            CHECK(RTC_ReplaceOnce(bed.State()) == 1);
+        CHECK(bed.Text() == c.result);
+    }
+}
+
 namespace {
 
 struct DialogScript {
@@ -201,4 +231,61 @@ TEST_CASE("in a control's own document, Replace All ends in each direction and r
         GetWindowTextA(control.Engine(), text, sizeof text);
         CHECK(std::string(text) == "aa b aa b aa");
     }
+}
+
+TEST_CASE("the Replace dialog replaces the match found last, unless the search text changed") {
+    struct Case {
+        const char* search;
+        const char* result;
+    };
+    const Case cases[] = {{"c?t", "cot dog cut"}, {"cu?", "cot cat dog"}};
+    for (const Case& c : cases) {
+        CAPTURE(c.search);
+        SearchBed bed("cot cat cut");
+        bed.Settings("c?t", nullptr, SearchDirection::Down);
+        RTC_FindRun(bed.State());
+        RTC_FindRun(bed.State());
+        REQUIRE(bed.Engine().anchor == 4);
+        DialogScript replace{"Replace", c.search, "dog", 0, IDC_RTC_REPLACE, "replace_once.bmp"};
+        RunScripted(bed, replace, IDM_RTC_REPLACE);
+        CHECK(bed.Text() == c.result);
+    }
+}
+
+namespace {
+
+HostedControl* closing = nullptr;
+std::unique_ptr<HostedControl> successor;
+
+// Destroys the dialog's control, makes another in its place, and presses every button.
+void CALLBACK PressAfterDestroy(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowA("#32770", "Replace");
+    if (!dialog) return;
+    KillTimer(nullptr, timer);
+    closing->Destroy();
+    successor = std::make_unique<HostedControl>();
+    SendMessageA(successor->Engine(), VXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("a b a"));
+    SendMessageA(successor->Engine(), VXM_SETCARETPOS, 0, 0);
+    SetDlgItemTextA(dialog, IDC_RTC_FINDWHAT, "a");
+    SetDlgItemTextA(dialog, IDC_RTC_REPLACEWITH, "x");
+    SendDlgItemMessageA(dialog, IDC_RTC_DIRECTION, CB_SETCURSEL, 2, 0);
+    for (int button : {IDC_RTC_FINDNEXT, IDC_RTC_REPLACE, IDC_RTC_REPLACEALL, IDCANCEL})
+        SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+}
+
+}  // namespace
+
+TEST_CASE("a Replace dialog whose control has gone touches no control, and closes") {
+    HostedControl control;
+    REQUIRE(control);
+    closing = &control;
+    SetTimer(nullptr, 0, 50, PressAfterDestroy);
+    control.Send(RTCM_REPLACE);
+    closing = nullptr;
+    REQUIRE(successor);
+    CHECK(FindWindowA("#32770", "Replace") == nullptr);
+    char text[64] = {};
+    GetWindowTextA(successor->Engine(), text, sizeof text);
+    CHECK(std::string(text) == "a b a");
+    successor.reset();
 }

@@ -14,6 +14,7 @@
 #include "control/print_job.h"
 #include "control/row_binding.h"
 #include "kvrpe70/kvrpe70.h"
+#include "store/print_job_count.h"
 #include "support/screenshot.h"
 #include "support/test_output.h"
 
@@ -24,9 +25,9 @@ namespace {
 
 constexpr char PrinterFile[] = "C:\\kv600.ps";
 
-std::string Ranges(const char* text) {
+std::string Ranges(const ControlState& s, const char* text) {
     std::vector<PageRange> ranges;
-    const bool ok = RTC_ParsePageRanges(text, ranges);
+    const bool ok = RTC_ParsePageRanges(s, text, ranges);
     std::string out = ok ? "ok" : "error";
     for (const PageRange& r : ranges) out += " " + std::to_string(r.from) + "-" + std::to_string(r.to);
     return out;
@@ -91,9 +92,10 @@ TEST_CASE("page ranges") {
         {"1-3 5", "error"},
         {" 7 - 9 , 11", "ok 7-9 11-11"},
     };
+    BindingBed bed;
     for (const Case& c : cases) {
         CAPTURE(c.text);
-        CHECK(Ranges(c.text) == c.parsed);
+        CHECK(Ranges(bed.State(), c.text) == c.parsed);
     }
 }
 
@@ -201,17 +203,23 @@ TEST_CASE("a second job while one runs is refused; a destroyed control ends its 
     BindingBed bed;
     Letters(bed, 3);
     static int nested = 0;
-    nested = 0;
+    static int jobsCounted = 0;
+    nested = jobsCounted = 0;
     SUBCASE("nested") {
         bed.Engine().onPrint = [](HWND control) {
             ControlPrintSpec inner = Spec(1, true);
             nested = RTC_PrintDocument(control, nullptr, &inner, true);
+            jobsCounted = kvrtc::PrintJobCount();
         };
         ControlPrintSpec spec = Spec(1, true);
         CHECK(RTC_PrintDocument(bed.Control(), nullptr, &spec, true) == 1);
         CHECK(nested == -1);
+        // Between its pages the job counts as the module's one running job.
+        CHECK(jobsCounted == 1);
         CHECK(bed.Engine().printed.size() == 3);
-        CHECK_FALSE(PrintJobRunning());
+        CHECK(kvrtc::PrintJobCount() == 0);
+        bed.Engine().onPrint = nullptr;
+        CHECK(RTC_PrintDocument(bed.Control(), nullptr, &spec, true) == 1);
     }
     SUBCASE("destroyed") {
         static BindingBed* current = nullptr;
@@ -221,7 +229,9 @@ TEST_CASE("a second job while one runs is refused; a destroyed control ends its 
         const HWND control = bed.Control();
         CHECK(RTC_PrintDocument(control, nullptr, &spec, true) == 1);
         CHECK(bed.Engine().printed.size() == 1);
-        CHECK_FALSE(PrintJobRunning());
+        CHECK(kvrtc::PrintJobCount() == 0);
+        BindingBed next;
+        CHECK(RTC_PrintDocument(next.Control(), nullptr, &spec, true) == 1);
     }
 }
 
