@@ -340,25 +340,28 @@ bool Writer::Picture(const StyleRun& run) {
     std::fill_n(record.begin() + PictureMetafileSlot, 4, 0);
     PayloadWriter prefix;
     prefix.Append(record);
-    if (auto metafile = HandleFor<HMETAFILE>(metafileToken)) {
+    // An image that is there but cannot be taken whole fails the save: a stand-in would
+    // lose it in the file while the document still shows it.
+    if (const auto metafile = HandleFor<HMETAFILE>(metafileToken)) {
         const UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
         std::vector<uint8_t> bits;
-        if (size > 0 && !TryAlloc([&] { bits.resize(size); })) return false;
-        if (size > 0 && GetMetaFileBitsEx(metafile, size, bits.data()) == size) {
-            prefix.U32(size);
-            return NativeWriteSplitRecord(out_, NTAG_METAFILE, NTAG_METAFILESPLIT, prefix.Data(), bits);
-        }
-    } else if (const GlobalBlockLock lock(HandleFor<HGLOBAL>(dibToken)); lock) {
+        if (size == 0 || !TryAlloc([&] { bits.resize(size); }) ||
+            GetMetaFileBitsEx(metafile, size, bits.data()) != size)
+            return false;
+        prefix.U32(size);
+        return NativeWriteSplitRecord(out_, NTAG_METAFILE, NTAG_METAFILESPLIT, prefix.Data(), bits);
+    }
+    if (const auto dib = HandleFor<HGLOBAL>(dibToken)) {
+        const GlobalBlockLock lock(dib);
+        if (!lock) return false;
         const Bytes whole = AsBytes(lock.Data(), lock.Size());
         const uint64_t size = DibExpectedBytes(whole);
-        if (size > 0 && size <= whole.size()) {
-            prefix.U32(static_cast<uint32_t>(size));
-            return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(),
-                                          whole.first(size));
-        }
+        if (size == 0 || size > whole.size()) return false;
+        prefix.U32(static_cast<uint32_t>(size));
+        return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), whole.first(size));
     }
-    // A picture whose image is lost or unreadable keeps its place, size and format with a
-    // blank image, so that it costs the document nothing else.
+    // A picture whose image is already lost keeps its place, size and format with a blank
+    // image, so that it costs the document nothing else.
     const std::vector<uint8_t> blank = BlankDib();
     prefix.U32(static_cast<uint32_t>(blank.size()));
     return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), blank);

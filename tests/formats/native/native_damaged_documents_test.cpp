@@ -163,6 +163,42 @@ TEST_CASE("a picture whose image is lost saves with a blank image, the document 
     CHECK_DOC_SOUND(r);
 }
 
+TEST_CASE("a picture whose image cannot be read whole fails the save and keeps the document modified") {
+    const ByteString whole = SmallDib(3, 2);
+    ByteString noHeader = whole;
+    std::fill_n(noHeader.begin(), 4, uint8_t{0});  // a header size of 0 describes nothing
+    const struct {
+        const char* name;
+        ByteString dib;
+    } cases[] = {
+        {"bits shorter than the header says", ByteString(whole.begin(), whole.end() - 1)},
+        {"a header cut short", ByteString(whole.begin(), whole.begin() + 20)},
+        {"a header that describes no image", noHeader},
+    };
+    const std::string path = TempPath("kvrtc_unreadable_picture.vxt");
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        LinkedEngine source;
+        AddPictureLines(source, c.dib);
+        Engine e = EngineOf(source);
+        e.rec.States.Set(State::Modified);
+        HGLOBAL image = nullptr;
+        CHECK(source.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 0);
+        if (image) GlobalFree(image);
+        DeleteFileA(path.c_str());
+        source.Parent().Clear();
+        CHECK(source.Send(VXM_SAVENATIVEFILE, OpenCreateMode, reinterpret_cast<LPARAM>(path.c_str())) == 0);
+        CHECK(source.Parent().Received(VXN_SAVEFAILED));
+        CHECK(e.rec.States.Has(State::Modified));
+        // The image is still the document's, as it was.
+        const std::vector<PictureImage> pictures = PictureImages(e);
+        REQUIRE(pictures.size() == 1);
+        CHECK(pictures.front().dib != NullHandleToken);
+        CHECK_DOC_SOUND(e);
+    }
+    DeleteFileA(path.c_str());
+}
+
 TEST_CASE("a native load that finds no memory for a picture's image keeps the picture without one") {
     const ByteString current = [] {
         LinkedEngine source;
