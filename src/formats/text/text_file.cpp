@@ -44,6 +44,7 @@ public:
                 ended_ = false;
                 return MarkPageBreakOnLast();
             }
+            // The break goes with the line's end, past any continuation lines it is cut into.
             pageBreakInLine_ = true;
             return true;
         }
@@ -57,6 +58,7 @@ public:
         uint16_t flags = ParagraphFlags;
         if (pageBreakInLine_) flags |= static_cast<uint16_t>(LineFlag::PageBreak);
         if (!Emit(flags)) return false;
+        pageBreakInLine_ = false;
         ended_ = true;
         return true;
     }
@@ -123,7 +125,6 @@ private:
         const int change = layout_pending::CalcLineHeight(e_, *line);
         e_.rec.DocHeight.value += change;
         text_.clear();
-        pageBreakInLine_ = false;
         return true;
     }
 
