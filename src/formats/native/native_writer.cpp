@@ -490,9 +490,16 @@ private:
 FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t flags) {
     NativeStream stream;
     unsigned openError = 0;
-    const bool opened = flags & NWF_MEMORY ? stream.OpenMemoryWrite(target.image)
-                                           : stream.OpenFile(target.fileName, target.openMode,
-                                                             StreamMode::Write, openError, target.files);
+    bool opened = false;
+    if (flags & NWF_MEMORY)
+        opened = stream.OpenMemoryWrite(target.image);
+    else if (IsAppendMode(target.openMode))
+        // A save with the second header is an owned stream, which never appends.
+        opened = !(flags & NWF_HEADER2) &&
+                 stream.OpenAppend(target.fileName, AppendAt::EndRecord, openError, target.files);
+    else
+        opened =
+            stream.OpenFile(target.fileName, target.openMode, StreamMode::Write, openError, target.files);
     if (!opened) return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
     ViewProgress progress(e, IDS_PROGRESSSAVE);
     const PaneModifiedGuard panes(e.rec);

@@ -284,8 +284,11 @@ bool WriteText(Engine& e, NativeStream& out) {
 FormatResult TextFileWrite(Engine& e, const char* name, unsigned openMode, bool, StoreFiles* files) {
     NativeStream out;
     unsigned openError = 0;
-    if (!out.OpenFile(name, openMode, StreamMode::Write, openError, files))
-        return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
+    // Text has no end record to write over: an append goes after the file's last byte.
+    const bool opened = IsAppendMode(openMode)
+                            ? out.OpenAppend(name, AppendAt::FileEnd, openError, files)
+                            : out.OpenFile(name, openMode, StreamMode::Write, openError, files);
+    if (!opened) return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
     bool ok = false;
     try {
         ok = WriteText(e, out);
