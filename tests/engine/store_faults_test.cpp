@@ -144,6 +144,13 @@ std::vector<LineImage> Loaded(const ByteString& image) {
     return DocumentImage(e);
 }
 
+// The lines with the tab flag left out: a tab table that finds no memory costs its line the
+// stops, and only them.
+std::vector<LineImage> WithoutTabFlags(std::vector<LineImage> lines) {
+    for (LineImage& line : lines) line.flags &= static_cast<uint16_t>(~static_cast<uint16_t>(LineFlag::Tabs));
+    return lines;
+}
+
 // This program's own converter class. The library registers one for everyone when it is
 // loaded, but its code keeps its own store, out of reach of the faults armed here; without
 // either, an RTF read or write here finds no converter and fails at once.
@@ -234,7 +241,7 @@ TEST_CASE("store faults: a native load fails cleanly at every allocation, or loa
         WalkFaults([&] { Ready(engine); }, [&] { return LoadImage(*engine, image, VXM_LOADNATIVEMEM) == 1; },
                    [&](bool succeeded) {
                        Engine e = EngineOf(*engine);
-                       if (succeeded) CHECK(DocumentImage(e) == loaded);
+                       if (succeeded) CHECK(WithoutTabFlags(DocumentImage(e)) == WithoutTabFlags(loaded));
                        CheckUsable(*engine);
                    });
     CHECK(points > 10);

@@ -1,4 +1,5 @@
-// The file commands around the format code: what an insert leaves of the undo history.
+// The file commands around the format code: what an insert leaves of the undo history, the
+// stamps of a save, and saves that add to the end of a file.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 
 #include "kvrtc/doc_info.h"
 #include "kvrtc/engine_messages.h"
+#include "kvrtc/engine_notifications.h"
 #include "kvrtc/engine_styles.h"
 #include "support/editor.h"
 #include "support/whole_file.h"
@@ -140,4 +142,49 @@ TEST_CASE("a save stamps the time of the last save and keeps the document's crea
         if (text) GlobalFree(text);
     DeleteFileA(rtfFile.c_str());
     DeleteFileA(nativeFile.c_str());
+}
+
+TEST_CASE("a save of the append class adds the document to the end of a file") {
+    constexpr WPARAM AppendShared = 0x0044;  // the append class with OF_SHARE_DENY_NONE
+    const std::string nativeFile = TempPath("kvrtc_append.vxt");
+    const std::string textFile = TempPath("kvrtc_append.txt");
+    const struct {
+        const char* name;
+        UINT save, load;
+        const std::string& path;
+        const char* expected;
+    } cases[] = {
+        // The added stream goes over the end record and brings its own.
+        {"native", VXM_SAVENATIVEFILE, VXM_LOADNATIVEFILE, nativeFile, "one\r\ntwo\r\nthree"},
+        {"ANSI text", VXM_SAVEANSIFILE, VXM_LOADANSIFILE, textFile, "one\r\ntwothree"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        DeleteFileA(c.path.c_str());
+        const auto path = reinterpret_cast<LPARAM>(c.path.c_str());
+        {
+            Editor first;
+            first.SetText("one\r\ntwo");
+            REQUIRE(first.Send(c.save, OF_CREATE | OF_READWRITE | OF_SHARE_DENY_NONE, path) == 1);
+        }
+        Editor second;
+        second.SetText("three");
+        second.Send(VXM_SETMODIFY, 1);
+        CHECK(second.Send(c.save, AppendShared, path) == 1);
+        CHECK(second.Send(VXM_GETMODIFY) == 0);
+        Editor reader;
+        REQUIRE(reader.Send(c.load, 0, path) == 1);
+        CHECK(reader.Text() == c.expected);
+    }
+    // A file that does not end in an end record is no native file to add to.
+    const std::string before = ReadWholeFile(textFile);
+    Editor other;
+    other.SetText("four");
+    other.Send(VXM_SETMODIFY, 1);
+    CHECK(other.Send(VXM_SAVENATIVEFILE, AppendShared, reinterpret_cast<LPARAM>(textFile.c_str())) == 0);
+    CHECK(other.Parent().Received(VXN_SAVEFAILED));
+    CHECK(other.Send(VXM_GETMODIFY) != 0);
+    CHECK(ReadWholeFile(textFile) == before);
+    DeleteFileA(nativeFile.c_str());
+    DeleteFileA(textFile.c_str());
 }

@@ -117,4 +117,10 @@ inline constexpr unsigned OpenCreateMode = 0x1042;   // OF_CREATE | OF_SHARE_DEN
 inline constexpr unsigned OpenExistShared = 0x4040;  // OF_EXIST | OF_SHARE_DENY_NONE
 inline constexpr unsigned SharingViolation = 32;     // OFSTRUCT error of a file in use
 
+// A save whose OpenFile mode is of class 4 appends to the file, a mode that OpenFile itself
+// does not have. The share bits play no part in the class.
+inline constexpr unsigned OpenModeClassBits = 0xFF0F;
+inline constexpr unsigned OpenModeAppend = 0x0004;
+constexpr bool IsAppendMode(unsigned openMode) { return (openMode & OpenModeClassBits) == OpenModeAppend; }
+
 }  // namespace kvrtc

@@ -249,6 +249,7 @@ bool NativeReader::OldBitmap(const Frame& frame) {
         if (rest.size() < bitmap.BitsBytes()) return false;
         bits.assign(rest.begin(), rest.begin() + bitmap.BitsBytes());
     }
+    // A bitmap that the display cannot make or convert leaves the picture without data.
     return PictureRun(record, docFont, DibFromBitmapBits(bitmap, bits), nullptr);
 }
 

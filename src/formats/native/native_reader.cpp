@@ -519,9 +519,8 @@ bool NativeReader::Object7() {
 
 bool NativeReader::PictureRun(const PictureBytesArray& source, std::optional<uint16_t> docFont, HGLOBAL dib,
                               HMETAFILE metafile) {
-    // A picture needs its image: without one (memory ran out, or the display could not
-    // convert it) the read fails rather than leave a picture that shows nothing.
-    if (!dib && !metafile) return false;
+    // Without an image (no memory for it, or the display could not convert it) the
+    // picture stays, without data, and the read goes on.
     PictureBytesArray record = source;
     const uint16_t fileFont = static_cast<uint16_t>(record[2] | record[3] << 8);
     const uint16_t font = docFont ? *docFont : ResolveFont(fileFont);
@@ -655,10 +654,12 @@ bool NativeReader::Tabs() {
         line_->tabsReadHere = NullPageHandle;
     }
     if (failed || !table) {
+        // A table that found no memory costs the line its stops, and the lines after it
+        // that would share it theirs, but not the document.
         line->flags = Without(line->flags, LineFlag::Tabs);
         line->tabTable = NullPageHandle;
-        // A table that found no memory fails the load rather than lose the line's stops.
-        return !failed;
+        if (failed) lastTabs_ = NullPageHandle;
+        return true;
     }
     line->flags = static_cast<uint16_t>(line->flags | static_cast<uint16_t>(LineFlag::Tabs));
     line->tabTable = table;

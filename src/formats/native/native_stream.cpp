@@ -41,18 +41,27 @@ bool NativeStream::OpenFile(const char* name, unsigned openMode, StreamMode mode
     return true;
 }
 
-bool NativeStream::OpenAppend(const char* name, unsigned& openError, StoreFiles* files) {
+bool NativeStream::OpenAppend(const char* name, AppendAt at, unsigned& openError, StoreFiles* files) {
     if (!OpenHandle(name, OF_READWRITE, openError, files)) return false;
     uint32_t length = 0;
-    if (!files_->Length(file_, length) || length < NativeFrameBytes ||
-        !files_->Seek(file_, length - NativeFrameBytes)) {
+    bool placed = files_->Length(file_, length);
+    uint32_t start = length;
+    if (placed && at == AppendAt::EndRecord) {
+        static constexpr uint8_t EndFrame[NativeFrameBytes] = {NTAG_END & 0xFF, NTAG_END >> 8, 0, 0};
+        uint8_t last[NativeFrameBytes] = {};
+        placed = length >= NativeFrameBytes && files_->Seek(file_, length - NativeFrameBytes) &&
+                 files_->Read(file_, last, sizeof last) == sizeof last &&
+                 std::memcmp(last, EndFrame, sizeof last) == 0;
+        start = length - NativeFrameBytes;
+    }
+    if (!placed || !files_->Seek(file_, start)) {
         files_->Close(file_);
         file_ = NoFile;
         return false;
     }
     writing_ = true;
     buffer_.assign(StreamBufferBytes, 0);
-    bufferStart_ = written_ = length - NativeFrameBytes;
+    bufferStart_ = written_ = start;
     return true;
 }
 

@@ -17,6 +17,10 @@ inline constexpr uint32_t StreamBufferBytes = 4096;
 
 enum class StreamMode { Read, Write };
 
+// Where an appending stream starts writing: over the closing end record of a native file,
+// which the writer puts back after what it adds, or after the last byte of any other file.
+enum class AppendAt { EndRecord, FileEnd };
+
 class NativeStream {
 public:
     NativeStream() = default;
@@ -30,10 +34,9 @@ public:
     // writes fail through it).
     bool OpenFile(const char* name, unsigned openMode, StreamMode mode, unsigned& openError,
                   StoreFiles* files = nullptr, uint32_t minimumBytes = 4);
-    // Appending to a native file: it is opened for reading and writing, and writing starts
-    // over its last record frame, the end record, which the caller writes again. Fails for a
-    // file shorter than one frame.
-    bool OpenAppend(const char* name, unsigned& openError, StoreFiles* files = nullptr);
+    // Appending to an existing file, opened for reading and writing. A native file must end
+    // in its end record: one that does not is left as it is, and the open fails.
+    bool OpenAppend(const char* name, AppendAt at, unsigned& openError, StoreFiles* files = nullptr);
     // Reading a caller's image, which stays the caller's.
     bool OpenMemoryRead(HGLOBAL image);
     // Writing a new image; Close hands it to `*target`, which owns it from then on.

@@ -340,25 +340,28 @@ bool Writer::Picture(const StyleRun& run) {
     std::fill_n(record.begin() + PictureMetafileSlot, 4, 0);
     PayloadWriter prefix;
     prefix.Append(record);
-    if (auto metafile = HandleFor<HMETAFILE>(metafileToken)) {
+    // An image that is there but cannot be taken whole fails the save: a stand-in would
+    // lose it in the file while the document still shows it.
+    if (const auto metafile = HandleFor<HMETAFILE>(metafileToken)) {
         const UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
         std::vector<uint8_t> bits;
-        if (size > 0 && !TryAlloc([&] { bits.resize(size); })) return false;
-        if (size > 0 && GetMetaFileBitsEx(metafile, size, bits.data()) == size) {
-            prefix.U32(size);
-            return NativeWriteSplitRecord(out_, NTAG_METAFILE, NTAG_METAFILESPLIT, prefix.Data(), bits);
-        }
-    } else if (const GlobalBlockLock lock(HandleFor<HGLOBAL>(dibToken)); lock) {
+        if (size == 0 || !TryAlloc([&] { bits.resize(size); }) ||
+            GetMetaFileBitsEx(metafile, size, bits.data()) != size)
+            return false;
+        prefix.U32(size);
+        return NativeWriteSplitRecord(out_, NTAG_METAFILE, NTAG_METAFILESPLIT, prefix.Data(), bits);
+    }
+    if (const auto dib = HandleFor<HGLOBAL>(dibToken)) {
+        const GlobalBlockLock lock(dib);
+        if (!lock) return false;
         const Bytes whole = AsBytes(lock.Data(), lock.Size());
         const uint64_t size = DibExpectedBytes(whole);
-        if (size > 0 && size <= whole.size()) {
-            prefix.U32(static_cast<uint32_t>(size));
-            return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(),
-                                          whole.first(size));
-        }
+        if (size == 0 || size > whole.size()) return false;
+        prefix.U32(static_cast<uint32_t>(size));
+        return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), whole.first(size));
     }
-    // A picture whose image is lost or unreadable keeps its place, size and format with a
-    // blank image, so that it costs the document nothing else.
+    // A picture whose image is already lost keeps its place, size and format with a blank
+    // image, so that it costs the document nothing else.
     const std::vector<uint8_t> blank = BlankDib();
     prefix.U32(static_cast<uint32_t>(blank.size()));
     return NativeWriteSplitRecord(out_, NTAG_BITMAP, NTAG_BITMAPSPLIT, prefix.Data(), blank);
@@ -487,9 +490,16 @@ private:
 FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t flags) {
     NativeStream stream;
     unsigned openError = 0;
-    const bool opened = flags & NWF_MEMORY ? stream.OpenMemoryWrite(target.image)
-                                           : stream.OpenFile(target.fileName, target.openMode,
-                                                             StreamMode::Write, openError, target.files);
+    bool opened = false;
+    if (flags & NWF_MEMORY)
+        opened = stream.OpenMemoryWrite(target.image);
+    else if (IsAppendMode(target.openMode))
+        // A save with the second header is an owned stream, which never appends.
+        opened = !(flags & NWF_HEADER2) &&
+                 stream.OpenAppend(target.fileName, AppendAt::EndRecord, openError, target.files);
+    else
+        opened =
+            stream.OpenFile(target.fileName, target.openMode, StreamMode::Write, openError, target.files);
     if (!opened) return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
     ViewProgress progress(e, IDS_PROGRESSSAVE);
     const PaneModifiedGuard panes(e.rec);

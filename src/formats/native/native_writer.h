@@ -22,7 +22,7 @@ struct NativeTarget {
 };
 
 // FMT_OK, FMT_IN_USE for a sharing violation, FMT_CANNOT_WRITE for every other failure,
-// also one that left a picture, pane or font out of the stream.
+// also a picture image that cannot be taken whole, or a pane or font left out.
 FormatResult NativeWriteDocument(Engine& e, const NativeTarget& target, uint32_t flags);
 
 // One record, or a split run under `splitTag` when prefix and data exceed one payload.

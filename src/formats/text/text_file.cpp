@@ -44,6 +44,7 @@ public:
                 ended_ = false;
                 return MarkPageBreakOnLast();
             }
+            // The break goes with the line's end, past any continuation lines it is cut into.
             pageBreakInLine_ = true;
             return true;
         }
@@ -57,6 +58,7 @@ public:
         uint16_t flags = ParagraphFlags;
         if (pageBreakInLine_) flags |= static_cast<uint16_t>(LineFlag::PageBreak);
         if (!Emit(flags)) return false;
+        pageBreakInLine_ = false;
         ended_ = true;
         return true;
     }
@@ -123,7 +125,6 @@ private:
         const int change = layout_pending::CalcLineHeight(e_, *line);
         e_.rec.DocHeight.value += change;
         text_.clear();
-        pageBreakInLine_ = false;
         return true;
     }
 
@@ -283,8 +284,11 @@ bool WriteText(Engine& e, NativeStream& out) {
 FormatResult TextFileWrite(Engine& e, const char* name, unsigned openMode, bool, StoreFiles* files) {
     NativeStream out;
     unsigned openError = 0;
-    if (!out.OpenFile(name, openMode, StreamMode::Write, openError, files))
-        return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
+    // Text has no end record to write over: an append goes after the file's last byte.
+    const bool opened = IsAppendMode(openMode)
+                            ? out.OpenAppend(name, AppendAt::FileEnd, openError, files)
+                            : out.OpenFile(name, openMode, StreamMode::Write, openError, files);
+    if (!opened) return FormatFailure(openError == SharingViolation ? FMT_IN_USE : FMT_CANNOT_WRITE);
     bool ok = false;
     try {
         ok = WriteText(e, out);

@@ -1,14 +1,17 @@
 // Damage that a document may hold, however it came by it: a save keeps what it can of a
 // picture whose image is gone and of a line whose tab table is, rather than refuse the
-// whole document, and a load that finds no memory for an image fails rather than make a
-// picture without one.
+// whole document, but fails rather than lose an image it cannot read whole; a load that
+// finds no memory for an image or a tab table keeps the rest of the document.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_window.h"
@@ -21,8 +24,11 @@
 #include "store/handle_tokens.h"
 #include "store/line_access.h"
 #include "store/object_records.h"
+#include "store/store_faults.h"
+#include "store/tab_table.h"
 #include "support/doc_checker.h"
 #include "support/import_patches.h"
+#include "support/whole_file.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -124,97 +130,148 @@ private:
 
 }  // namespace
 
-TEST_CASE("a picture whose image is lost or unreadable saves with a blank image, the document with it") {
-    struct Case {
+TEST_CASE("a picture whose image is lost saves with a blank image, the document with it") {
+    LinkedEngine source;
+    AddPictureLines(source, SmallDib(3, 2));
+    DropFirstImage(source);
+    Engine e = EngineOf(source);
+    const std::vector<LineImage> document = DocumentImage(e);
+
+    const ByteString image = SaveImage(source);
+    std::vector<FramedRecord> bitmaps = Records(image);
+    std::erase_if(bitmaps, [](const FramedRecord& r) { return r.tag != NTAG_BITMAP; });
+    REQUIRE(bitmaps.size() == 1);
+    const ByteString& payload = bitmaps.front().payload;
+    REQUIRE(payload.size() > PictureBytes + 4);
+    uint32_t declared = 0;
+    std::memcpy(&declared, payload.data() + PictureBytes, sizeof declared);
+    const std::span<const uint8_t> dib(payload.data() + PictureBytes + 4, payload.size() - PictureBytes - 4);
+    CHECK(declared == dib.size());
+    const auto info = DibReadInfo(dib);
+    REQUIRE(info);
+    CHECK(info->width == 1);
+    CHECK(info->height == 1);
+    CHECK(DibCheckNormalized(dib));
+
+    LinkedEngine reader;
+    REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+    Engine r = EngineOf(reader);
+    CHECK(DocumentImage(r) == document);
+    const std::vector<PictureImage> loaded = PictureImages(r);
+    REQUIRE(loaded.size() == 1);
+    CHECK(loaded.front().dib != NullHandleToken);
+    CHECK_DOC_SOUND(r);
+}
+
+TEST_CASE("a picture whose image cannot be read whole fails the save and keeps the document modified") {
+    const ByteString whole = SmallDib(3, 2);
+    ByteString noHeader = whole;
+    std::fill_n(noHeader.begin(), 4, uint8_t{0});  // a header size of 0 describes nothing
+    const struct {
         const char* name;
         ByteString dib;
-        bool dropImage;
+    } cases[] = {
+        {"bits shorter than the header says", ByteString(whole.begin(), whole.end() - 1)},
+        {"a header cut short", ByteString(whole.begin(), whole.begin() + 20)},
+        {"a header that describes no image", noHeader},
     };
-    const ByteString whole = SmallDib(3, 2);
-    const ByteString cutShort(whole.begin(), whole.begin() + 20);
-    for (const Case& c : {Case{"no image", SmallDib(3, 2), true}, Case{"a DIB cut short", cutShort, false}}) {
+    const std::string path = TempPath("kvrtc_unreadable_picture.vxt");
+    for (const auto& c : cases) {
         CAPTURE(c.name);
         LinkedEngine source;
         AddPictureLines(source, c.dib);
-        if (c.dropImage) DropFirstImage(source);
         Engine e = EngineOf(source);
-        const std::vector<LineImage> document = DocumentImage(e);
-
-        const ByteString image = SaveImage(source);
-        std::vector<FramedRecord> bitmaps = Records(image);
-        std::erase_if(bitmaps, [](const FramedRecord& r) { return r.tag != NTAG_BITMAP; });
-        REQUIRE(bitmaps.size() == 1);
-        const ByteString& payload = bitmaps.front().payload;
-        REQUIRE(payload.size() > PictureBytes + 4);
-        uint32_t declared = 0;
-        std::memcpy(&declared, payload.data() + PictureBytes, sizeof declared);
-        const std::span<const uint8_t> dib(payload.data() + PictureBytes + 4,
-                                           payload.size() - PictureBytes - 4);
-        CHECK(declared == dib.size());
-        const auto info = DibReadInfo(dib);
-        REQUIRE(info);
-        CHECK(info->width == 1);
-        CHECK(info->height == 1);
-        CHECK(DibCheckNormalized(dib));
-
-        LinkedEngine reader;
-        REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
-        Engine r = EngineOf(reader);
-        CHECK(DocumentImage(r) == document);
-        const std::vector<PictureImage> loaded = PictureImages(r);
-        REQUIRE(loaded.size() == 1);
-        CHECK(loaded.front().dib != NullHandleToken);
-        CHECK_DOC_SOUND(r);
+        e.rec.States.Set(State::Modified);
+        HGLOBAL image = nullptr;
+        CHECK(source.Send(VXM_SAVENATIVEMEM, 0, reinterpret_cast<LPARAM>(&image)) == 0);
+        if (image) GlobalFree(image);
+        DeleteFileA(path.c_str());
+        source.Parent().Clear();
+        CHECK(source.Send(VXM_SAVENATIVEFILE, OpenCreateMode, reinterpret_cast<LPARAM>(path.c_str())) == 0);
+        CHECK(source.Parent().Received(VXN_SAVEFAILED));
+        CHECK(e.rec.States.Has(State::Modified));
+        // The image is still the document's, as it was.
+        const std::vector<PictureImage> pictures = PictureImages(e);
+        REQUIRE(pictures.size() == 1);
+        CHECK(pictures.front().dib != NullHandleToken);
+        CHECK_DOC_SOUND(e);
     }
+    DeleteFileA(path.c_str());
 }
 
-TEST_CASE(
-    "a native load that finds no memory for a picture's image fails, and never keeps the picture empty") {
-    LinkedEngine source;
-    AddPictureLines(source, SmallDib(3, 2));
-    const ByteString image = SaveImage(source);
-    std::vector<LineImage> loaded;
-    {
-        LinkedEngine reader;
-        REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
-        Engine r = EngineOf(reader);
-        loaded = DocumentImage(r);
-    }
-
-    constexpr unsigned MaxPoints = 500;
-    unsigned point = 1;
-    for (; point <= MaxPoints; ++point) {
-        CAPTURE(point);
-        LinkedEngine reader;
-        HGLOBAL block = GlobalCopy(image);
-        LRESULT result = 0;
-        bool fired = false;
+TEST_CASE("a native load that finds no memory for a picture's image keeps the picture without one") {
+    const ByteString current = [] {
+        LinkedEngine source;
+        AddPictureLines(source, SmallDib(3, 2));
+        return SaveImage(source);
+    }();
+    // An older stream's device-dependent picture, which the load turns into a DIB of its own.
+    const ByteString older =
+        Fixture{}
+            .Record(NTAG_HEADER, U32s({1, NativeVersion(1, 20), 0}))
+            .Record(NTAG_LINE, Concat({U16s({0x14}), ByteString{PictureByte}}))
+            .Record(NTAG_OLDBITMAP,
+                    Concat({ByteString{0, 2}, U16s({0, 40, 20, 3}), U32s({0}), U16s({8, 2, 0, 0, 5}),
+                            U32s({0, 8, 2, 2}), U16s({1, 1}), U32s({0}), ByteString{0xF0, 0x00, 0x0F, 0x00}}))
+            .Record(NTAG_LINEEND, {})
+            .Record(NTAG_END, {})
+            .Bytes();
+    for (const auto& [name, image] :
+         {std::pair{"current picture", current}, std::pair{"older picture", older}}) {
+        CAPTURE(name);
+        std::vector<LineImage> loaded;
         {
-            const FailingGlobalAlloc failing(point);
-            REQUIRE(failing.Patched());
-            result = reader.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block));
-            fired = FailingGlobalAlloc::Fired();
+            LinkedEngine reader;
+            REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+            Engine r = EngineOf(reader);
+            loaded = DocumentImage(r);
         }
-        GlobalFree(block);
-        REQUIRE(reader.Alive());
-        Engine r = EngineOf(reader);
-        if (!r.rec.States.Has(State::DocUsable)) {
-            // The load empties the document first; an empty one that could not be built says so.
-            CHECK(result != 1);
-            CHECK(reader.Parent().Received(VXN_INITFAILED));
-            continue;
+        constexpr unsigned MaxPoints = 500;
+        unsigned point = 1;
+        bool keptEmpty = false;
+        for (; point <= MaxPoints; ++point) {
+            CAPTURE(point);
+            LinkedEngine reader;
+            HGLOBAL block = GlobalCopy(image);
+            LRESULT result = 0;
+            bool fired = false;
+            {
+                const FailingGlobalAlloc failing(point);
+                REQUIRE(failing.Patched());
+                result = reader.Send(VXM_LOADNATIVEMEM, 0, reinterpret_cast<LPARAM>(block));
+                fired = FailingGlobalAlloc::Fired();
+            }
+            GlobalFree(block);
+            REQUIRE(reader.Alive());
+            Engine r = EngineOf(reader);
+            if (!r.rec.States.Has(State::DocUsable)) {
+                // The load empties the document first; an empty one that could not be built says so.
+                CHECK(result != 1);
+                CHECK(reader.Parent().Received(VXN_INITFAILED));
+                continue;
+            }
+            CHECK_DOC_SOUND(r);
+            if (result == 1) {
+                CHECK(DocumentImage(r) == loaded);
+                const std::vector<PictureImage> pictures = PictureImages(r);
+                REQUIRE(pictures.size() == 1);
+                if (pictures.front().dib == NullHandleToken && pictures.front().metafile == NullHandleToken) {
+                    keptEmpty = true;
+                    // Such a document still saves, the picture with a blank image.
+                    const std::vector<FramedRecord> saved = Records(SaveImage(reader));
+                    CHECK(std::count_if(saved.begin(), saved.end(),
+                                        [](const FramedRecord& rec) { return rec.tag == NTAG_BITMAP; }) == 1);
+                }
+            }
+            if (!fired) {
+                CHECK(result == 1);
+                break;
+            }
         }
-        CHECK_DOC_SOUND(r);
-        for (const PictureImage& picture : PictureImages(r))
-            CHECK((picture.dib != NullHandleToken || picture.metafile != NullHandleToken));
-        if (result == 1) CHECK(DocumentImage(r) == loaded);
-        if (!fired) {
-            CHECK(result == 1);
-            break;
-        }
+        CHECK(keptEmpty);
+        CHECK(point > 1);
+        CHECK(point <= MaxPoints);
     }
-    CHECK(point > 1);
-    CHECK(point <= MaxPoints);
 }
 
 TEST_CASE("a line flagged for a tab table it does not have saves without the flag") {
@@ -242,4 +299,100 @@ TEST_CASE("a line flagged for a tab table it does not have saves without the fla
     CHECK((loaded[0].flags & TabsFlag) == 0);
     CHECK((loaded[1].flags & TabsFlag) != 0);
     CHECK_DOC_SOUND(r);
+}
+
+namespace {
+
+// Each line's tab positions in printer pixels; none for a line without a table.
+std::vector<std::vector<int32_t>> TabPositions(Engine& e) {
+    std::vector<std::vector<int32_t>> positions;
+    LineRef first;
+    {
+        const auto last = LockLine(e, LastLineRef);
+        REQUIRE(last);
+        first = last->Next();
+    }
+    for (LineWalker walk(e, first); walk; walk.Next()) {
+        std::vector<int32_t>& line = positions.emplace_back();
+        TabList list;
+        if (walk->tabTable && TabTableRead(e.store, walk->tabTable, list))
+            for (const TabEntry& tab : list.entries) line.push_back(tab.position);
+    }
+    return positions;
+}
+
+}  // namespace
+
+TEST_CASE("a native load that finds no memory for a tab table drops the stops of the lines that share it") {
+    constexpr auto TabsFlag = static_cast<uint16_t>(LineFlag::Tabs);
+    LinkedEngine source;
+    {
+        Engine e = EngineOf(source);
+        AddLine(e, {"one", {Text(3)}, ParagraphEnd, {{100, 33, 0, 0}}});
+        // The next two lines share one table, which the stream holds once.
+        AddLine(e, {"two", {Text(3)}, ParagraphEnd, {{200, 66, 0, 0}}});
+        AddLine(e, {"three", {Text(5)}, ParagraphEnd, {{200, 66, 0, 0}}});
+        AddLine(e, {"none"});
+    }
+    const ByteString image = SaveImage(source);
+    const std::vector<FramedRecord> records = Records(image);
+    REQUIRE(std::count_if(records.begin(), records.end(),
+                          [](const FramedRecord& r) { return r.tag == NTAG_TABS; }) == 2);
+    std::vector<LineImage> loaded;
+    std::vector<std::vector<int32_t>> loadedTabs;
+    {
+        LinkedEngine reader;
+        REQUIRE(LoadImage(reader, image, VXM_LOADNATIVEMEM) == 1);
+        Engine r = EngineOf(reader);
+        loaded = DocumentImage(r);
+        loadedTabs = TabPositions(r);
+    }
+    REQUIRE(loaded.size() == 5);
+    REQUIRE((loaded[1].flags & loaded[2].flags & TabsFlag) != 0);
+
+    std::set<size_t> linesThatLostStops;
+    constexpr unsigned MaxPoints = 3000;
+    unsigned point = 1;
+    for (; point <= MaxPoints; ++point) {
+        CAPTURE(point);
+        LinkedEngine reader;
+        LRESULT result = 0;
+        bool fired = false;
+        {
+            StoreFaultsArm(point);
+            result = LoadImage(reader, image, VXM_LOADNATIVEMEM);
+            fired = StoreFaultFired();
+            StoreFaultsArm(0);
+        }
+        REQUIRE(reader.Alive());
+        Engine r = EngineOf(reader);
+        if (!r.rec.States.Has(State::DocUsable)) continue;
+        CHECK_DOC_SOUND(r);
+        if (result == 1) {
+            const std::vector<LineImage> lines = DocumentImage(r);
+            const std::vector<std::vector<int32_t>> tabs = TabPositions(r);
+            REQUIRE(lines.size() == loaded.size());
+            for (size_t i = 0; i < lines.size(); ++i) {
+                CAPTURE(i);
+                CHECK(lines[i].text == loaded[i].text);
+                CHECK(lines[i].runs == loaded[i].runs);
+                // A line keeps its stops, or loses them together with its flag.
+                if (lines[i].flags == loaded[i].flags) {
+                    CHECK(tabs[i] == loadedTabs[i]);
+                } else {
+                    CHECK(lines[i].flags == (loaded[i].flags & ~TabsFlag));
+                    CHECK(tabs[i].empty());
+                    linesThatLostStops.insert(i);
+                }
+            }
+            // The line that shares a table has it when the line that read it has it.
+            CHECK((lines[1].flags & TabsFlag) == (lines[2].flags & TabsFlag));
+        }
+        if (!fired) {
+            CHECK(result == 1);
+            break;
+        }
+    }
+    CHECK(point <= MaxPoints);
+    CHECK(linesThatLostStops == std::set<size_t>{0, 1, 2});
 }

@@ -1,4 +1,5 @@
-// The byte stream's append mode: writing resumes over the last record frame of a file.
+// The byte stream's append mode: writing resumes over the end record of a native file, or
+// after the last byte of any other.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -21,7 +22,7 @@ TEST_CASE("an appending stream writes over the file's closing frame, through its
         REQUIRE(WriteWholeFile(path, "head" + end));
         NativeStream stream;
         unsigned error = 0;
-        REQUIRE(stream.OpenAppend(path.c_str(), error));
+        REQUIRE(stream.OpenAppend(path.c_str(), AppendAt::EndRecord, error));
         CHECK(stream.Position() == 4);
         REQUIRE(stream.Write(added.data(), static_cast<uint32_t>(added.size())));
         CHECK(stream.Position() == 4 + added.size());
@@ -31,15 +32,34 @@ TEST_CASE("an appending stream writes over the file's closing frame, through its
     DeleteFileA(path.c_str());
 }
 
-TEST_CASE("a file shorter than a record frame, or one that is missing, cannot be appended to") {
+TEST_CASE("a native append needs the file's end record, and leaves any other file as it is") {
     const std::string path = TempPath("kvrtc_append_short.vxt");
+    for (const std::string& content : {std::string("abc"), std::string("text that ends in no record")}) {
+        CAPTURE(content);
+        REQUIRE(WriteWholeFile(path, content));
+        NativeStream stream;
+        unsigned error = 0;
+        CHECK_FALSE(stream.OpenAppend(path.c_str(), AppendAt::EndRecord, error));
+        CHECK(ReadWholeFile(path) == content);
+    }
+    DeleteFileA(path.c_str());
+    for (const AppendAt at : {AppendAt::EndRecord, AppendAt::FileEnd}) {
+        NativeStream missing;
+        unsigned error = 0;
+        CHECK_FALSE(missing.OpenAppend(path.c_str(), at, error));
+        CHECK(error != 0);
+    }
+}
+
+TEST_CASE("an append at the file's end keeps every byte there and writes after them") {
+    const std::string path = TempPath("kvrtc_append_end.txt");
     REQUIRE(WriteWholeFile(path, "abc"));
     NativeStream stream;
     unsigned error = 0;
-    CHECK_FALSE(stream.OpenAppend(path.c_str(), error));
-    CHECK(ReadWholeFile(path) == "abc");
+    REQUIRE(stream.OpenAppend(path.c_str(), AppendAt::FileEnd, error));
+    CHECK(stream.Position() == 3);
+    REQUIRE(stream.Write("def", 3));
+    REQUIRE(stream.Close());
+    CHECK(ReadWholeFile(path) == "abcdef");
     DeleteFileA(path.c_str());
-    NativeStream missing;
-    CHECK_FALSE(missing.OpenAppend(path.c_str(), error));
-    CHECK(error != 0);
 }

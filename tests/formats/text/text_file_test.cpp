@@ -43,7 +43,7 @@ std::string Ended(const std::string& text, LinkedEngine& engine) {
     return text + static_cast<char>(engine.Record()->EndMark);
 }
 
-constexpr uint16_t Paragraph = 0x0014, PageBreak = 0x0020, LineBreak = 0x0008;
+constexpr uint16_t Paragraph = 0x0014, HardEnd = 0x0010, PageBreak = 0x0020, LineBreak = 0x0008;
 
 }  // namespace
 
@@ -123,6 +123,40 @@ TEST_CASE("a line longer than a line record holds continues in wrapped lines and
     REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
     CHECK(ReadWholeFile(path) == file);
     DeleteFileA(path.c_str());
+}
+
+TEST_CASE("a form feed in a line longer than a line record breaks the page after the line's last piece") {
+    const std::string longText(TextLineMaxBytes + 100, 'x');
+    const struct {
+        const char* name;
+        std::string file, saved;
+    } cases[] = {
+        {"before the cut", "ab\f" + longText + "\r\nlast", "ab" + longText + "\r\n\flast"},
+        {"after the cut", longText + "\fab\r\nlast", longText + "ab\r\n\flast"},
+        {"in the document's last line", "ab\f" + longText, "ab" + longText + "\f"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        LinkedEngine engine;
+        std::string withoutBreak = c.file;
+        std::erase(withoutBreak, '\f');
+        ReadText(engine, withoutBreak);
+        const uint32_t pages = engine.Record()->PageCount;
+        const auto lines = ReadText(engine, c.file);
+        REQUIRE(lines.size() >= 2);
+        // The first piece continues in the next: no paragraph end, and no break.
+        CHECK((lines[0].flags & (PageBreak | HardEnd)) == 0);
+        CHECK((lines[1].flags & PageBreak) != 0);
+        const auto breaks = std::count_if(
+            lines.begin(), lines.end(), [](const LineImage& line) { return (line.flags & PageBreak) != 0; });
+        CHECK(breaks == 1);
+        CHECK(engine.Record()->PageCount == pages + 1);
+        const std::string path = TempPath("kvrtc_text_long_break.txt");
+        Engine e = EngineFor(engine.Handle(), *engine.Record());
+        REQUIRE(TextFileWrite(e, path.c_str(), OpenCreateMode, false) == FMT_OK);
+        CHECK((ReadWholeFile(path) == c.saved));  // in brackets, so that a failure does not print it
+        DeleteFileA(path.c_str());
+    }
 }
 
 TEST_CASE("the export writes field values and no pictures, and paragraphs with CR LF") {
