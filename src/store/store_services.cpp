@@ -36,6 +36,11 @@ public:
         length = static_cast<std::uint32_t>(end);
         return true;
     }
+    bool Truncate(HFILE file, std::uint32_t length) override {
+        // An OpenFile handle is the system's file handle.
+        const auto handle = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(file));
+        return Seek(file, length) && SetEndOfFile(handle);
+    }
     void Close(HFILE file) override { _lclose(file); }
 };
 

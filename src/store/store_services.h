@@ -25,6 +25,8 @@ public:
     virtual std::uint32_t Write(HFILE file, const void* buffer, std::uint32_t count) = 0;
     // The file's size in bytes, its position unchanged; false when it cannot be taken.
     virtual bool Length(HFILE file, std::uint32_t& length) = 0;
+    // Cuts the file, or lengthens it, to `length` bytes; false when that cannot be done.
+    virtual bool Truncate(HFILE file, std::uint32_t length) = 0;
     virtual void Close(HFILE file) = 0;
 
 protected:

@@ -159,7 +159,8 @@ TEST_CASE("a save of the append class adds the document to the end of a file") {
         {"ANSI text", VXM_SAVEANSIFILE, VXM_LOADANSIFILE, textFile, "one\r\ntwothree"},
     };
     for (const auto& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         DeleteFileA(c.path.c_str());
         const auto path = reinterpret_cast<LPARAM>(c.path.c_str());
         {
@@ -187,4 +188,42 @@ TEST_CASE("a save of the append class adds the document to the end of a file") {
     CHECK(ReadWholeFile(textFile) == before);
     DeleteFileA(nativeFile.c_str());
     DeleteFileA(textFile.c_str());
+}
+
+TEST_CASE("a save into an existing longer file without OF_CREATE leaves nothing of the old file behind") {
+    const std::string nativeFile = TempPath("kvrtc_overwrite.vxt");
+    const std::string textFile = TempPath("kvrtc_overwrite.txt");
+    const struct {
+        const char* name;
+        UINT save, load;
+        const std::string& path;
+    } cases[] = {
+        {"native", VXM_SAVENATIVEFILE, VXM_LOADNATIVEFILE, nativeFile},
+        {"ANSI text", VXM_SAVEANSIFILE, VXM_LOADANSIFILE, textFile},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        const auto path = reinterpret_cast<LPARAM>(c.path.c_str());
+        std::string alone;
+        {
+            Editor shorter;
+            shorter.SetText("short");
+            REQUIRE(shorter.Send(c.save, OF_CREATE | OF_WRITE, path) == 1);
+            alone = ReadWholeFile(c.path);
+        }
+        {
+            Editor longer;
+            longer.SetText(std::string(5000, 'x').c_str());
+            REQUIRE(longer.Send(c.save, OF_CREATE | OF_WRITE, path) == 1);
+        }
+        Editor writer;
+        writer.SetText("short");
+        REQUIRE(writer.Send(c.save, OF_READWRITE, path) == 1);
+        CHECK(ReadWholeFile(c.path).size() == alone.size());
+        Editor reader;
+        REQUIRE(reader.Send(c.load, 0, path) == 1);
+        CHECK(reader.Text() == "short");
+        DeleteFileA(c.path.c_str());
+    }
 }

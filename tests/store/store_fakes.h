@@ -50,6 +50,7 @@ public:
         return real_.Write(file, buffer, count / 2);
     }
     bool Length(HFILE file, std::uint32_t& length) override { return real_.Length(file, length); }
+    bool Truncate(HFILE file, std::uint32_t length) override { return real_.Truncate(file, length); }
     void Close(HFILE file) override {
         closed.push_back(file);
         real_.Close(file);
@@ -96,6 +97,10 @@ public:
     }
     bool Length(HFILE file, std::uint32_t& length) override {
         length = static_cast<std::uint32_t>(files_.at(file).bytes.size());
+        return true;
+    }
+    bool Truncate(HFILE file, std::uint32_t length) override {
+        files_.at(file).bytes.resize(length);
         return true;
     }
     void Close(HFILE) override {}

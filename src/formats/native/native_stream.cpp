@@ -256,7 +256,8 @@ bool NativeStream::Close() {
         return ok;
     }
     if (file_ != NoFile) {
-        if (writing_ && !Flush()) ok = false;
+        // A file that held more before ends where the data written ends.
+        if (writing_ && (!Flush() || !files_->Truncate(file_, written_))) ok = false;
         files_->Close(file_);
         file_ = NoFile;
     }

@@ -94,6 +94,7 @@ public:
         return HostStoreFiles().Write(file, buffer, allowed);
     }
     bool Length(HFILE file, uint32_t& length) override { return HostStoreFiles().Length(file, length); }
+    bool Truncate(HFILE file, uint32_t length) override { return HostStoreFiles().Truncate(file, length); }
     void Close(HFILE file) override { HostStoreFiles().Close(file); }
 
 private:

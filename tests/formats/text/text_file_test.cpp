@@ -193,6 +193,7 @@ public:
         return HostStoreFiles().Write(file, buffer, count);
     }
     bool Length(HFILE file, uint32_t& length) override { return HostStoreFiles().Length(file, length); }
+    bool Truncate(HFILE file, uint32_t length) override { return HostStoreFiles().Truncate(file, length); }
     void Close(HFILE file) override { HostStoreFiles().Close(file); }
 
 private:
