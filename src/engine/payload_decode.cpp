@@ -98,7 +98,8 @@ struct Decoder {
         if (error == PayloadError::None) error = why;
         return false;
     }
-    bool Check() { return (in && stream) || Fail(PayloadError::Truncated); }
+    // False once anything failed, a count refused before its reader ran short included.
+    bool Check() { return error == PayloadError::None && ((in && stream) || Fail(PayloadError::Truncated)); }
     // Text bytes for a run from the stream.
     bool TakeText(size_t count, std::string& out) {
         const auto bytes = stream.Bytes(count);
