@@ -32,7 +32,7 @@ uint16_t U16At(const std::vector<uint8_t>& record, size_t at) {
     return static_cast<uint16_t>(record[at] | record[at + 1] << 8);
 }
 
-void CheckObject(const Payload& p, const PayloadRun& run) {
+void CheckObject(const PayloadRun& run) {
     const PayloadObject& object = *run.object;
     switch (run.type) {
         case RUN_SEGMENT:
@@ -63,7 +63,6 @@ void CheckObject(const Payload& p, const PayloadRun& run) {
                           U16At(object.record, payload::FieldTextLengthOffset));
             break;
     }
-    (void)p;
 }
 
 void CheckRun(const Payload& p, const PayloadRun& run) {
@@ -71,7 +70,7 @@ void CheckRun(const Payload& p, const PayloadRun& run) {
     REQUIRE_HOLDS(p.colorsByIndex || p.colors.empty() || run.color < p.colors.size());
     if (run.object) {
         REQUIRE_HOLDS(run.type >= RUN_SEGMENT);
-        CheckObject(p, run);
+        CheckObject(run);
         return;
     }
     REQUIRE_HOLDS(run.type == RUN_TEXT || run.type == RUN_TAB || run.type == RUN_TEXT2);
