@@ -375,3 +375,27 @@ TEST_CASE("payloads of older engines go in with their layouts") {
         CHECK(header.biHeight == 2);
     }
 }
+
+TEST_CASE("a tab table that its payload cannot hold refuses the payload") {
+    // Two 10-byte entries are promised where only the line's run record follows, which
+    // would read as a whole line if the table were taken as empty.
+    OldPayload payload(VellumixVersion);
+    payload.native[4] = 1;  // one line
+    payload.Colors({});
+    payload.LineHeader(1, static_cast<uint16_t>(LineFlag::Tabs));
+    payload.U8(2);
+    payload.U8(0);
+    payload.Run(RUN_TEXT, 1, true);
+    const std::vector<uint8_t> text = {'x', 0};
+    PayloadError error = PayloadError::None;
+    CHECK_FALSE(PayloadDecode(payload.native, text, &error));
+    CHECK(error == PayloadError::Truncated);
+
+    Editor editor;
+    editor.SetText("kept");
+    HGLOBAL handles[2] = {BlockOf(text), BlockOf(payload.native)};
+    CHECK(editor.Send(VXM_INSERTHANDLES, 0, reinterpret_cast<LPARAM>(handles)) == 0);
+    CHECK(editor.Text() == "kept");
+    GlobalFree(handles[0]);
+    GlobalFree(handles[1]);
+}
