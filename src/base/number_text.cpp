@@ -72,33 +72,4 @@ std::string FormatMeasure(int integer, uint32_t fractionThousandths, int decimal
     return FormatMeasure(integer, fractionThousandths, decimals, DecimalSeparatorSetting());
 }
 
-long AtoL(const char* text) {
-    if (!text) return 0;
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    unsigned long value = 0;
-    for (; IsDigit(*text); ++text) value = value * 10 + static_cast<unsigned long>(*text - '0');
-    return negative ? -static_cast<long>(value) : static_cast<long>(value);
-}
-
-char* LtoA(long value, char* buffer, size_t size) {
-    if (buffer && size) std::snprintf(buffer, size, "%ld", value);
-    return buffer;
-}
-
-int CountSubstring(const char* text, size_t length, const char* pattern, size_t patternLength) {
-    if (!text || !pattern || length == 0 || patternLength == 0) return -1;
-    int count = 0;
-    for (size_t i = 0; i + patternLength <= length;) {
-        if (std::memcmp(text + i, pattern, patternLength) == 0) {
-            ++count;
-            i += patternLength;
-        } else {
-            ++i;
-        }
-    }
-    return count;
-}
-
 }  // namespace kvrtc

@@ -1,8 +1,6 @@
-// Decimal numbers as the dialogs show and read them: measures with a fraction, whole
-// numbers, and counts of a pattern in a text.
+// Decimal numbers as the dialogs show and read them: measures with a fraction.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,13 +24,5 @@ Measure ParseMeasure(const char* text, int decimals);
 std::string FormatMeasure(int integer, uint32_t fractionThousandths, int decimals, char separator);
 // The same with the user's separator.
 std::string FormatMeasure(int integer, uint32_t fractionThousandths, int decimals);
-
-// Decimal conversions: leading blanks and a sign are taken, then digits.
-long AtoL(const char* text);
-// Writes the value into `buffer` of `size` bytes, terminated; the buffer.
-char* LtoA(long value, char* buffer, size_t size);
-
-// Non-overlapping occurrences of the pattern; -1 when a length is 0 or a text is missing.
-int CountSubstring(const char* text, size_t length, const char* pattern, size_t patternLength);
 
 }  // namespace kvrtc

@@ -76,13 +76,6 @@ void* PtrList::RemoveTail() {
     return value;
 }
 
-void PtrList::RemoveNode(PtrListNode* node) {
-    if (!node) return;
-    (node->prev ? node->prev->next : head_) = node->next;
-    (node->next ? node->next->prev : tail_) = node->prev;
-    FreeNode(node);
-}
-
 void PtrList::RemoveAll() {
     head_ = tail_ = freeNodes_ = nullptr;
     count_ = 0;

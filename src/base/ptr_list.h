@@ -28,7 +28,6 @@ public:
     PtrListNode* AddHead(void* value);                 // ListAddHead: null when no node could be had
     void* RemoveHead();                                // ListRemoveHead: null when empty
     void* RemoveTail();                                // ListRemoveTail: null when empty
-    void RemoveNode(PtrListNode* node);                // ListRemoveNode
     void RemoveAll();                                  // ListRemoveAll: also frees every node block
     PtrListNode* FindIndex(std::int32_t index) const;  // ListFindIndex: null outside 0..count-1
 

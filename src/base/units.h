@@ -47,11 +47,6 @@ constexpr int64_t ScreenToPrinter(int64_t screen, int64_t ratio) {
     return ScaleTruncated(screen, ratio, ResolutionRatioScale);
 }
 
-// Printer pixels to screen pixels: (|x| * 10000 + 5) div (ratio * 10).
-constexpr int64_t PrinterToScreen(int64_t printer, int64_t ratio) {
-    return ScaleTruncated(printer, ResolutionRatioScale, ratio);
-}
-
 // The ratio itself: printer dpi * 1000 div screen dpi.
 constexpr uint32_t ResolutionRatio(int64_t printerDpi, int64_t screenDpi) {
     return screenDpi > 0 && printerDpi > 0

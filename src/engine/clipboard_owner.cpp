@@ -158,7 +158,6 @@ void OnScrollClipboard(Engine& e, HWND viewer, UINT scroll, LPARAM codeAndPositi
 }  // namespace
 
 void ClipRemember(const ClipRemembered& blocks) { g_remembered = blocks; }
-const ClipRemembered& ClipRememberedBlocks() { return g_remembered; }
 
 void ClipViewLoad(Engine& e) {
     if (e.rec.ClipRenderWindow && HasContent()) InsertRemembered(e.rec.ClipRenderWindow);

@@ -17,7 +17,6 @@ struct ClipRemembered {
     HGLOBAL rtf = nullptr;
 };
 void ClipRemember(const ClipRemembered& blocks);
-const ClipRemembered& ClipRememberedBlocks();
 
 // Loads the remembered text and native blocks into the window's viewer, when it has one.
 void ClipViewLoad(Engine& e);

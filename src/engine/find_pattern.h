@@ -61,8 +61,8 @@ public:
                                     const FindOptions& options) const;
 
 private:
-    // A code is a literal byte, a folded letter, or one of the two wildcards.
-    static constexpr uint16_t Star = 0x100;
+    // A code is a literal byte, a folded letter, or the one-byte wildcard; an inner `*`
+    // is no code but the boundary between the two parts.
     static constexpr uint16_t Any = 0x101;
     static constexpr uint16_t Folded = 0x200;  // OR the letter in lower case
 

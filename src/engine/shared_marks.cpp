@@ -40,6 +40,4 @@ void EngineWindowDestroyed() {
     if (--g_windows == 0) DeleteMarks();
 }
 
-unsigned EngineWindowCount() { return g_windows; }
-
 }  // namespace kvrtc

@@ -18,6 +18,5 @@ const SharedMarks& EngineSharedMarks();
 // Counts an engine window in and out; the count never goes below 0.
 void EngineWindowCreated();
 void EngineWindowDestroyed();
-unsigned EngineWindowCount();
 
 }  // namespace kvrtc

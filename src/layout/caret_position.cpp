@@ -248,14 +248,9 @@ uint16_t LayoutXToColumn(Engine& e, LineRef ref, const LineRecord& line, int32_t
         if (stepBack) {
             column -= std::min(column, reachedBytes);
             screen -= reached.screen;
-            printerX -= reached.printer;
         }
     }
-    if (hit) {
-        hit->screenX = screen + offset.screen - e.rec.HScrollPos;
-        hit->printerX = printerX;
-        hit->alignOffset = offset;
-    }
+    if (hit) hit->screenX = screen + offset.screen - e.rec.HScrollPos;
     return static_cast<uint16_t>(std::min<uint32_t>(column, MaxColumn));
 }
 

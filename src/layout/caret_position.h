@@ -30,8 +30,6 @@ int32_t LayoutColumnToX(Engine& e, LineRef ref, const LineRecord& line, uint16_t
 
 struct ColumnHit {
     int32_t screenX = 0;  // of the column found, relative to HScrollPos, alignment included
-    int32_t printerX = 0;
-    Widths alignOffset;
 };
 // The column at screen x (relative to HScrollPos): before or after the character there,
 // by the half it lies in; with `underX` the column of the character under x, counting

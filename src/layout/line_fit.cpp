@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/block_memory.h"
 #include "engine/selection_commands.h"
 #include "engine/undo_history.h"
 #include "layout/layout_printer.h"
@@ -327,9 +328,10 @@ void CaretUpOneLine(EngineRecord& rec, int height) {
 }
 
 void SwapContents(LineRecord& a, LineRecord& b) {
-    std::byte* pa = reinterpret_cast<std::byte*>(&a) + RecordLinkBytes;
-    std::byte* pb = reinterpret_cast<std::byte*>(&b) + RecordLinkBytes;
-    std::swap_ranges(pa, pa + (sizeof(LineRecord) - RecordLinkBytes), pb);
+    static_assert(sizeof(LineRecord) - RecordLinkBytes <= UINT16_MAX);
+    MemSwap(reinterpret_cast<std::byte*>(&a) + RecordLinkBytes,
+            reinterpret_cast<std::byte*>(&b) + RecordLinkBytes,
+            static_cast<uint16_t>(sizeof(LineRecord) - RecordLinkBytes));
 }
 
 bool FitLine(Engine& e, BreakParam& bp, const FitSubject& s) {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "base/flags.h"
-#include "base/module_instance.h"
 #include "base/wait_cursor.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"

@@ -124,7 +124,6 @@ ViewState ViewStateTake(const Engine& e) {
     s.frozenHScrollPos = rec.FrozenHScrollPos;
     s.viewTopY = rec.ViewTopY;
     s.pageViewLine = rec.PageViewLine;
-    s.pageViewLineRef = rec.PageViewLineRef;
     s.caretDocY = rec.CaretDocY;
     s.pageViewTopOffset = rec.PageViewTopOffset;
     s.caretPage = rec.CaretPage;

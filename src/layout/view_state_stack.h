@@ -44,7 +44,6 @@ struct ViewState {
     int32_t frozenHScrollPos = 0;
     Pos64 viewTopY{};
     uint32_t pageViewLine = 0;
-    LineRef pageViewLineRef{};
     Pos64 caretDocY{};
     int16_t pageViewTopOffset = 0;
     uint16_t caretPage = 0;

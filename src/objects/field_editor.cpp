@@ -7,6 +7,7 @@
 #include "base/device_context.h"
 #include "base/gdi_objects.h"
 #include "base/global_block.h"
+#include "engine/child_ids.h"
 #include "engine/notify.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_messages.h"

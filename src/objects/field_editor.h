@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include "engine/child_ids.h"
 #include "state/engine.h"
 
 namespace kvrtc {

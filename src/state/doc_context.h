@@ -19,7 +19,6 @@ class FontTable;
 class ColorTable;
 class UndoList;
 class ViewStateStack;
-class DynArray;
 class FieldLineIndex;
 
 struct DocContext {
@@ -38,7 +37,6 @@ struct DocContext {
     std::unique_ptr<MetafileList> Metafiles;
     std::unique_ptr<DibList> Dibs;
     std::unique_ptr<ObjectHandleList> ObjectHandles;
-    std::unique_ptr<DynArray> Objects;
 
     // Pools of line and run slots: one entry per page-store block.
     std::vector<BlockTableEntry> LineBlocks;

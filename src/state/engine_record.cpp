@@ -1,7 +1,6 @@
 // The records own what their members point at; the owners' types are complete here.
 #include "state/engine_record.h"
 
-#include "base/dyn_array.h"
 #include "engine/find_context.h"
 #include "engine/undo_list.h"
 #include "formats/rtf/rtf_conversion.h"

@@ -15,10 +15,8 @@ namespace kvrtc {
 class BlockRoomSet {
 public:
     // Makes room for `blocks` entries, so that neither Set() nor SetSearchStart() allocates;
-    // false when no memory could be had, changing nothing.
+    // false when no memory could be had, changing nothing. Only reserved blocks may be set.
     bool Reserve(size_t blocks);
-    // Blocks below Capacity() may be set.
-    size_t Capacity() const { return words_.size() * WordBits; }
 
     void Set(uint16_t block, bool hasRoom);
     bool Has(uint16_t block) const;
@@ -41,7 +39,7 @@ private:
 
     std::vector<uint64_t> words_;    // bit b of word w: block w * 64 + b has room
     std::vector<uint64_t> summary_;  // bit b of word s: words_[s * 64 + b] is not 0
-    std::vector<uint16_t> starts_;   // per block below Capacity(): where the slot search starts
+    std::vector<uint16_t> starts_;   // per reserved block: where the slot search starts
 };
 
 }  // namespace kvrtc

@@ -38,6 +38,4 @@ std::vector<HWND> EngineWindowListSnapshot() {
     return copy;
 }
 
-size_t EngineWindowListCount() { return Windows().size(); }
-
 }  // namespace kvrtc

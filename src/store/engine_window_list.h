@@ -16,6 +16,5 @@ bool EngineWindowListContains(HWND window);
 // A copy of the list, for walks during which windows may come and go; empty when no
 // memory could be had.
 std::vector<HWND> EngineWindowListSnapshot();
-size_t EngineWindowListCount();
 
 }  // namespace kvrtc

@@ -11,8 +11,6 @@ namespace kvrtc {
 
 // A pool has at most this many blocks: block indexes are 16-bit and the count must fit.
 inline constexpr uint16_t MaxPoolBlocks = 0xFFFF;
-// Slot 0 of a run block never holds a run, so that a next offset of 0 can end a chain.
-inline constexpr uint16_t FreeRunSlotsPerBlock = RunSlotsPerBlock - 1;
 inline constexpr uint32_t TextBlockGranule = 16;
 
 // Builds the pools of a new document: one line block whose slot 0 is the document's last

@@ -190,18 +190,11 @@ private:
 };
 
 // The operations as free functions, store first, under the names the rest of the engine uses.
-inline bool PageStoreClose(PageStore& store) { return store.Close(); }
 inline PageHandle PageStoreAlloc(PageStore& store, std::uint32_t size) { return store.Alloc(size); }
 inline PageHandle PageStoreReAlloc(PageStore& store, PageHandle handle, std::uint32_t newSize) {
     return store.ReAlloc(handle, newSize);
 }
 inline PageHandle PageStoreFree(PageStore& store, PageHandle handle) { return store.Free(handle); }
-inline std::byte* PageStoreLock(PageStore& store, PageHandle handle) { return store.Lock(handle); }
-inline void PageStoreUnlock(PageStore& store, PageHandle handle) { store.Unlock(handle); }
-inline void PageStoreSetSource(PageStore& store, HFILE file, const char* fileName) {
-    store.SetSource(file, fileName);
-}
-inline bool PageStoreLoadSource(PageStore& store) { return store.LoadSource(); }
 
 // One lock of a block, released by the destructor: a pointer into a page lives no longer
 // than its PageLock.

@@ -173,10 +173,6 @@ void PrnTableDeleteDCs(uint16_t index) {
 
 bool PrnTableGet(uint16_t index, PrinterSettings& out) { return moduleTable && moduleTable->Get(index, out); }
 
-bool PrnTablePut(uint16_t index, const PrinterSettings& settings) {
-    return moduleTable && moduleTable->Put(index, settings);
-}
-
 HDC PrnGetDC(uint16_t index) {
     if (!moduleTable) return nullptr;
     if (HDC dc = moduleTable->CachedDC(index)) return dc;

@@ -130,7 +130,6 @@ int PrnTableAttach(HINSTANCE key, uint16_t& index);
 int PrnTableRelease(uint16_t index);
 void PrnTableDeleteDCs(uint16_t index);
 bool PrnTableGet(uint16_t index, PrinterSettings& out);
-bool PrnTablePut(uint16_t index, const PrinterSettings& settings);
 
 // The cached printer DC, created on demand; null when the printer cannot be reached.
 HDC PrnGetDC(uint16_t index);

@@ -15,7 +15,6 @@ namespace {
 constexpr int FieldTextMax = 30;
 constexpr int ClassNameMax = 40;
 constexpr int ShownDecimals = 2;
-constexpr int WindowDecimals = 3;
 constexpr int ReadDecimals = 3;
 constexpr uint32_t Thousand = 1000;
 
@@ -44,29 +43,6 @@ uint32_t DlgGetItemMeasure(HWND dialog, int id) {
     std::array<char, FieldTextMax + 1> text{};
     GetDlgItemTextA(dialog, id, text.data(), FieldTextMax + 1);
     return ParseThousandths(text.data());
-}
-
-void DlgSetWindowMeasure(HWND window, uint16_t value) {
-    const std::string text = MeasureText(value, WindowDecimals);
-    SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-uint32_t DlgGetWindowMeasure(HWND window) {
-    std::array<char, FieldTextMax + 1> text{};
-    SendMessageA(window, WM_GETTEXT, FieldTextMax + 1, reinterpret_cast<LPARAM>(text.data()));
-    return ParseThousandths(text.data());
-}
-
-void DlgSetWindowNumber(HWND window, long value) {
-    std::array<char, 24> text{};
-    LtoA(value, text.data(), text.size());
-    SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
-}
-
-uint32_t DlgGetWindowNumber(HWND window) {
-    std::array<char, FieldTextMax + 1> text{};
-    SendMessageA(window, WM_GETTEXT, FieldTextMax + 1, reinterpret_cast<LPARAM>(text.data()));
-    return ParseMeasure(text.data(), 0).integer;
 }
 
 HFONT DlgSetNormalFont(HWND dialog) { return DlgSetNormalFontWith(dialog, CreateFontIndirectA); }

@@ -14,12 +14,6 @@ namespace kvrtc::tools {
 void DlgSetItemMeasure(HWND dialog, int id, uint16_t value);
 // The control's text (at most 30 characters) read with three decimals; empty reads as 0.
 uint32_t DlgGetItemMeasure(HWND dialog, int id);
-// The same on a window's text, shown with three decimals.
-void DlgSetWindowMeasure(HWND window, uint16_t value);
-uint32_t DlgGetWindowMeasure(HWND window);
-void DlgSetWindowNumber(HWND window, long value);
-// The integer part of the window's text.
-uint32_t DlgGetWindowNumber(HWND window);
 
 // A normal-weight copy of the dialog's font, set on its edit, list and combo boxes; the
 // caller deletes it. Null when the dialog has no font or no copy could be made.

@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
 
-#include "base/byte_reader.h"
 #include "base/gdi_objects.h"
 #include "base/number_text.h"
 #include "tools/dialog_fields.h"
@@ -55,40 +53,6 @@ int Field(const char (&text)[20], int at, int length) {
         value = value * 10 + (text[i] - '0');
     return value;
 }
-
-HDC CreatePrinterContext(bool information) {
-    char names[HostPrinterNamesSize] = {};
-    char* driver = nullptr;
-    char* device = nullptr;
-    char* port = nullptr;
-    if (!HostGetDefaultPrinter(&driver, &device, &port, names) || !device || !*device) return nullptr;
-    return information ? CreateICA(driver, device, port, nullptr) : CreateDCA(driver, device, port, nullptr);
-}
-
-// A file opened through the host, closed with the scope.
-class HostFile {
-public:
-    explicit HostFile(const char* name) {
-        OFSTRUCT info{};
-        file_ = HostOpenFile(name, &info, OF_READ);
-    }
-    ~HostFile() {
-        if (*this) _lclose(file_);
-    }
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
-    explicit operator bool() const { return file_ != HFILE_ERROR && file_ >= 0; }
-    HFILE get() const { return file_; }
-
-private:
-    HFILE file_ = HFILE_ERROR;
-};
-
-constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr size_t PlaceableHeaderSize = 22;
-constexpr size_t MetaHeaderSize = 18;
-constexpr size_t MetaHeaderSizeField = 6;  // offset of the total size in words
-constexpr uint32_t ChunkSize = 32768;
 
 }  // namespace
 
@@ -275,47 +239,13 @@ void DlgFillItemBackground(const DRAWITEMSTRUCT& item) {
     }
 }
 
-HDC DlgCreatePrinterIC() { return CreatePrinterContext(true); }
-HDC DlgCreatePrinterDC() { return CreatePrinterContext(false); }
-
-HMETAFILE DlgReadPlaceableMetafile(const char* fileName, unsigned char* header) {
-    if (!header || !fileName) return nullptr;
-    HostFile file(fileName);
-    if (!file) return nullptr;
-    const LONG length = _llseek(file.get(), 0, FILE_END);
-    if (length < static_cast<LONG>(PlaceableHeaderSize + MetaHeaderSize) ||
-        _llseek(file.get(), 0, FILE_BEGIN) != 0)
-        return nullptr;
-    uint8_t heads[PlaceableHeaderSize + MetaHeaderSize];
-    if (_lread(file.get(), heads, sizeof heads) != sizeof heads) return nullptr;
-    ByteReader in({heads, sizeof heads});
-    if (in.U32() != PlaceableKey) return nullptr;
-    in.Seek(PlaceableHeaderSize + MetaHeaderSizeField);
-    const uint64_t bytes = uint64_t{in.U32()} * 2;
-    if (!in || bytes < MetaHeaderSize || bytes > static_cast<uint64_t>(length) - PlaceableHeaderSize)
-        return nullptr;
-    std::vector<uint8_t> bits;
-    try {
-        bits.resize(static_cast<size_t>(bytes));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (_llseek(file.get(), PlaceableHeaderSize, FILE_BEGIN) != static_cast<LONG>(PlaceableHeaderSize) ||
-        DlgReadFileChunked(file.get(), bits.data(), static_cast<uint32_t>(bits.size())) != bits.size())
-        return nullptr;
-    std::copy(heads, heads + PlaceableHeaderSize, header);
-    return SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
-}
-
-uint32_t DlgReadFileChunked(HFILE file, void* buffer, uint32_t size) {
-    auto* out = static_cast<char*>(buffer);
-    for (uint32_t left = size; left > 0;) {
-        const uint32_t piece = std::min(left, ChunkSize);
-        if (_lread(file, out, piece) != piece) return 0;
-        out += piece;
-        left -= piece;
-    }
-    return size;
+HDC DlgCreatePrinterIC() {
+    char names[HostPrinterNamesSize] = {};
+    char* driver = nullptr;
+    char* device = nullptr;
+    char* port = nullptr;
+    if (!HostGetDefaultPrinter(&driver, &device, &port, names) || !device || !*device) return nullptr;
+    return CreateICA(driver, device, port, nullptr);
 }
 
 }  // namespace kvrtc::tools

@@ -78,14 +78,7 @@ void DlgBlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, 
 // The background of an owner-drawn list item, with the text colours for it: the highlight
 // when the item is selected, else the DC's background colour.
 void DlgFillItemBackground(const DRAWITEMSTRUCT& item);
-// Contexts of the default printer, or null when there is none.
+// The information context of the default printer, or null when there is none.
 HDC DlgCreatePrinterIC();
-HDC DlgCreatePrinterDC();
-
-// A placeable metafile file: its 22-byte header into `header`, the metafile as the
-// result; null when the file is not one or does not hold what its headers claim.
-HMETAFILE DlgReadPlaceableMetafile(const char* fileName, unsigned char* header);
-// Reads `size` bytes in pieces of at most 32 KB; `size`, or 0 on any short read.
-uint32_t DlgReadFileChunked(HFILE file, void* buffer, uint32_t size);
 
 }  // namespace kvrtc::tools

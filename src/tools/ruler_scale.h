@@ -31,9 +31,6 @@ public:
     int64_t MarkX(int64_t mark) const { return mark * scale_.step / 1000 - shift_; }
     int64_t LabelOf(int64_t mark) const;
 
-    int64_t Shift() const { return shift_; }
-    int64_t ScrollUnits() const { return scrollUnits_; }
-
 private:
     RulerScale scale_;
     int64_t shift_;        // pixels the first mark lies left of the window's origin

@@ -1,4 +1,4 @@
-// Measures as the dialogs read and write them, and counting a pattern.
+// Measures as the dialogs read and write them.
 #include <doctest/doctest.h>
 
 #include <string>
@@ -35,17 +35,4 @@ TEST_CASE("a measure is written with the given decimal separator") {
     CHECK(FormatMeasure(12, 500, 2, '.') == "12.50");
     CHECK(FormatMeasure(12, 0, 0, ',') == "12");
     CHECK(FormatMeasure(3, 141, 3, ',') == "3,141");
-}
-
-TEST_CASE("whole numbers and pattern counts") {
-    CHECK(AtoL("  -42x") == -42);
-    CHECK(AtoL("+7") == 7);
-    char buffer[12];
-    CHECK(std::string(LtoA(-1234567, buffer, sizeof buffer)) == "-1234567");
-
-    CHECK(CountSubstring("aaaa", 4, "aa", 2) == 2);  // occurrences do not overlap
-    CHECK(CountSubstring("abcabc", 6, "c", 1) == 2);
-    CHECK(CountSubstring("abc", 3, "x", 1) == 0);
-    CHECK(CountSubstring("abc", 0, "a", 1) == -1);
-    CHECK(CountSubstring(nullptr, 3, "a", 1) == -1);
 }

@@ -56,18 +56,6 @@ TEST_CASE("ptr list: newest at the head, removal from both ends") {
     CHECK(list.Count() == 0);
 }
 
-TEST_CASE("ptr list: removing a node from the middle relinks its neighbours") {
-    PtrList list(3);
-    list.AddHead(Value(1));
-    PtrListNode* middle = list.AddHead(Value(2));
-    list.AddHead(Value(3));
-    list.RemoveNode(middle);
-    CHECK(list.Count() == 2);
-    CHECK(list.Head()->next == list.Tail());
-    CHECK(list.Tail()->prev == list.Head());
-    CHECK(list.AddHead(Value(4)) == middle);  // the recycled node comes back first
-}
-
 TEST_CASE("ptr list: destroyed through its ObjectBase") {
     std::unique_ptr<ObjectBase> object = std::make_unique<PtrList>(2);
     static_cast<PtrList*>(object.get())->AddHead(Value(1));

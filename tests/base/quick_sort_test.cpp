@@ -1,8 +1,7 @@
-// The sort, on raw elements of any size and on typed spans.
+// The sort on typed spans.
 #include <doctest/doctest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -12,35 +11,24 @@ using namespace kvrtc;
 
 namespace {
 
-// Sorted by the first byte; the second tells equal elements apart.
+// Sorted by the key; the tag tells equal elements apart.
 struct Tagged {
     unsigned char key;
     unsigned char tag;
-    unsigned char pad[3];  // an element size that is no multiple of 4
 };
 
-int CompareKeys(const void* a, const void* b) {
-    return static_cast<const Tagged*>(a)->key - static_cast<const Tagged*>(b)->key;
-}
-
-int CompareInts(const void* a, const void* b) {
-    int x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
+int CompareKeys(const Tagged& a, const Tagged& b) { return a.key - b.key; }
 
 }  // namespace
 
 TEST_CASE("quick sort: equal elements keep their order") {
     std::vector<Tagged> eight(8);
-    for (unsigned char i = 0; i < 8; ++i) eight[i] = Tagged{5, i, {}};
-    REQUIRE(QuickSort(eight.data(), 8, sizeof(Tagged), CompareKeys));
+    for (unsigned char i = 0; i < 8; ++i) eight[i] = Tagged{5, i};
+    QuickSort(std::span<Tagged>(eight), CompareKeys);
     for (unsigned char i = 0; i < 8; ++i) CHECK(eight[i].tag == i);
 
-    std::vector<Tagged> seven = {{3, 0, {}}, {1, 1, {}}, {3, 2, {}}, {0, 3, {}},
-                                 {1, 4, {}}, {9, 5, {}}, {3, 6, {}}};
-    REQUIRE(QuickSort(seven.data(), 7, sizeof(Tagged), CompareKeys));
+    std::vector<Tagged> seven = {{3, 0}, {1, 1}, {3, 2}, {0, 3}, {1, 4}, {9, 5}, {3, 6}};
+    QuickSort(std::span<Tagged>(seven), CompareKeys);
     const unsigned char tags[] = {3, 1, 4, 0, 2, 6, 5};
     for (int i = 0; i < 7; ++i) CHECK(seven[i].tag == tags[i]);
 }
@@ -50,11 +38,9 @@ TEST_CASE("quick sort: random arrays come out ordered") {
     for (int round = 0; round < 50; ++round) {
         std::vector<int> values(random() % 2000);
         for (int& v : values) v = static_cast<int>(random() % 1000) - 500;
-        std::vector<int> typed = values;
-        REQUIRE(
-            QuickSort(values.data(), static_cast<std::uint16_t>(values.size()), sizeof(int), CompareInts));
-        CHECK(std::is_sorted(values.begin(), values.end()));
-        QuickSort(std::span<int>(typed), [](int a, int b) { return a - b; });
-        CHECK(typed == values);
+        std::vector<int> expected = values;
+        std::sort(expected.begin(), expected.end());
+        QuickSort(std::span<int>(values), [](int a, int b) { return a - b; });
+        CHECK(values == expected);
     }
 }

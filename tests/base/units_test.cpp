@@ -26,7 +26,6 @@ TEST_CASE("conversions between units and pixels truncate as stored documents exp
         {"the default tab at 300 dpi in thousandths of an inch", UnitsToPixels(1500, 300, UnitsInch), 450},
         {"a text width of 20320 units back at 300 dpi", UnitsToPixels(20320, 300, UnitsMetric), 2400},
         {"a 600 pixel window at 600 dpi on a 96 dpi screen", ScreenToPrinter(600, 6250), 3750},
-        {"a printer x back on the screen", PrinterToScreen(3750, 6250), 600},
         {"beyond 32 bits on the way", ScaleTruncated(32000, 25000, 6250), 128000},
         {"no resolution gives 0, not a division by zero", PixelsToUnits(100, UnitsMetric, 0), 0},
     };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/child_ids.h"
 #include "kvrtc/engine_messages.h"
 #include "kvrtc/engine_notifications.h"
 #include "kvrtc/field_records.h"

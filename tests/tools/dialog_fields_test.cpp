@@ -50,21 +50,14 @@ TEST_CASE("measurements read from an edit field in thousandths") {
         CAPTURE(c.text);
         SetWindowTextA(bed.edit, c.text);
         CHECK(DlgGetItemMeasure(bed.window, EditId) == c.value);
-        CHECK(DlgGetWindowMeasure(bed.edit) == c.value);
     }
-    SetWindowTextA(bed.edit, "42,9");
-    CHECK(DlgGetWindowNumber(bed.edit) == 429);  // no decimals: every digit counts
 }
 
-TEST_CASE("measurements shown with two decimals in a dialog item and three in a window") {
+TEST_CASE("measurements shown with two decimals in a dialog item") {
     EditBed bed;
     const std::string one = std::string("1") + kvrtc::DecimalSeparatorSetting();
     DlgSetItemMeasure(bed.window, EditId, 1500);
     CHECK(bed.Text() == one + "50");
-    DlgSetWindowMeasure(bed.edit, 1500);
-    CHECK(bed.Text() == one + "500");
-    DlgSetWindowNumber(bed.edit, 2540);
-    CHECK(bed.Text() == "2540");
 }
 
 TEST_CASE("a dialog's edit and list controls get a normal-weight font, its edits a new procedure") {

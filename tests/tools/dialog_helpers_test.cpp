@@ -2,12 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "support/test_output.h"
 #include "tools/dialog_driver.h"
 #include "tools/dialog_helpers.h"
 #include "tools/font_list.h"
@@ -68,40 +66,6 @@ TEST_CASE("the engine's date texts are written in the user's date order") {
     CHECK(DlgFormatDate("", 1, '.', ':').empty());
     CHECK(DlgFormatDate(nullptr, 1, '.', ':').empty());
     CHECK(DlgFormatDate("2024-05", 1, '.', ':') == "00.05.2024 00:00:00");  // a short text reads as zeros
-}
-
-TEST_CASE("a placeable metafile is read only when its headers agree with the file") {
-    const std::string path = kvrtc::test::OutputPath("placeable.wmf");
-    auto write = [&](const std::vector<unsigned char>& bytes) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        REQUIRE(f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    };
-    // A placeable header and a metafile of its header and the end record (12 words).
-    std::vector<unsigned char> file(22, 0);
-    const unsigned char key[] = {0xD7, 0xCD, 0xC6, 0x9A};
-    std::memcpy(file.data(), key, 4);
-    const unsigned char meta[] = {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0,
-                                  3, 0, 0, 0, 0, 0, 3,  0, 0, 0, 0, 0};  // header, then {size 3, function 0}
-    file.insert(file.end(), meta, meta + sizeof meta);
-    write(file);
-    unsigned char header[22] = {};
-    HMETAFILE metafile = DlgReadPlaceableMetafile(path.c_str(), header);
-    CHECK(metafile != nullptr);
-    CHECK(std::memcmp(header, key, 4) == 0);
-    if (metafile) DeleteMetaFile(metafile);
-
-    std::vector<unsigned char> claimsMore = file;
-    claimsMore[22 + 6] = 0xFF;  // a size beyond the end of the file
-    write(claimsMore);
-    CHECK(DlgReadPlaceableMetafile(path.c_str(), header) == nullptr);
-    std::vector<unsigned char> notPlaceable = file;
-    notPlaceable[0] = 0;
-    write(notPlaceable);
-    CHECK(DlgReadPlaceableMetafile(path.c_str(), header) == nullptr);
-    CHECK(DlgReadPlaceableMetafile(path.c_str(), nullptr) == nullptr);
-    std::remove(path.c_str());
 }
 
 TEST_CASE("pixel heights and quarter points convert with rounding, and a resolution of 0 converts nothing") {
