@@ -389,6 +389,9 @@ extern "C" LRESULT CALLBACK RTC_WndProc(HWND window, UINT message, WPARAM wParam
     }
     ControlState* s = RTC_GetState(window);
     if (!s) return DefWindowProcA(window, message, wParam, lParam);
+    // The host may destroy the control inside any event of this message; the record
+    // stays readable until the message returns.
+    StateKeeper keeper(s);
     // The bracket buffer belongs to the report engine while the message runs.
     char bracket[BracketSize] = {};
     const bool entered = s->embedded;

@@ -71,6 +71,9 @@ private:
     bool objectNull_ = false;
     bool argumentNull_ = false;
     HWND window_ = nullptr;
+    // The script's own events may destroy the control while the command runs.
+    StateKeeper windowKeeper_;
+    StateKeeper innerKeeper_;
     char* strings_[MaxStrings] = {};
     int stringCount_ = 0;
 };
