@@ -127,9 +127,4 @@ char* ExportCall::NewResultText(size_t length) {
     return text;
 }
 
-void ExportCall::HandOver(const char* text) {
-    for (int i = 0; i < stringCount_; ++i)
-        if (strings_[i] == text) strings_[i] = nullptr;
-}
-
 }  // namespace kvrtc::control
