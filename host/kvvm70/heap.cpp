@@ -12,6 +12,7 @@ struct BlockHeader {
     BlockHeader* next;
     HostOwner owner;
     DWORD size;
+    bool guarded;  // on pages of its own (see NewBlock)
     // Keeps the data that follows aligned for any type.
     alignas(std::max_align_t) unsigned char data[1];
 };
@@ -27,6 +28,45 @@ namespace {
 int g_heapsAlive = 0;
 
 constexpr size_t HeaderSize = offsetof(BlockHeader, data);
+
+// While a test asks for it, each large block (a control's record is one) gets pages
+// of its own, and the latest freed ones stay decommitted, so a read of a freed record
+// faults at once instead of finding stale but plausible data. Small blocks, and all
+// blocks otherwise, stay on the C heap: the pages cost a process that makes
+// thousands of controls more than its own use.
+constexpr size_t Quarantined = 64;
+constexpr size_t LargeBlock = 512;
+bool g_guardFreed = false;
+void* g_quarantine[Quarantined] = {};
+size_t g_oldest = 0;
+size_t g_quarantinedCount = 0;
+
+void* PopOldest() {
+    void* region = g_quarantine[g_oldest];
+    g_oldest = (g_oldest + 1) % Quarantined;
+    --g_quarantinedCount;
+    return region;
+}
+
+BlockHeader* NewBlock(size_t bytes) {
+    if (!g_guardFreed || bytes < LargeBlock) return static_cast<BlockHeader*>(std::calloc(1, bytes));
+    auto* header =
+        static_cast<BlockHeader*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (header) header->guarded = true;
+    return header;
+}
+
+void DropBlock(BlockHeader* header) {
+    if (!header->guarded) return std::free(header);
+    if (!g_guardFreed) {
+        VirtualFree(header, 0, MEM_RELEASE);
+        return;
+    }
+    VirtualFree(header, HeaderSize + header->size + 1, MEM_DECOMMIT);
+    if (g_quarantinedCount == Quarantined) VirtualFree(PopOldest(), 0, MEM_RELEASE);
+    g_quarantine[(g_oldest + g_quarantinedCount) % Quarantined] = header;
+    ++g_quarantinedCount;
+}
 
 BlockHeader* HeaderOf(void* block) {
     return reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(block) - HeaderSize);
@@ -63,7 +103,7 @@ extern "C" HostOwner WINAPI HostHeapNewOwner(HostHeap* heap) { return heap ? hea
 
 extern "C" void* WINAPI HostAlloc(HostHeap* heap, DWORD size, HostOwner owner) {
     if (!heap) return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::calloc(1, HeaderSize + size + 1));
+    auto* header = NewBlock(HeaderSize + size + 1);
     if (!header) return nullptr;
     header->owner = owner;
     header->size = size;
@@ -76,7 +116,7 @@ extern "C" void WINAPI HostFree(HostHeap* heap, void* block) {
     BlockHeader* header = HeaderOf(block);
     if (header->heap != heap) return;
     Unlink(header);
-    std::free(header);
+    DropBlock(header);
 }
 
 extern "C" void* WINAPI HostRealloc(HostHeap* heap, void* block, DWORD size, HostOwner owner) {
@@ -103,7 +143,7 @@ extern "C" void WINAPI HostFreeOwner(HostHeap* heap, HostOwner owner) {
         BlockHeader* next = header->next;
         if (header->owner == owner) {
             Unlink(header);
-            std::free(header);
+            DropBlock(header);
         }
         header = next;
     }
@@ -114,7 +154,7 @@ extern "C" void WINAPI HostHeapDestroy(HostHeap* heap) {
     while (heap->first) {
         BlockHeader* header = heap->first;
         Unlink(header);
-        std::free(header);
+        DropBlock(header);
     }
     delete heap;
     --g_heapsAlive;
@@ -123,3 +163,9 @@ extern "C" void WINAPI HostHeapDestroy(HostHeap* heap) {
 extern "C" int WINAPI HostHeapBlockCount(HostHeap* heap) { return heap ? heap->blocks : 0; }
 
 extern "C" int WINAPI HostHeapsAlive() { return g_heapsAlive; }
+
+extern "C" void WINAPI HostHeapGuardFreed(int on) {
+    g_guardFreed = on != 0;
+    if (on) return;
+    while (g_quarantinedCount > 0) VirtualFree(PopOldest(), 0, MEM_RELEASE);
+}

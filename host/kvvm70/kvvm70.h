@@ -128,6 +128,8 @@ int WINAPI HostScriptLastError(HostCallContext* context);
 int WINAPI HostHeapBlockCount(HostHeap* heap);
 // Heaps made and not yet destroyed, over the whole process.
 int WINAPI HostHeapsAlive();
+// On: large blocks made from now on fault when read after they are freed.
+void WINAPI HostHeapGuardFreed(int on);
 // Frees an object made by HostScriptObjectCreate.
 void WINAPI HostScriptObjectDestroy(HostObject* object);
 

@@ -161,8 +161,7 @@ LONG GetParagraphCommand(HWND w, int script) {
     return kind ? RTC_GetParagraphSetting(w, kind) : 0;
 }
 int SetParagraphCommand(HWND w, int script, LONG value) {
-    const int kind = IndentKind(script);
-    return kind ? RTC_SetParagraphSetting(w, kind, value) : -1;
+    return RTC_SetParagraphSetting(w, IndentKind(script), value);
 }
 int ShowHeadFootCommand(HWND w, int on) { return RTC_ShowHeaderFooter(w, on) < 0 ? -1 : 1; }
 int ScrollCommand(HWND w, LONG lines) { return RTC_ScrollLines(w, static_cast<int>(lines)); }

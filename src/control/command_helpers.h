@@ -19,11 +19,6 @@ int RTC_PasteRTFIntoBand(HWND window, const char* rtf, int band);
 int RTC_ReplaceSelection(HWND window, const char* text);
 int RTC_Undo(HWND window, int count);
 int RTC_CanUndo(HWND window);
-int RTC_ClearUndo(HWND window);
-int RTC_GetUndoDepth(HWND window);
-int RTC_GetUndoType(HWND window, int index);
-int RTC_SetUndoDepth(HWND window, int depth);
-int RTC_SetFieldBackColor(HWND window, COLORREF color);
 
 // Finding.
 int RTC_Find(HWND window, const char* text, int forward, int ignoreCase, int wholeWord, int fromCaret);

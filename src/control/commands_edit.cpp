@@ -112,35 +112,6 @@ int RTC_CanUndo(HWND window) {
     return s ? static_cast<int>(ToEngine(*s, VXM_CANUNDO)) : NoControl;
 }
 
-int RTC_ClearUndo(HWND window) {
-    ControlState* s = RTC_GetState(window);
-    if (!s) return NoControl;
-    ToEngine(*s, VXM_CLEARUNDO);
-    return 0;
-}
-
-int RTC_GetUndoDepth(HWND window) {
-    ControlState* s = RTC_GetState(window);
-    return s ? static_cast<int>(ToEngine(*s, VXM_GETUNDOLIMIT)) : NoControl;
-}
-
-int RTC_GetUndoType(HWND window, int index) {
-    ControlState* s = RTC_GetState(window);
-    return s ? static_cast<int>(ToEngine(*s, VXM_GETUNDOTYPE, static_cast<WPARAM>(index))) : NoControl;
-}
-
-int RTC_SetUndoDepth(HWND window, int depth) {
-    ControlState* s = RTC_GetState(window);
-    return s ? static_cast<int>(ToEngine(*s, VXM_SETUNDOLIMIT, static_cast<WPARAM>(depth))) : NoControl;
-}
-
-int RTC_SetFieldBackColor(HWND window, COLORREF color) {
-    ControlState* s = RTC_GetState(window);
-    if (!s) return NoControl;
-    ToEngine(*s, VXM_SETIFBACKCOLOR, 0, static_cast<LPARAM>(color));
-    return 1;
-}
-
 namespace {
 
 int RunFind(HWND window, ControlState& s, uint32_t flags) {

@@ -137,20 +137,21 @@ int RTC_SetParagraphSetting(HWND window, int kind, LONG value) {
     if (!s) return -1;
     TabTable table;
     if (!ReadTabTable(*s, table)) return -1;
-    const int at = KindEntry(table, kind);
-    if (at < 0) return -1;
-    const int32_t width = LOWORD(ToEngine(*s, VXM_GETTEXTSIZE));
-    TabEntry& entry = table.entries[at];
-    switch (kind) {
-        case SettingRightIndent:
-            entry.positionUnits = width - value;
-            break;
-        case SettingFirstLine:
-            entry.positionUnits = value;
-            break;
-        default:
-            entry.positionUnits = FirstLinePosition(table, at) + value;
-            break;
+    // Another kind changes no entry; the table is still written back.
+    if (const int at = KindEntry(table, kind); at >= 0) {
+        const int32_t width = LOWORD(ToEngine(*s, VXM_GETTEXTSIZE));
+        TabEntry& entry = table.entries[at];
+        switch (kind) {
+            case SettingRightIndent:
+                entry.positionUnits = width - value;
+                break;
+            case SettingFirstLine:
+                entry.positionUnits = value;
+                break;
+            default:
+                entry.positionUnits = FirstLinePosition(table, at) + value;
+                break;
+        }
     }
     unsigned char image[sizeof(TabTableHeader) + sizeof table.entries];
     std::memcpy(image, &table.header, sizeof table.header);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int TypeText = 1;
 constexpr int TypeRtf = 3;
-constexpr WPARAM SaveOpenMode = 0x1042;  // OF_CREATE | OF_SHARE_DENY_WRITE | OF_WRITE
+constexpr WPARAM SaveOpenMode = OF_CREATE | OF_SHARE_DENY_NONE | OF_READWRITE;
 constexpr WPARAM PictureFromFile = 1;
 constexpr UINT StringErrorCaption = 538;
 constexpr UINT StringNoDocumentInField = 539;

@@ -218,11 +218,18 @@ void RTC_Destroy(HWND window) {
     if (parent && s->clickRecord && StatePropPointer(parent, RTC_CLICK_PROP) == s->clickRecord)
         RemoveStatePropBlock(parent, RTC_CLICK_PROP);
     if (s->painterModule) FreeLibrary(s->painterModule);
-    HostHeap* heap = s->heap;
-    const HostOwner owner = s->owner;
-    s->~ControlState();
-    HostFreeOwner(heap, owner);
-    HostHeapDestroy(heap);
+    // Callers further up may still read the record until they return: leave it
+    // nothing to reach.
+    s->menu = s->popup = nullptr;
+    s->backBrush = nullptr;
+    s->painterModule = nullptr;
+    s->painterObject = nullptr;
+    for (FARPROC& entry : s->painterEntries) entry = nullptr;
+    s->dataSource = nullptr;
+    s->computeList = s->columnList = nullptr;
+    s->embedded = s->bound = s->dataShared = false;
+    s->destroyed = true;
+    ReleaseState(s);
 }
 
 }  // namespace kvrtc::control

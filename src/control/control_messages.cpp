@@ -39,16 +39,21 @@ bool InField(const ControlState& s, LRESULT& id) {
 
 LRESULT DeleteField(HWND window, ControlState& s) {
     LRESULT id = 0;
-    if (!InField(s, id)) return ToEngine(s, WM_CLEAR);
-    if (InPainterMode(s)) {
-        char name[ScratchSize];
-        FieldDisplayName(s, id, name, sizeof name);
-        CallPainterWithName(s, PainterFn::DeleteCompute, name);
+    LRESULT answer = 0;
+    if (!InField(s, id)) {
+        answer = ToEngine(s, WM_CLEAR);
+    } else {
+        if (InPainterMode(s)) {
+            char name[ScratchSize];
+            FieldDisplayName(s, id, name, sizeof name);
+            CallPainterWithName(s, PainterFn::DeleteCompute, name);
+        }
+        RTC_DeleteCurrentField(window);
     }
-    RTC_DeleteCurrentField(window);
+    // Either way the painter redraws its view of the text.
     if (ControlState* alive = RTC_GetState(window); alive && InPainterMode(*alive))
         CallPainter(*alive, PainterFn::RedoView);
-    return 0;
+    return answer;
 }
 
 // The RTF of the whole document, into buffer (or only measured when buffer is null).

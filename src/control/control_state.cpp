@@ -50,6 +50,22 @@ bool RTC_SetStateProp(HWND window, void* pointer, int kind) {
 
 void RTC_RemoveStateProp(HWND window) { RemoveStatePropBlock(window, RTC_STATE_PROP); }
 
+void StateKeeper::Keep(ControlState* s) {
+    if (s) ++s->keepers;
+    ControlState* previous = state_;
+    state_ = s;
+    if (previous && --previous->keepers == 0 && previous->destroyed) ReleaseState(previous);
+}
+
+void ReleaseState(ControlState* s) {
+    if (!s || s->keepers > 0) return;
+    HostHeap* heap = s->heap;
+    const HostOwner owner = s->owner;
+    s->~ControlState();
+    HostFreeOwner(heap, owner);
+    HostHeapDestroy(heap);
+}
+
 void* StateAlloc(ControlState& s, size_t size) {
     return HostAlloc(s.heap, static_cast<DWORD>(size), s.owner);
 }

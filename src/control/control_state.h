@@ -86,7 +86,30 @@ struct ControlState {
     void* searchRecord = nullptr;
     LONG* previewMargins = nullptr;      // left, right, top, bottom while the preview is shown
     ClickRecord* clickRecord = nullptr;  // the painter click record this control made
+    int keepers = 0;                     // messages and script calls now running on this record
+    bool destroyed = false;              // torn down; the last keeper frees it
 };
+
+// Keeps a record alive while a message or script call that found it runs. The host
+// may destroy the control inside any event, while the frames below still hold the
+// record: it is then torn down at once, reaches no window, module or host object any
+// more, and is freed when the outermost keeper lets go.
+class StateKeeper {
+public:
+    StateKeeper() = default;
+    explicit StateKeeper(ControlState* s) { Keep(s); }
+    ~StateKeeper() { Keep(nullptr); }
+    StateKeeper(const StateKeeper&) = delete;
+    StateKeeper& operator=(const StateKeeper&) = delete;
+    // Lets go of the record kept so far, if any, and keeps s.
+    void Keep(ControlState* s);
+
+private:
+    ControlState* state_ = nullptr;
+};
+
+// Frees a torn-down record now, or leaves that to its last keeper.
+void ReleaseState(ControlState* s);
 
 // The record of a control window; null for any other window and once WM_DESTROY has
 // begun. Callers that may have run host code look it up again before going on.

@@ -341,9 +341,13 @@ std::optional<LRESULT> MenuCommand(HWND window, ControlState& s, WORD id) {
             return RTC_ScrollNextPage(window);
         case IDM_RTC_NEXTROW:
             return RTC_ScrollNextRow(window);
-        case IDM_RTC_INSERTFILE:
+        case IDM_RTC_INSERTFILE: {
             ReleaseCapture();
-            return RTC_InsertFileCommand(window, s);
+            const LRESULT chosen = RTC_InsertFileCommand(window, s);
+            if (ControlState* alive = RTC_GetState(window); alive && InPainterMode(*alive))
+                CallPainter(*alive, PainterFn::RedoView);
+            return chosen;
+        }
         case IDM_RTC_FIND:
         case IDM_RTC_FINDNEXT:
         case IDM_RTC_FINDPREVIOUS:
@@ -389,6 +393,9 @@ extern "C" LRESULT CALLBACK RTC_WndProc(HWND window, UINT message, WPARAM wParam
     }
     ControlState* s = RTC_GetState(window);
     if (!s) return DefWindowProcA(window, message, wParam, lParam);
+    // The host may destroy the control inside any event of this message; the record
+    // stays readable until the message returns.
+    StateKeeper keeper(s);
     // The bracket buffer belongs to the report engine while the message runs.
     char bracket[BracketSize] = {};
     const bool entered = s->embedded;

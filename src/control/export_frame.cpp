@@ -55,7 +55,10 @@ void ExportCall::FetchThis() {
     objectNull_ = isNull != 0;
 }
 
-void ExportCall::FetchWindow() { window_ = HostGetObjectWindow(Session(), object_, 0); }
+void ExportCall::FetchWindow() {
+    window_ = HostGetObjectWindow(Session(), object_, 0);
+    windowKeeper_.Keep(RTC_GetState(window_));
+}
 
 int ExportCall::Int() {
     int isNull = 0;
@@ -103,7 +106,9 @@ HWND ExportCall::Control(bool secondWay) {
     if (RTC_GetState(window_)) return window_;
     if (!secondWay) return nullptr;
     HWND inner = HostObjectToWindow(context_, object_);
-    return RTC_GetState(inner) ? inner : nullptr;
+    ControlState* s = RTC_GetState(inner);
+    innerKeeper_.Keep(s);
+    return s ? inner : nullptr;
 }
 
 void ExportCall::Return(ResultKind kind, uintptr_t value, bool null) {
@@ -120,11 +125,6 @@ char* ExportCall::NewResultText(size_t length) {
         HostAlloc(context_->stringHeap, static_cast<DWORD>(length + 1), Session()->ownerTag));
     if (text) text[0] = '\0';
     return text;
-}
-
-void ExportCall::HandOver(const char* text) {
-    for (int i = 0; i < stringCount_; ++i)
-        if (strings_[i] == text) strings_[i] = nullptr;
 }
 
 }  // namespace kvrtc::control

@@ -40,7 +40,6 @@ public:
     HostObject* Object();
     // A trailing argument is passed only when the count says so.
     bool Has(int argument) const { return argumentCount_ >= argument; }
-    int Count() const { return argumentCount_; }
 
     bool ObjectNull() const { return objectNull_; }
     bool AnyNull() const { return objectNull_ || argumentNull_; }
@@ -60,8 +59,6 @@ public:
     }
     // A block of the host's string heap for a result text; null when none can be had.
     char* NewResultText(size_t length);
-    // Keeps a fetched string past the call: the host owns it afterwards.
-    void HandOver(const char* text);
 
 private:
     static constexpr int MaxStrings = 4;
@@ -71,6 +68,9 @@ private:
     bool objectNull_ = false;
     bool argumentNull_ = false;
     HWND window_ = nullptr;
+    // The script's own events may destroy the control while the command runs.
+    StateKeeper windowKeeper_;
+    StateKeeper innerKeeper_;
     char* strings_[MaxStrings] = {};
     int stringCount_ = 0;
 };

@@ -67,7 +67,8 @@ int RTC_InsertFileCommand(HWND window, ControlState& s) {
     RTC_GetExtension(name, extension);
     CharLowerA(extension);
     const int type = std::strcmp(extension, "rtf") == 0 ? DocumentRtf : DocumentText;
-    return RTC_InsertDocumentFile(window, name, 0, type);
+    RTC_InsertDocumentFile(window, name, 0, type);
+    return 1;
 }
 
 }  // namespace kvrtc::control

@@ -16,6 +16,8 @@ int RTC_InsertFileDialog(ControlState& s, HWND owner, char* name);
 // empty when the name has none. A dot in a folder's name does not count.
 void RTC_GetExtension(const char* name, char* extension);
 // Menu command: choose a file and insert it at the caret, as RTF for ".rtf", else as text.
+// Answers the dialog's answer: 1 when a file was chosen (whether or not it could be
+// inserted), 0 when none was.
 int RTC_InsertFileCommand(HWND window, ControlState& s);
 
 }  // namespace kvrtc::control

@@ -208,7 +208,11 @@ int RTC_BuildFieldsFromReport(HWND window, HWND dataSource, ControlState& s, boo
         s.currentRow = 0;
     } else {
         s.currentRow = 1;
-        if (!quiet) FireRowFocus(window, s, 1);
+        // The host's answer to the event may destroy the control: then nothing is bound.
+        if (!quiet) {
+            FireRowFocus(window, s, 1);
+            if (!RTC_GetState(window)) return -1;
+        }
     }
     s.columnCount = ColumnCountOf(dataSource);
     for (int column = 1; column <= s.columnCount; ++column) {

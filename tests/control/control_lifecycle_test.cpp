@@ -20,9 +20,25 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 HWND g_victim = nullptr;
 
-void WINAPI DestroyOnResize(HWND sender, int event) {
-    if (event == RTCN_RPT_RESIZE && sender == g_victim) DestroyWindow(sender);
+int g_fatalEvent = RTCN_RPT_RESIZE;
+
+void WINAPI DestroyOnEvent(HWND sender, int event) {
+    if (event == g_fatalEvent && sender == g_victim) DestroyWindow(sender);
 }
+
+// For the length of a test, a control record read after it is freed faults at once.
+struct FreedRecordsFault {
+    FreedRecordsFault() { HostHeapGuardFreed(1); }
+    ~FreedRecordsFault() { HostHeapGuardFreed(0); }
+    FreedRecordsFault(const FreedRecordsFault&) = delete;
+    FreedRecordsFault& operator=(const FreedRecordsFault&) = delete;
+};
+
+// A command that moves the focus to the engine, from a script or a host's message.
+struct FocusingCommand {
+    const char* what;
+    void (*run)(HostedControl& control, Script& script, HostObject* object);
+};
 
 }  // namespace
 
@@ -130,7 +146,8 @@ TEST_CASE("an embedded control destroyed inside a report event still leaves its 
     REQUIRE(control);
     g_victim = control.Handle();
     HWND victim = g_victim;
-    RpSetEventHook(DestroyOnResize);
+    g_fatalEvent = RTCN_RPT_RESIZE;
+    RpSetEventHook(DestroyOnEvent);
     const int enters = RpEnterCount();
     const int leaves = RpLeaveCount();
     const int heaps = HostHeapsAlive();
@@ -140,6 +157,83 @@ TEST_CASE("an embedded control destroyed inside a report event still leaves its 
     CHECK_FALSE(IsWindow(victim));
     CHECK(RpEnterCount() - enters == RpLeaveCount() - leaves);
     CHECK(RpEnterCount() > enters);
+}
+
+TEST_CASE("a parent may destroy the control when a selection command gives it the focus") {
+    using A = ScriptArg;
+    const FocusingCommand commands[] = {
+        {"rtcSelectTextAll", [](HostedControl&, Script& s, HostObject* o) { s.Call("rtcSelectTextAll", o); }},
+        {"rtcSelectTextLine",
+         [](HostedControl&, Script& s, HostObject* o) { s.Call("rtcSelectTextLine", o); }},
+        {"rtcSelectTextWord",
+         [](HostedControl&, Script& s, HostObject* o) { s.Call("rtcSelectTextWord", o); }},
+        {"rtcSelectText",
+         [](HostedControl&, Script& s, HostObject* o) {
+             s.Call("rtcSelectText", o, {A::Int(1), A::Int(1), A::Int(1), A::Int(4)});
+         }},
+        {"rtcCopyRTF of the document",
+         [](HostedControl&, Script& s, HostObject* o) { s.Call("rtcCopyRTF", o, {A::Int(0)}); }},
+        {"EM_SETSEL", [](HostedControl& c, Script&, HostObject*) { c.Send(EM_SETSEL, 0, MAKELPARAM(3, 0)); }},
+        {"RTCM_SELECTLINE", [](HostedControl& c, Script&, HostObject*) { c.Send(RTCM_SELECTLINE); }},
+        {"RTCM_EXTENDSEL", [](HostedControl& c, Script&, HostObject*) { c.Send(RTCM_EXTENDSEL, 3, 0); }},
+        {"RTCM_GETDOCRTFSIZE", [](HostedControl& c, Script&, HostObject*) { c.Send(RTCM_GETDOCRTFSIZE); }},
+    };
+    FreedRecordsFault guard;
+    for (const FocusingCommand& command : commands) {
+        CAPTURE(command.what);
+        HostedControl control;
+        REQUIRE(control);
+        Script script;
+        HWND window = control.Handle();
+        HostObject* object = script.Object(window);
+        script.Call("rtcPasteRTF", object, {A::Text("{\\rtf1 one two three}")});
+        SetFocus(nullptr);
+        const int heaps = HostHeapsAlive();
+        control.Events().OnNext(RTCN_SETFOCUS, [](HWND sender) {
+            DestroyWindow(sender);
+            return LRESULT{0};
+        });
+        command.run(control, script, object);
+        CHECK_FALSE(IsWindow(window));
+        CHECK(HostHeapsAlive() == heaps - 1);
+    }
+}
+
+TEST_CASE("an embedded control destroyed by the host at its row event ends the command that moved it") {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT answer;
+    };
+    const Case cases[] = {
+        {"RTCM_SETCOLUMN", RTCM_SETCOLUMN, 2, 3, 1},
+        {"RTCM_BUILDFIELDSFROMDATA", RTCM_BUILDFIELDSFROMDATA, 0, 0, -1},
+    };
+    FreedRecordsFault guard;
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        RpReset();
+        RpAddColumn("name", 0);
+        RpAddColumn("city", 1);
+        for (int i = 0; i < 4; ++i) RpAddRow();
+        HostedControl control(EmbeddedParams());
+        REQUIRE(control);
+        g_victim = control.Handle();
+        HWND victim = g_victim;
+        g_fatalEvent = RTCN_RPT_ROWFOCUSCHANGED;
+        RpSetEventHook(DestroyOnEvent);
+        const int enters = RpEnterCount();
+        const int leaves = RpLeaveCount();
+        const int heaps = HostHeapsAlive();
+        const LRESULT answer = SendMessageA(victim, c.message, c.wParam, c.lParam);
+        RpSetEventHook(nullptr);
+        CHECK(answer == c.answer);
+        CHECK_FALSE(IsWindow(victim));
+        CHECK(HostHeapsAlive() == heaps - 1);
+        CHECK(RpEnterCount() - enters == RpLeaveCount() - leaves);
+    }
 }
 
 TEST_CASE("after WM_DESTROY the window has no control state") {

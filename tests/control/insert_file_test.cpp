@@ -13,6 +13,7 @@
 #include "control/hosted_control.h"
 #include "control/insert_file.h"
 #include "control_ids.h"
+#include "kvrpp70/kvrpp70.h"
 #include "support/screenshot.h"
 #include "support/test_output.h"
 
@@ -79,24 +80,44 @@ TEST_CASE("the insert-file dialog gives the chosen name, and nothing when cancel
 TEST_CASE("the Insert File menu command inserts the chosen file at the caret, by its extension") {
     struct Case {
         const char* file;
-        const char* content;
+        const char* content;  // null: the chosen file does not exist
         const char* shown;
+        bool cancelled;
     };
     const Case cases[] = {
-        {"letter.RTF", "{\\rtf1 Dear {\\b reader}}", "Dear reader"},
-        {"notes.txt", "{\\rtf1 plain}", "{\\rtf1 plain}"},
+        {"letter.RTF", "{\\rtf1 Dear {\\b reader}}", "Dear reader", false},
+        {"notes.txt", "{\\rtf1 plain}", "{\\rtf1 plain}", false},
+        {"never-written.rtf", nullptr, "", false},
+        {"cancelled.rtf", "{\\rtf1 unseen}", "", true},
     };
     for (const Case& c : cases) {
         CAPTURE(c.file);
         HostedControl control;
         REQUIRE(control);
         chosen = OutputPath(c.file);
-        std::ofstream(chosen, std::ios::binary) << c.content;
-        cancel = false;
+        DeleteFileA(chosen.c_str());
+        if (c.content) std::ofstream(chosen, std::ios::binary) << c.content;
+        cancel = c.cancelled;
         SetTimer(nullptr, 0, 50, Choose);
-        control.Send(WM_COMMAND, IDM_RTC_INSERTFILE);
+        // The command answers the dialog's answer, whether or not the file could be read.
+        CHECK(control.Send(WM_COMMAND, IDM_RTC_INSERTFILE) == (c.cancelled ? 0 : 1));
         char text[64] = {};
         GetWindowTextA(control.Engine(), text, sizeof text);
         CHECK(std::string(text) == c.shown);
     }
+}
+
+TEST_CASE("in the report painter, the Insert File menu command refreshes the painter's view") {
+    PainterObject painterObject{0x1234, 0, nullptr, nullptr};
+    ControlCreateParams params = PlainParams();
+    params.painterObject = &painterObject;
+    HostedControl control(params);
+    REQUIRE(control);
+    chosen = OutputPath("painter.rtf");
+    std::ofstream(chosen, std::ios::binary) << "{\\rtf1 painted}";
+    const int redo = PainterCallCount(static_cast<int>(PainterFn::RedoView));
+    cancel = false;
+    SetTimer(nullptr, 0, 50, Choose);
+    CHECK(control.Send(WM_COMMAND, IDM_RTC_INSERTFILE) == 1);
+    CHECK(PainterCallCount(static_cast<int>(PainterFn::RedoView)) == redo + 1);
 }

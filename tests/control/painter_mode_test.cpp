@@ -9,8 +9,10 @@
 #include <kvrtc/painter.h>
 
 #include <cstring>
+#include <string>
 
 #include "control/hosted_control.h"
+#include "control_ids.h"
 #include "kvrpp70/kvrpp70.h"
 
 using namespace kvrtc::test;
@@ -67,6 +69,34 @@ TEST_CASE("painter clicks mark the painter's object and fill one click record un
         const int redo = Calls(PainterFn::RedoView);
         Notify(control, VXN_OBJECTRESIZED);
         CHECK(Calls(PainterFn::RedoView) == redo + 1);
+    }
+}
+
+TEST_CASE("clearing a selection, by message or from the menu, refreshes the painter's view") {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Case cases[] = {
+        {"RTCM_DELETEFIELD", RTCM_DELETEFIELD, 0},
+        {"the Clear command", WM_COMMAND, IDM_RTC_CLEAR},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        PainterObject painterObject{0x1234, 0, nullptr, nullptr};
+        ControlCreateParams params = PlainParams();
+        params.painterObject = &painterObject;
+        HostedControl control(params);
+        REQUIRE(control);
+        control.Send(RTCM_PASTERTF, 0, reinterpret_cast<LPARAM>("{\\rtf1 one two}"));
+        control.Send(RTCM_SELECTALL);
+        const int redo = Calls(PainterFn::RedoView);
+        control.Send(c.message, c.wParam);
+        CHECK(Calls(PainterFn::RedoView) == redo + 1);
+        char text[32] = {};
+        GetWindowTextA(control.Engine(), text, sizeof text);
+        CHECK(std::string(text).empty());
     }
 }
 
