@@ -479,7 +479,6 @@ bool LayoutPageBody(Engine& e, PrintState& ps) {
     const LayoutPrinter printer(e);
     const TabIndents indents = LayoutIndents(e, *line);
     const LineOrigin origin = LayoutLineStart(e, *line, indents, printer.RatioX());
-    ps.indent = origin.printerX;
     ps.column = 0;
     ps.nextRun = line->HasRuns() ? line->FirstRun() : RunRef{};
     const PrinterLineHeight h = LayoutLineHeight(e, *line);

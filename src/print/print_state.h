@@ -48,7 +48,6 @@ struct PrintState {
     uint32_t lineHeight = 0;
     uint16_t textTop = 0;
     uint16_t lineAscent = 0;
-    int32_t indent = 0;
     JustifyTable justify;
     uint16_t column = 0;  // byte offset of the next run
     int32_t lineX = 0;    // x of the next element

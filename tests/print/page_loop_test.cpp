@@ -226,7 +226,17 @@ TEST_CASE("a job with its dialog that finds no printer leaves no job mode behind
 
     // A cancel that another window's job left behind stops only requests in job-dialog mode.
     REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN) == 1);
-    PrnSetAborted();
+    {
+        PaintedView other(200, 100);
+        other.Line("other", {Text(5, 0, 0, other.Font("Arial", 14))});
+        other.Show();
+        PrintJobInfo block{};
+        other.Send(VXM_PRINTJOB, 0, reinterpret_cast<LPARAM>(&block));
+        REQUIRE(block.dialog);
+        SendMessageA(block.dialog, WM_COMMAND, IDCANCEL, 0);
+        other.Send(VXM_PRINTJOB);
+        REQUIRE(PrnAborted());
+    }
     CHECK(view.Send(VXM_FORMATPAGE) != 0);
     view.Send(VXM_PRINTCMD, PRN_END);
     CHECK(PrintJobCount() == 0);
