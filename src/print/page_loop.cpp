@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/try_alloc.h"
 #include "base/wait_cursor.h"
 #include "engine/caret_context.h"
 #include "engine/engine_classes.h"
@@ -212,9 +213,12 @@ void PrnEnd(Engine& e) {
 }
 
 bool PrnPrintRange(Engine& e, PrintRangeInfo& range) {
-    if (!PrnBegin(e, &range)) return false;
+    // Memory running out fails the job, which still ends: the job count stays balanced
+    // and the caller drops the printer document.
+    bool begun = false;
+    if (!TryAlloc([&] { begun = PrnBegin(e, &range); }) || !begun) return false;
     PrintState& ps = *PrintStateOf(e.rec);
-    PageLoop(e, ps, range);
+    if (!TryAlloc([&] { PageLoop(e, ps, range); })) ps.failed = true;
     const bool ok = !ps.failed;
     PrnEnd(e);
     return ok;
@@ -270,7 +274,9 @@ bool PrnPrintDocument(Engine& e, bool withDialog, PrintRangeInfo* given) {
     return ok;
 }
 
-LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT PrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
     const BYTE mode = LOBYTE(LOWORD(wParam));
     if (mode > PRN_DOCUMENTDLG) return 0;
     UpdateWindow(e.hwnd);
@@ -298,12 +304,25 @@ LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+}  // namespace
+
+// The print messages answer their failure when memory runs out; nothing throws past them.
+LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!TryAlloc([&] { result = PrintCmd(e, wParam, lParam); })) return 0;
+    return result;
+}
+
 LRESULT PrnMsgFormatPage(Engine& e, WPARAM, LPARAM) {
-    return reinterpret_cast<LRESULT>(PrnFormatElement(e, nullptr));
+    PageElement* el = nullptr;
+    if (TryAlloc([&] { el = PrnFormatElement(e, nullptr); })) return reinterpret_cast<LRESULT>(el);
+    if (PrintState* ps = PrintStateOf(e.rec)) ps->failed = true;
+    return 0;
 }
 
 LRESULT PrnMsgPlayPage(Engine& e, WPARAM, LPARAM lParam) {
-    if (auto* el = reinterpret_cast<PageElement*>(lParam)) PrnPlayElement(e, *el, nullptr);
+    if (auto* el = reinterpret_cast<PageElement*>(lParam))
+        (void)TryAlloc([&] { PrnPlayElement(e, *el, nullptr); });
     return 0;
 }
 
