@@ -550,8 +550,18 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     }
     if (e.rec.WindowGone) return fail();
 
-    // Pages before the range only move on: their runs are not formatted.
-    if (BeforeRange(ps, range)) ps.nextRun = {};
+    // Pages before the range only move on: their runs are not formatted. A line that the
+    // look-ahead put on the next page still ends this one, as it does in the range.
+    if (BeforeRange(ps, range)) {
+        if (ps.nextRun.offset != 0 && !endMarkOnly && !lastLine) {
+            ClearLookAheadEnd(ps);
+            if (IsPageBreakLine(ps)) {
+                PageElement* el = PageEnd(ps);
+                return el ? el : fail();
+            }
+        }
+        ps.nextRun = {};
+    }
     if (ps.nextRun.offset != 0 && !endMarkOnly) {
         auto text = LockLineText(e, *line);
         auto run = LockRun(e, ps.nextRun);

@@ -13,6 +13,7 @@
 #include "layout/line_height.h"
 #include "layout/reformat.h"
 #include "print/print_job.h"
+#include "print/print_state.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "store/line_text.h"
@@ -549,3 +550,41 @@ TEST_CASE("pagination and printing agree on pages that begin by themselves, tall
         CHECK(doc.Print("print\\agreeing-pages" + std::to_string(++job)) == paginated);
     }
 }
+
+namespace {
+
+// The number of the line the formatter stopped at: after a range, the next page's first.
+int64_t StoppedAt(PaintedView& view, size_t lines) {
+    const PrintState* ps = PrintStateOf(view.Rec());
+    REQUIRE(ps);
+    for (size_t n = 0; n < lines; ++n)
+        if (view.LineAt(n) == ps->line) return static_cast<int64_t>(n);
+    return -1;
+}
+
+}  // namespace
+
+TEST_CASE("a page printed by itself ends where it ends in the whole document") {
+    // Four lines to a page; OutlineDoc reads the words.
+    const char* const documents[] = {
+        "p p h1 l2 p p p p p",  // the section's level set on the line that begins the next page
+        "p h1 p p p p h1 p p p",
+        "p p p h1 p p h1 p p",
+    };
+    int job = 0;
+    for (const char* text : documents) {
+        const std::string words = text;
+        CAPTURE(words);
+        OutlineDoc doc(words);
+        doc.SetBody(4);
+        const std::vector<uint32_t> whole = doc.Print("print\\page-alone-whole" + std::to_string(++job));
+        for (uint16_t page = 1; page < whole.size(); ++page) {
+            CAPTURE(page);
+            PrintedJob alone("print\\page-alone" + std::to_string(job) + "-" + std::to_string(page));
+            CHECK(PrintRange(doc.view, page, page) == 1);
+            CHECK(alone.Collect("line " + std::to_string(whole[page - 1])) == 1);
+            CHECK(StoppedAt(doc.view, doc.Lines()) == whole[page]);
+        }
+    }
+}
+
