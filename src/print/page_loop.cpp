@@ -39,7 +39,12 @@ uint16_t LastPage(const PrintRangeInfo& range) {
 }
 
 PageStartsKey StartsKey(const Engine& e, const PrintState& ps) {
-    return {e.rec.DocumentSerial, e.rec.EditSerial, ps.body.bottom - ps.body.top, e.rec.TextWidthPx,
+    return {e.rec.DocumentSerial,
+            e.rec.EditSerial,
+            e.doc.LineEdits,
+            e.rec.PrinterSerial,
+            ps.body.bottom - ps.body.top,
+            e.rec.TextWidthPx,
             e.rec.Modes.Has(Mode::ShowHidden)};
 }
 

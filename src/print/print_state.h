@@ -30,10 +30,13 @@ struct PageStartMark {
     uint16_t pendingPageEnds = 0;
 };
 
-// What the page starts depend on: the document, the page body, and hidden lines.
+// What the page starts depend on: the document and its lines, the printer whose fonts
+// measure them, the page body, and hidden lines.
 struct PageStartsKey {
     uint32_t documentSerial = 0;
     uint32_t editSerial = 0;
+    uint32_t lineEdits = 0;
+    uint32_t printerSerial = 0;
     int32_t bodyHeight = 0;
     int32_t textWidth = 0;
     bool showHidden = false;

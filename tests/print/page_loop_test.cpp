@@ -588,3 +588,38 @@ TEST_CASE("a page printed by itself ends where it ends in the whole document") {
     }
 }
 
+TEST_CASE("page starts taken before a change of printer are not used after it") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    const uint16_t large = view.Font("Arial", 42);
+    constexpr size_t Lines = 9;
+    for (size_t i = 0; i < Lines; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
+    view.Show();
+    SetPage(view, 3 * view.PrinterHeight(0));
+    {
+        PrintedJob job("print\\before-printer-change");
+        REQUIRE(PrintRange(view, 1, 1) == 1);
+        CHECK(job.Collect("row 2") == 1);
+    }
+    REQUIRE(StoppedAt(view, Lines) == 3);
+    // The new printer measures the first line three times as high; the text is unchanged.
+    {
+        auto line = LockLine(view.E(), view.LineAt(0));
+        REQUIRE(line);
+        LockRun(view.E(), line->FirstRun())->text.font = large;
+        CalcLineHeight(view.E(), *line);
+    }
+    ++view.Rec().PrinterSerial;
+    int64_t alone = -1;
+    {
+        PrintedJob job("print\\after-printer-change-page2");
+        CHECK(PrintRange(view, 2, 2) == 1);
+        job.Pages();
+        alone = StoppedAt(view, Lines);
+    }
+    PrintedJob job("print\\after-printer-change-pages1to2");
+    CHECK(PrintRange(view, 1, 2) == 1);
+    CHECK(job.Pages() == 2);
+    CHECK(alone == StoppedAt(view, Lines));
+    CHECK(alone < 6);
+}
