@@ -48,6 +48,27 @@ PageStartsKey StartsKey(const Engine& e, const PrintState& ps) {
             e.rec.Modes.Has(Mode::ShowHidden)};
 }
 
+// Formatting back at the document's start, before its first line is found.
+void ResetPosition(const Engine& e, PrintState& ps) {
+    ps.column = 0;
+    ps.lineX = 0;
+    ps.lineCounter = 0;
+    ps.line = {};
+    ps.nextRun = {};
+    ps.pendingPageEnds = 0;
+    ps.headerPending = false;
+    ps.hasPageBreakLine = false;
+    ps.hasLookAheadEnd = false;
+    ps.askedCounter = UINT32_MAX;
+    ps.restartPage = 0;
+    ps.lineLimit = e.rec.LineCount;
+    ps.y = 0;
+    ps.pageCounter = 1;
+}
+
+// The page parts leave a pane that does not fit with the whole output rectangle.
+bool PaneFits(HWND pane, const RECT& part, const RECT& output) { return pane && !EqualRect(&part, &output); }
+
 // The computed output rectangle: the text area on the printable part of the page.
 RECT OutputRect(Engine& e, HDC dc) {
     RECT clip{};
@@ -106,6 +127,30 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
     }
 }
 
+// Page starts are recorded from the first page's on, where formatting stands now.
+void RecordFirstPageStart(PrintState& ps) {
+    if (ps.recordPageStarts && ps.pageStarts.empty() && !TryAlloc([&] {
+            ps.pageStarts.push_back({ps.line, ps.lineCounter, ps.pendingPageEnds});
+        }))
+        ps.recordPageStarts = false;
+}
+
+// Formatting set up anew, so that it is at the start of the page that a parent's change
+// of field data interrupted. Its header is out already; the pages before it pass silently.
+bool RestartAtPage(Engine& e, PrintState& ps, PrintRangeInfo& range) {
+    const uint16_t page = ps.restartPage;
+    ResetPosition(e, ps);
+    if (!FirstPrintedLine(e, ps)) return false;
+    ps.editSerial = e.rec.EditSerial;
+    ps.pageStarts.clear();
+    ps.pageStartsKey = StartsKey(e, ps);
+    ps.recordPageStarts = !e.rec.PreviewWindow;
+    RecordFirstPageStart(ps);
+    range.firstPage = page;
+    if (page > 1) StartAtPage(e, ps, page);
+    return LayoutPageBody(e, ps) && PrnNewElement(ps, PE_LINEEND);
+}
+
 // The last page's footer, unless the range began beyond the document's end.
 void PrintFooterOnce(Engine& e, const PrintState& ps, const PrintRangeInfo& range) {
     if (range.footer && !ps.headerPending && ps.pageCounter <= LastPage(range) &&
@@ -139,24 +184,27 @@ void PageLoop(Engine& e, PrintState& ps, const PrintRangeInfo& given) {
     ps.body = parts.body;
     ps.header = e.rec.HeaderRect;
     ps.footer = e.rec.FooterRect;
+    ps.headerFits = PaneFits(range.header, ps.header, range.rect);
+    ps.footerFits = PaneFits(range.footer, ps.footer, range.rect);
     if (PageElement* el = ps.Element()) el->body = ps.body;
 
     const bool startsCached = ps.pageStartsKey == StartsKey(e, ps);
     if (!startsCached) ps.pageStarts.clear();
     ps.pageStartsKey = StartsKey(e, ps);
     ps.recordPageStarts = !e.rec.PreviewWindow;
-    if (ps.recordPageStarts && ps.pageStarts.empty())
-        ps.pageStarts.push_back({ps.line, ps.lineCounter, ps.pendingPageEnds});
+    RecordFirstPageStart(ps);
 
     range.lastPage = LastPage(range);
     if (range.firstPage > 1) StartAtPage(e, ps, range.firstPage);
     ps.headerPending = ps.pageCounter < range.firstPage;
     if (!ps.headerPending) PrnStartPageHeader(e, range.dc, range);
     if (e.rec.WindowGone) return;
+    if (ps.restartPage && !RestartAtPage(e, ps, range)) ps.failed = true;
     if (ps.job.Has(JobBit::DialogMode)) PrnJobShowPage(e);
     for (PageElement* el = PrnFormatElement(e, &range); el; el = PrnFormatElement(e, &range)) {
         PrnPlayElement(e, *el, &range);
         if (e.rec.WindowGone) return;
+        if (ps.restartPage && !RestartAtPage(e, ps, range)) ps.failed = true;
     }
     PrintFooterOnce(e, ps, range);
 }
@@ -181,25 +229,13 @@ bool PrnBegin(Engine& e, PrintRangeInfo* range) {
     if (!state || state->begun) return false;
     PrintState& ps = *state;
     MakeDateTimeText(e.store, e.rec.Info.Texts[VXDI_LASTPRINTED]);
-    ps.column = 0;
-    ps.lineX = 0;
-    ps.lineCounter = 0;
-    ps.line = {};
-    ps.nextRun = {};
-    ps.pendingPageEnds = 0;
-    ps.headerPending = false;
-    ps.hasPageBreakLine = false;
-    ps.hasLookAheadEnd = false;
-    ps.askedCounter = UINT32_MAX;
+    ResetPosition(e, ps);
     ps.failed = false;
-    ps.lineLimit = e.rec.LineCount;
     ps.dc = range && range->dc ? range->dc : PrnGetDC(e.rec.PrinterSlot);
     RECT rect = range ? range->rect : RECT{};
     if (IsRectEmpty(&rect) && ps.dc) rect = OutputRect(e, ps.dc);
     if (range) range->rect = rect;
     ps.body = rect;
-    ps.y = 0;
-    ps.pageCounter = 1;
     if (!FirstPrintedLine(e, ps)) return false;
     ps.documentSerial = e.rec.DocumentSerial;
     ps.editSerial = e.rec.EditSerial;

@@ -76,6 +76,9 @@ struct PrintState {
     RECT body{};
     RECT header{};
     RECT footer{};
+    // The header and footer panes print only into a part of the page that holds them.
+    bool headerFits = false;
+    bool footerFits = false;
     int32_t y = 0;
     uint16_t pageCounter = 0;
     uint8_t outlineLevel = 0;
@@ -96,9 +99,13 @@ struct PrintState {
     bool loopRunning = false;
     // An allocation or a frame failed: the job ends as aborted.
     bool failed = false;
-    // What the document was when the job began; a change stops the job.
+    // What the document was when the job began; a change stops the job, except a change
+    // of field data that the parent makes as a page begins.
     uint32_t documentSerial = 0;
     uint32_t editSerial = 0;
+    // The page at whose start the parent changed field data: formatting begins again and
+    // passes the pages before it without output. 0: none.
+    uint16_t restartPage = 0;
 
     // Page starts of the last job, valid while the document, the page body and the
     // host's page answers stay as they were.
