@@ -283,6 +283,7 @@ LRESULT FileSaveCmd(Engine& e, FileFormat format, unsigned openMode, uint32_t wr
         case FileFormat::Rtf: {
             RtfSaveOptions options;
             options.fileName = name;
+            options.includeHidden = true;
             result = RtfWriteResult(RtfSaveDocument(e, options));
             break;
         }

@@ -479,7 +479,6 @@ bool LayoutPageBody(Engine& e, PrintState& ps) {
     const LayoutPrinter printer(e);
     const TabIndents indents = LayoutIndents(e, *line);
     const LineOrigin origin = LayoutLineStart(e, *line, indents, printer.RatioX());
-    ps.indent = origin.printerX;
     ps.column = 0;
     ps.nextRun = line->HasRuns() ? line->FirstRun() : RunRef{};
     const PrinterLineHeight h = LayoutLineHeight(e, *line);
@@ -551,8 +550,18 @@ PageElement* PrnFormatElement(Engine& e, const PrintRangeInfo* range) {
     }
     if (e.rec.WindowGone) return fail();
 
-    // Pages before the range only move on: their runs are not formatted.
-    if (BeforeRange(ps, range)) ps.nextRun = {};
+    // Pages before the range only move on: their runs are not formatted. A line that the
+    // look-ahead put on the next page still ends this one, as it does in the range.
+    if (BeforeRange(ps, range)) {
+        if (ps.nextRun.offset != 0 && !endMarkOnly && !lastLine) {
+            ClearLookAheadEnd(ps);
+            if (IsPageBreakLine(ps)) {
+                PageElement* el = PageEnd(ps);
+                return el ? el : fail();
+            }
+        }
+        ps.nextRun = {};
+    }
     if (ps.nextRun.offset != 0 && !endMarkOnly) {
         auto text = LockLineText(e, *line);
         auto run = LockRun(e, ps.nextRun);

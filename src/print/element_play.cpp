@@ -69,6 +69,8 @@ void PrintPane(Engine& e, HWND pane, HDC dc, const RECT& rect) {
     PrintRangeInfo part{};
     part.dc = dc ? dc : PrnGetDC(e.rec.PrinterSlot);
     part.rect = rect;
+    // A pane fills its part of the page only: text beyond it must not feed a sheet.
+    part.firstPage = part.lastPage = 1;
     SendMessageA(pane, VXM_PRINTCMD, PRN_RANGE, reinterpret_cast<LPARAM>(&part));
 }
 
@@ -97,7 +99,7 @@ void ChangePage(Engine& e, PrintState& ps, PageElement& el, const PrintRangeInfo
     PrnNotifyCurrentItem(e, ps.line);
     if (e.rec.WindowGone) return;
     if (range && range->footer && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGEEND) == 0)
-        PrintPane(e, e.rec.FooterPane, el.dc, ps.footer);
+        PrnPrintFooter(e, el.dc);
     el.y = 0;
     if (ps.pageCounter < UINT16_MAX) ++ps.pageCounter;
     ++ps.jobInfo.page;
@@ -323,15 +325,27 @@ void PaintTextOutWrap(int32_t mode, int32_t width, HDC dc, int x, int y, const c
 }
 
 void PrnStartPageHeader(Engine& e, HDC dc, const PrintRangeInfo& range) {
-    if (range.header && NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGESTART) == 0) PrnPrintHeader(e, dc);
+    if (!range.header) return;
+    const uint32_t before = e.rec.EditSerial;
+    const LRESULT answer = NotifyParent(e.hwnd, e.rec, VXN_PRINTPAGESTART);
+    if (e.rec.WindowGone) return;
+    // A parent may set field data as a page begins, such as a report's computed fields: the
+    // page is then laid out from the document as it now is. Other changes stop the job.
+    PrintState* ps = PrintStateOf(e.rec);
+    if (ps && ps->begun && e.rec.EditSerial != before && before == ps->editSerial &&
+        e.rec.DocumentSerial == ps->documentSerial)
+        ps->restartPage = ps->pageCounter;
+    if (answer == 0) PrnPrintHeader(e, dc);
 }
 
 void PrnPrintHeader(Engine& e, HDC dc) {
-    if (PrintState* ps = PrintStateOf(e.rec)) PrintPane(e, e.rec.HeaderPane, dc, ps->header);
+    PrintState* ps = PrintStateOf(e.rec);
+    if (ps && ps->headerFits) PrintPane(e, e.rec.HeaderPane, dc, ps->header);
 }
 
 void PrnPrintFooter(Engine& e, HDC dc) {
-    if (PrintState* ps = PrintStateOf(e.rec)) PrintPane(e, e.rec.FooterPane, dc, ps->footer);
+    PrintState* ps = PrintStateOf(e.rec);
+    if (ps && ps->footerFits) PrintPane(e, e.rec.FooterPane, dc, ps->footer);
 }
 
 void PrnPlayElement(Engine& e, PageElement& el, const PrintRangeInfo* range) {

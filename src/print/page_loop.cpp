@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/try_alloc.h"
 #include "base/wait_cursor.h"
 #include "engine/caret_context.h"
 #include "engine/engine_classes.h"
@@ -38,9 +39,35 @@ uint16_t LastPage(const PrintRangeInfo& range) {
 }
 
 PageStartsKey StartsKey(const Engine& e, const PrintState& ps) {
-    return {e.rec.DocumentSerial, e.rec.EditSerial, ps.body.bottom - ps.body.top, e.rec.TextWidthPx,
+    return {e.rec.DocumentSerial,
+            e.rec.EditSerial,
+            e.doc.LineEdits,
+            e.rec.PrinterSerial,
+            ps.body.bottom - ps.body.top,
+            e.rec.TextWidthPx,
             e.rec.Modes.Has(Mode::ShowHidden)};
 }
+
+// Formatting back at the document's start, before its first line is found.
+void ResetPosition(const Engine& e, PrintState& ps) {
+    ps.column = 0;
+    ps.lineX = 0;
+    ps.lineCounter = 0;
+    ps.line = {};
+    ps.nextRun = {};
+    ps.pendingPageEnds = 0;
+    ps.headerPending = false;
+    ps.hasPageBreakLine = false;
+    ps.hasLookAheadEnd = false;
+    ps.askedCounter = UINT32_MAX;
+    ps.restartPage = 0;
+    ps.lineLimit = e.rec.LineCount;
+    ps.y = 0;
+    ps.pageCounter = 1;
+}
+
+// The page parts leave a pane that does not fit with the whole output rectangle.
+bool PaneFits(HWND pane, const RECT& part, const RECT& output) { return pane && !EqualRect(&part, &output); }
 
 // The computed output rectangle: the text area on the printable part of the page.
 RECT OutputRect(Engine& e, HDC dc) {
@@ -100,6 +127,30 @@ void StartAtPage(Engine& e, PrintState& ps, uint16_t page) {
     }
 }
 
+// Page starts are recorded from the first page's on, where formatting stands now.
+void RecordFirstPageStart(PrintState& ps) {
+    if (ps.recordPageStarts && ps.pageStarts.empty() && !TryAlloc([&] {
+            ps.pageStarts.push_back({ps.line, ps.lineCounter, ps.pendingPageEnds});
+        }))
+        ps.recordPageStarts = false;
+}
+
+// Formatting set up anew, so that it is at the start of the page that a parent's change
+// of field data interrupted. Its header is out already; the pages before it pass silently.
+bool RestartAtPage(Engine& e, PrintState& ps, PrintRangeInfo& range) {
+    const uint16_t page = ps.restartPage;
+    ResetPosition(e, ps);
+    if (!FirstPrintedLine(e, ps)) return false;
+    ps.editSerial = e.rec.EditSerial;
+    ps.pageStarts.clear();
+    ps.pageStartsKey = StartsKey(e, ps);
+    ps.recordPageStarts = !e.rec.PreviewWindow;
+    RecordFirstPageStart(ps);
+    range.firstPage = page;
+    if (page > 1) StartAtPage(e, ps, page);
+    return LayoutPageBody(e, ps) && PrnNewElement(ps, PE_LINEEND);
+}
+
 // The last page's footer, unless the range began beyond the document's end.
 void PrintFooterOnce(Engine& e, const PrintState& ps, const PrintRangeInfo& range) {
     if (range.footer && !ps.headerPending && ps.pageCounter <= LastPage(range) &&
@@ -133,24 +184,27 @@ void PageLoop(Engine& e, PrintState& ps, const PrintRangeInfo& given) {
     ps.body = parts.body;
     ps.header = e.rec.HeaderRect;
     ps.footer = e.rec.FooterRect;
+    ps.headerFits = PaneFits(range.header, ps.header, range.rect);
+    ps.footerFits = PaneFits(range.footer, ps.footer, range.rect);
     if (PageElement* el = ps.Element()) el->body = ps.body;
 
     const bool startsCached = ps.pageStartsKey == StartsKey(e, ps);
     if (!startsCached) ps.pageStarts.clear();
     ps.pageStartsKey = StartsKey(e, ps);
     ps.recordPageStarts = !e.rec.PreviewWindow;
-    if (ps.recordPageStarts && ps.pageStarts.empty())
-        ps.pageStarts.push_back({ps.line, ps.lineCounter, ps.pendingPageEnds});
+    RecordFirstPageStart(ps);
 
     range.lastPage = LastPage(range);
     if (range.firstPage > 1) StartAtPage(e, ps, range.firstPage);
     ps.headerPending = ps.pageCounter < range.firstPage;
     if (!ps.headerPending) PrnStartPageHeader(e, range.dc, range);
     if (e.rec.WindowGone) return;
+    if (ps.restartPage && !RestartAtPage(e, ps, range)) ps.failed = true;
     if (ps.job.Has(JobBit::DialogMode)) PrnJobShowPage(e);
     for (PageElement* el = PrnFormatElement(e, &range); el; el = PrnFormatElement(e, &range)) {
         PrnPlayElement(e, *el, &range);
         if (e.rec.WindowGone) return;
+        if (ps.restartPage && !RestartAtPage(e, ps, range)) ps.failed = true;
     }
     PrintFooterOnce(e, ps, range);
 }
@@ -175,25 +229,13 @@ bool PrnBegin(Engine& e, PrintRangeInfo* range) {
     if (!state || state->begun) return false;
     PrintState& ps = *state;
     MakeDateTimeText(e.store, e.rec.Info.Texts[VXDI_LASTPRINTED]);
-    ps.column = 0;
-    ps.lineX = 0;
-    ps.lineCounter = 0;
-    ps.line = {};
-    ps.nextRun = {};
-    ps.pendingPageEnds = 0;
-    ps.headerPending = false;
-    ps.hasPageBreakLine = false;
-    ps.hasLookAheadEnd = false;
-    ps.askedCounter = UINT32_MAX;
+    ResetPosition(e, ps);
     ps.failed = false;
-    ps.lineLimit = e.rec.LineCount;
     ps.dc = range && range->dc ? range->dc : PrnGetDC(e.rec.PrinterSlot);
     RECT rect = range ? range->rect : RECT{};
     if (IsRectEmpty(&rect) && ps.dc) rect = OutputRect(e, ps.dc);
     if (range) range->rect = rect;
     ps.body = rect;
-    ps.y = 0;
-    ps.pageCounter = 1;
     if (!FirstPrintedLine(e, ps)) return false;
     ps.documentSerial = e.rec.DocumentSerial;
     ps.editSerial = e.rec.EditSerial;
@@ -212,9 +254,12 @@ void PrnEnd(Engine& e) {
 }
 
 bool PrnPrintRange(Engine& e, PrintRangeInfo& range) {
-    if (!PrnBegin(e, &range)) return false;
+    // Memory running out fails the job, which still ends: the job count stays balanced
+    // and the caller drops the printer document.
+    bool begun = false;
+    if (!TryAlloc([&] { begun = PrnBegin(e, &range); }) || !begun) return false;
     PrintState& ps = *PrintStateOf(e.rec);
-    PageLoop(e, ps, range);
+    if (!TryAlloc([&] { PageLoop(e, ps, range); })) ps.failed = true;
     const bool ok = !ps.failed;
     PrnEnd(e);
     return ok;
@@ -270,7 +315,9 @@ bool PrnPrintDocument(Engine& e, bool withDialog, PrintRangeInfo* given) {
     return ok;
 }
 
-LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT PrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
     const BYTE mode = LOBYTE(LOWORD(wParam));
     if (mode > PRN_DOCUMENTDLG) return 0;
     UpdateWindow(e.hwnd);
@@ -298,12 +345,25 @@ LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+}  // namespace
+
+// The print messages answer their failure when memory runs out; nothing throws past them.
+LRESULT PrnMsgPrintCmd(Engine& e, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!TryAlloc([&] { result = PrintCmd(e, wParam, lParam); })) return 0;
+    return result;
+}
+
 LRESULT PrnMsgFormatPage(Engine& e, WPARAM, LPARAM) {
-    return reinterpret_cast<LRESULT>(PrnFormatElement(e, nullptr));
+    PageElement* el = nullptr;
+    if (TryAlloc([&] { el = PrnFormatElement(e, nullptr); })) return reinterpret_cast<LRESULT>(el);
+    if (PrintState* ps = PrintStateOf(e.rec)) ps->failed = true;
+    return 0;
 }
 
 LRESULT PrnMsgPlayPage(Engine& e, WPARAM, LPARAM lParam) {
-    if (auto* el = reinterpret_cast<PageElement*>(lParam)) PrnPlayElement(e, *el, nullptr);
+    if (auto* el = reinterpret_cast<PageElement*>(lParam))
+        (void)TryAlloc([&] { PrnPlayElement(e, *el, nullptr); });
     return 0;
 }
 

@@ -91,7 +91,6 @@ void EndJob(PrintState& ps) {
 }  // namespace
 
 bool PrnAborted() { return g_aborted; }
-void PrnSetAborted() { g_aborted = true; }
 
 void PrnJobCountUp() {
     if (PrintJobCountUp() <= 0) g_aborted = false;

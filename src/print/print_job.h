@@ -13,7 +13,6 @@ namespace kvrtc {
 
 // The module's abort flag: the user or an abort procedure cancelled the job.
 bool PrnAborted();
-void PrnSetAborted();
 // Counts a job up or down. Beginning while no job runs clears the abort flag; ending
 // leaves it for the outermost job to read.
 void PrnJobCountUp();

@@ -30,10 +30,13 @@ struct PageStartMark {
     uint16_t pendingPageEnds = 0;
 };
 
-// What the page starts depend on: the document, the page body, and hidden lines.
+// What the page starts depend on: the document and its lines, the printer whose fonts
+// measure them, the page body, and hidden lines.
 struct PageStartsKey {
     uint32_t documentSerial = 0;
     uint32_t editSerial = 0;
+    uint32_t lineEdits = 0;
+    uint32_t printerSerial = 0;
     int32_t bodyHeight = 0;
     int32_t textWidth = 0;
     bool showHidden = false;
@@ -48,7 +51,6 @@ struct PrintState {
     uint32_t lineHeight = 0;
     uint16_t textTop = 0;
     uint16_t lineAscent = 0;
-    int32_t indent = 0;
     JustifyTable justify;
     uint16_t column = 0;  // byte offset of the next run
     int32_t lineX = 0;    // x of the next element
@@ -74,6 +76,9 @@ struct PrintState {
     RECT body{};
     RECT header{};
     RECT footer{};
+    // The header and footer panes print only into a part of the page that holds them.
+    bool headerFits = false;
+    bool footerFits = false;
     int32_t y = 0;
     uint16_t pageCounter = 0;
     uint8_t outlineLevel = 0;
@@ -94,9 +99,13 @@ struct PrintState {
     bool loopRunning = false;
     // An allocation or a frame failed: the job ends as aborted.
     bool failed = false;
-    // What the document was when the job began; a change stops the job.
+    // What the document was when the job began; a change stops the job, except a change
+    // of field data that the parent makes as a page begins.
     uint32_t documentSerial = 0;
     uint32_t editSerial = 0;
+    // The page at whose start the parent changed field data: formatting begins again and
+    // passes the pages before it without output. 0: none.
+    uint16_t restartPage = 0;
 
     // Page starts of the last job, valid while the document, the page body and the
     // host's page answers stay as they were.

@@ -21,6 +21,7 @@
 #include "support/painted_view.h"
 #include "support/printed_job.h"
 #include "support/printed_objects.h"
+#include "support/screenshot.h"
 
 using namespace kvrtc;
 using namespace kvrtc::test;
@@ -233,4 +234,130 @@ TEST_CASE("a document with panes, fields, rules and both kinds of picture prints
         CHECK(PrintJobCount() == 0);
     }
     DeleteMetaFile(metafile);
+}
+
+namespace {
+
+// A document of `Pages` pages, each a line and a data field, with a header pane of its own.
+struct FieldPages {
+    static constexpr int Pages = 3;
+
+    FieldPages() : view(500, 400), header(400, 60) {
+        const uint16_t sans = view.Font("Arial", 12);
+        for (int page = 1; page <= Pages; ++page) {
+            const std::string text = "body of page " + std::to_string(page);
+            view.Line(text, {Text(static_cast<uint16_t>(text.size()), 0, 0, sans)});
+            AttachField(view, view.Line("\x01", {Field(FieldId(page))}), sans,
+                        {FieldId(page), ShowsData, "v" + std::to_string(page), "unset"});
+        }
+        view.Show();
+        header.Line("the page header", {Text(15, 0, 0, header.Font("Arial", 10))});
+        header.Show();
+        for (PaintedView* v : {&view, &header}) {
+            v->SetPrinterPage(2000);
+            EngineRecord& r = v->Rec();
+            r.LeftMargin = r.UnitsPerInch;
+            r.TextWidth = static_cast<uint16_t>(r.UnitsPerInch * 13 / 2);
+        }
+        EngineRecord& rec = view.Rec();
+        rec.TextHeightPx =
+            static_cast<int16_t>(header.PrinterHeight(0) + view.PrinterHeight(0) + view.PrinterHeight(1));
+        rec.Panes.Set(Pane::Owner);
+        rec.HeaderPane = header.Handle();
+        view.Send(VXM_PAGINATE);
+        REQUIRE(rec.PageCount == Pages);
+    }
+    ~FieldPages() {
+        EngineRecord& rec = view.Rec();
+        rec.HeaderPane = nullptr;
+        rec.Panes.Clear(Pane::Owner);
+    }
+    static uint16_t FieldId(int page) { return static_cast<uint16_t>(40 + page); }
+
+    // As a report does with its computed fields: every field is set as a page begins.
+    void SetFieldsAtPageStart() {
+        view.Parent().OnEvery(VXN_PRINTPAGESTART, [](HWND engine) {
+            const auto* position =
+                reinterpret_cast<const uint32_t*>(SendMessageA(engine, VXM_GETPRINTPOS, 0, 0));
+            const std::string text = "set at page " + std::to_string(position[0]);
+            for (int page = 1; page <= Pages; ++page)
+                SendMessageA(engine, VXM_IFSETDATA, FieldId(page), reinterpret_cast<LPARAM>(text.c_str()));
+            return LRESULT{0};
+        });
+    }
+
+    PaintedView view;
+    PaintedView header;
+};
+
+}  // namespace
+
+TEST_CASE("field data that the parent sets as a page begins prints on that page") {
+    FieldPages doc;
+    EngineRecord& rec = doc.view.Rec();
+    SUBCASE("the whole document") {
+        doc.SetFieldsAtPageStart();
+        PrintedJob job("print\\fields-set-at-page-start");
+        CHECK(doc.view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+        CHECK(job.Collect("set at page 3") == FieldPages::Pages);
+    }
+    SUBCASE("a page after pages counted without output") {
+        doc.SetFieldsAtPageStart();
+        PrintedJob job("print\\fields-set-at-page2-start");
+        PrintRangeInfo range{};
+        range.firstPage = range.lastPage = range.firstPageNumber = 2;
+        CHECK(doc.view.Send(VXM_PRINTCMD, PRN_DOCUMENT, reinterpret_cast<LPARAM>(&range)) == 1);
+        CHECK(job.Collect("set at page 2") == 1);
+    }
+    SUBCASE("the page that the preview shows") {
+        doc.SetFieldsAtPageStart();
+        REQUIRE(doc.view.Send(VXM_SHOWPREVIEW) == 1);
+        HWND preview = FindWindowExA(doc.view.Handle(), nullptr, "DU70Preview", nullptr);
+        HWND monitor = FindWindowExA(preview, nullptr, "DU70PreviewMonitor", nullptr);
+        REQUIRE(monitor);
+        InvalidateRect(monitor, nullptr, TRUE);
+        UpdateWindow(monitor);
+        // The monitor's own device context maps printer pixels: the page is read through
+        // the engine window's client area, which the monitor lies in.
+        const WindowImage client = SaveScreenshot(doc.view.Handle(), "print\\preview-fields-set.bmp");
+        RECT page{};
+        GetClientRect(monitor, &page);
+        MapWindowPoints(monitor, doc.view.Handle(), reinterpret_cast<POINT*>(&page), 2);
+        // Below the header's band the page body shows ink. The monitor shows the whole
+        // letter sheet, 6600 printer pixels high.
+        constexpr int64_t SheetHeight = 6600;
+        const int64_t headerBottom = rec.TopMarginPx + doc.header.PrinterHeight(0);
+        const int bodyTop =
+            page.top + static_cast<int>(headerBottom * (page.bottom - page.top) / SheetHeight) + 2;
+        int ink = 0;
+        for (int y = bodyTop; y < page.bottom; ++y)
+            for (int x = page.left; x < page.right; ++x)
+                if (client.At(x, y) != RGB(255, 255, 255)) ++ink;
+        CHECK(ink > 0);
+        REQUIRE(doc.view.Send(VXM_SHOWPREVIEW) == 1);
+    }
+    SUBCASE("a new document still stops the job") {
+        doc.view.Parent().OnEvery(VXN_PRINTPAGESTART, [&rec](HWND) {
+            ++rec.DocumentSerial;  // what loading a document does
+            return LRESULT{0};
+        });
+        PrintedJob job("print\\document-replaced-at-page-start");
+        CHECK(doc.view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 0);
+        CHECK(job.Pages() == 0);
+    }
+    CHECK(PrintJobCount() == 0);
+}
+
+TEST_CASE("a header pane taller than the page prints nowhere and feeds no sheet of its own") {
+    FieldPages doc;
+    // A header of many lines: more than the whole page holds.
+    const uint16_t font = doc.header.Font("Arial", 10);
+    for (int i = 0; i < 60; ++i) doc.header.Line("tall header line", {Text(16, 0, 0, font)});
+    doc.header.Send(VXM_PAGINATE);
+    REQUIRE(doc.header.Send(VXM_GETTEXTHEIGHT) > doc.view.Rec().TextHeightPx);
+    PrintedJob job("print\\header-taller-than-page");
+    CHECK(doc.view.Send(VXM_PRINTCMD, PRN_DOCUMENT) == 1);
+    // The body needs more room without the header: fewer pages than before, never more.
+    CHECK(job.Collect("body of page 3") <= FieldPages::Pages);
+    CHECK(PrintJobCount() == 0);
 }

@@ -13,6 +13,7 @@
 #include "layout/line_height.h"
 #include "layout/reformat.h"
 #include "print/print_job.h"
+#include "print/print_state.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
 #include "store/line_text.h"
@@ -226,7 +227,17 @@ TEST_CASE("a job with its dialog that finds no printer leaves no job mode behind
 
     // A cancel that another window's job left behind stops only requests in job-dialog mode.
     REQUIRE(view.Send(VXM_PRINTCMD, PRN_BEGIN) == 1);
-    PrnSetAborted();
+    {
+        PaintedView other(200, 100);
+        other.Line("other", {Text(5, 0, 0, other.Font("Arial", 14))});
+        other.Show();
+        PrintJobInfo block{};
+        other.Send(VXM_PRINTJOB, 0, reinterpret_cast<LPARAM>(&block));
+        REQUIRE(block.dialog);
+        SendMessageA(block.dialog, WM_COMMAND, IDCANCEL, 0);
+        other.Send(VXM_PRINTJOB);
+        REQUIRE(PrnAborted());
+    }
     CHECK(view.Send(VXM_FORMATPAGE) != 0);
     view.Send(VXM_PRINTCMD, PRN_END);
     CHECK(PrintJobCount() == 0);
@@ -538,4 +549,77 @@ TEST_CASE("pagination and printing agree on pages that begin by themselves, tall
         CHECK(doc.view.Rec().PageCount == paginated.size());
         CHECK(doc.Print("print\\agreeing-pages" + std::to_string(++job)) == paginated);
     }
+}
+
+namespace {
+
+// The number of the line the formatter stopped at: after a range, the next page's first.
+int64_t StoppedAt(PaintedView& view, size_t lines) {
+    const PrintState* ps = PrintStateOf(view.Rec());
+    REQUIRE(ps);
+    for (size_t n = 0; n < lines; ++n)
+        if (view.LineAt(n) == ps->line) return static_cast<int64_t>(n);
+    return -1;
+}
+
+}  // namespace
+
+TEST_CASE("a page printed by itself ends where it ends in the whole document") {
+    // Four lines to a page; OutlineDoc reads the words.
+    const char* const documents[] = {
+        "p p h1 l2 p p p p p",  // the section's level set on the line that begins the next page
+        "p h1 p p p p h1 p p p",
+        "p p p h1 p p h1 p p",
+    };
+    int job = 0;
+    for (const char* text : documents) {
+        const std::string words = text;
+        CAPTURE(words);
+        OutlineDoc doc(words);
+        doc.SetBody(4);
+        const std::vector<uint32_t> whole = doc.Print("print\\page-alone-whole" + std::to_string(++job));
+        for (uint16_t page = 1; page < whole.size(); ++page) {
+            CAPTURE(page);
+            PrintedJob alone("print\\page-alone" + std::to_string(job) + "-" + std::to_string(page));
+            CHECK(PrintRange(doc.view, page, page) == 1);
+            CHECK(alone.Collect("line " + std::to_string(whole[page - 1])) == 1);
+            CHECK(StoppedAt(doc.view, doc.Lines()) == whole[page]);
+        }
+    }
+}
+
+TEST_CASE("page starts taken before a change of printer are not used after it") {
+    PaintedView view(400, 300);
+    const uint16_t sans = view.Font("Arial", 14);
+    const uint16_t large = view.Font("Arial", 42);
+    constexpr size_t Lines = 9;
+    for (size_t i = 0; i < Lines; ++i) view.Line("row " + std::to_string(i), {Text(5, 0, 0, sans)});
+    view.Show();
+    SetPage(view, 3 * view.PrinterHeight(0));
+    {
+        PrintedJob job("print\\before-printer-change");
+        REQUIRE(PrintRange(view, 1, 1) == 1);
+        CHECK(job.Collect("row 2") == 1);
+    }
+    REQUIRE(StoppedAt(view, Lines) == 3);
+    // The new printer measures the first line three times as high; the text is unchanged.
+    {
+        auto line = LockLine(view.E(), view.LineAt(0));
+        REQUIRE(line);
+        LockRun(view.E(), line->FirstRun())->text.font = large;
+        CalcLineHeight(view.E(), *line);
+    }
+    ++view.Rec().PrinterSerial;
+    int64_t alone = -1;
+    {
+        PrintedJob job("print\\after-printer-change-page2");
+        CHECK(PrintRange(view, 2, 2) == 1);
+        job.Pages();
+        alone = StoppedAt(view, Lines);
+    }
+    PrintedJob job("print\\after-printer-change-pages1to2");
+    CHECK(PrintRange(view, 1, 2) == 1);
+    CHECK(job.Pages() == 2);
+    CHECK(alone == StoppedAt(view, Lines));
+    CHECK(alone < 6);
 }

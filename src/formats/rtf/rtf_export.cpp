@@ -13,6 +13,7 @@
 #include "base/device_context.h"
 #include "base/gdi_objects.h"
 #include "base/module_instance.h"
+#include "base/try_alloc.h"
 #include "base/units.h"
 #include "engine/child_ids.h"
 #include "engine/notify.h"
@@ -299,8 +300,7 @@ public:
             const bool endLine = selection && number == end.line;
             // A selection ending at column 0 takes nothing of its last line.
             if (endLine && end.column == 0 && number != start.line) break;
-            const bool lastWritten =
-                walk.IsLast() || endLine || (selection && number + 1 == end.line && end.column == 0);
+            const bool lastWritten = walk.IsLast() || endLine;
             if (Skipped(line)) continue;
             const uint16_t from = selection && number == start.line ? start.column : 0;
             const uint16_t to = endLine ? std::min<uint16_t>(end.column, line.usedLen) : line.usedLen;
@@ -520,7 +520,10 @@ private:
         }
         if (!Send(IXM_FIELDBEGIN)) return false;
         if ((head.flags & static_cast<uint16_t>(FieldFlag::MultiLine)) && !Send(IXM_FLDMULI)) return false;
-        if ((head.flags & static_cast<uint16_t>(FieldFlag::FixedWidth)) && head.head.width > 0) {
+        // A field that shows its own text always has its width, fixed or not.
+        const bool hasWidth = (head.flags & static_cast<uint16_t>(FieldFlag::FixedWidth)) ||
+                              !(head.flags & static_cast<uint16_t>(FieldFlag::ShowsData));
+        if (hasWidth && head.head.width > 0) {
             const int dpiX = PrinterDpiX();
             if (!Send(IXM_FLDWIDTH, RoundedDiv(int64_t{head.head.width} * TwipsPerInch, dpiX))) return false;
         }
@@ -620,12 +623,18 @@ LRESULT RtfWriteBodyMessage(Engine& e, WPARAM, LPARAM lParam) {
     auto* context = reinterpret_cast<RtfWriteContext*>(lParam);
     if (!context) return 0;
     // A pane numbers its fonts after the owner's; its own index 0 starts at the offset.
-    RtfWriteContext pane = *context;
-    pane.flags &= static_cast<uint8_t>(~static_cast<unsigned>(RtfWriteFlag::SelectionOnly));
-    return RtfWriteBody(e, pane) ? 1 : 0;
+    bool written = false;
+    const bool ran = TryAlloc([&] {
+        RtfWriteContext pane = *context;
+        pane.flags &= static_cast<uint8_t>(~static_cast<unsigned>(RtfWriteFlag::SelectionOnly));
+        written = RtfWriteBody(e, pane);
+    });
+    return ran && written ? 1 : 0;
 }
 
-uint32_t RtfSaveDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memoryResult) {
+namespace {
+
+uint32_t WriteDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memoryResult) {
     const WORD sink = options.memory ? IX_SINK_MEMORY : IX_SINK_FILE;
     if (!options.memory)
         if (auto refused = TryTarget(options.fileName)) return *refused;
@@ -677,6 +686,16 @@ uint32_t RtfSaveDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memo
             GlobalFree(text);
     }
     return RtfSaveDone;
+}
+
+}  // namespace
+
+uint32_t RtfSaveDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memoryResult) {
+    // Memory running out anywhere in the export fails it; the converter, the progress and
+    // the lists go with their scopes.
+    uint32_t result = RtfSaveFailed;
+    if (!TryAlloc([&] { result = WriteDocument(e, options, memoryResult); })) return RtfSaveFailed;
+    return result;
 }
 
 bool RtfSaveToMemory(Engine& e, HGLOBAL& out) {

@@ -22,8 +22,12 @@
 #include "store/line_access.h"
 #include "store/object_records.h"
 #include "store/tab_table.h"
+#include "kvrtc/engine_messages.h"
+#include "kvrtc/field_records.h"
 #include "support/doc_fixture.h"
 #include "support/library.h"
+#include "support/linked_converter.h"
+#include "support/painted_view.h"
 #include "support/test_output.h"
 
 using namespace kvrtc;
@@ -169,6 +173,75 @@ TEST_CASE("a selection writes only its part of the lines and no closing paragrap
     const size_t second = body.find("second");
     CHECK(body.find("\\par ", second) == std::string::npos);
     CHECK_FALSE(Contains(body, "third"));
+}
+
+TEST_CASE("a selection that ends at the start of a line keeps the paragraph mark of the line before") {
+    struct Case {
+        const char* name;
+        TextPos from, to;
+        int marks;  // paragraph marks written
+        bool second;
+    };
+    const Case cases[] = {
+        // Select all in a document that ends with a paragraph break ends on its empty last line.
+        {"down to the empty last line", {0, 0}, {0, 2}, 2, true},
+        {"one paragraph down to the next line's start", {0, 0}, {0, 1}, 1, false},
+        {"into the next line", {0, 0}, {1, 1}, 1, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        ExportBed bed;
+        bed.doc.AppendLine("A");
+        bed.doc.AppendLine("B");
+        bed.Select(c.from, c.to);
+        const std::string body = Body(bed.Rtf(true));
+        CAPTURE(body);
+        int marks = 0;
+        for (size_t at = body.find("\\par"); at != std::string::npos; at = body.find("\\par", at + 1))
+            if (body.compare(at, 5, "\\pard") != 0) ++marks;
+        CHECK(marks == c.marks);
+        CHECK(Contains(body, "B") == c.second);
+    }
+}
+
+TEST_CASE("an input field keeps its width in RTF when it is fixed or shows its own text") {
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        uint16_t width;
+        bool written;
+    };
+    const Case cases[] = {
+        {"own text", IFF_ENABLED, 600, true},
+        {"own text, fixed", IFF_ENABLED | IFF_FIXEDSIZE, 600, true},
+        {"own text, no width set", IFF_ENABLED, 0, false},
+        {"data string", IFF_ENABLED | IFF_TABLEVALUE, 600, false},
+        {"data string, fixed", IFF_ENABLED | IFF_TABLEVALUE | IFF_FIXEDSIZE, 600, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        ExportBed bed;
+        auto& doc = bed.doc;
+        const LineRef line =
+            doc.AppendLine(std::string("a") + FieldByte, {Text(1), RunSpec{12, 1, 0, 0, 0, c.width}});
+        PageHandle object = NullPageHandle;
+        {
+            auto locked = LockLine(doc.e, line);
+            REQUIRE(locked);
+            for (RunWalker run(doc.e, *locked); run; run.Next())
+                if (run->type >= RUN_FIELD) object = run->object;
+        }
+        REQUIRE(object != NullPageHandle);
+        {
+            const PageLock record = LockBlock(doc.store, object);
+            REQUIRE(record);
+            record.As<FieldHead>()->flags = c.flags;
+        }
+        const std::string body = Body(bed.Rtf());
+        CAPTURE(body);
+        CHECK(Contains(body, "VXF12"));
+        CHECK(Contains(body, "\\fldwidth") == c.written);
+    }
 }
 
 TEST_CASE("a tab table is written again after every paragraph reset") {
@@ -332,4 +405,31 @@ TEST_CASE("the platform's rich edit control reads what we write with the same te
     CHECK(std::string(bold.szFaceName) == "Arial");
     DestroyWindow(edit);
     FreeLibrary(richEdit);
+}
+
+TEST_CASE("an RTF file save keeps hidden and collapsed lines, which a load brings back") {
+    const LinkedConverterClass converter;
+    REQUIRE(converter.Registered());
+    const std::string path = OutputPath("rtf-hidden-lines.rtf");
+    {
+        PaintedView view;
+        const uint16_t sans = view.Font("Arial", 12);
+        view.Line("shown line", {Text(10, 0, 0, sans)});
+        view.Line("collapsed line", {Text(14, 0, 0, sans)}, ParagraphEnd | 0x0400);
+        view.Line("hidden line", {Text(11, 0, 0, sans)}, ParagraphEnd | 0x2000);
+        view.Show();
+        REQUIRE(view.Send(VXM_SAVERTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+    }
+    const std::string rtf = ReadWholeFile(path);
+    CAPTURE(rtf);
+    CHECK(Contains(rtf, "collapsed line"));
+    CHECK(Contains(rtf, "hidden line"));
+
+    PaintedView loaded;
+    loaded.Show();
+    REQUIRE(loaded.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+    char text[256] = {};
+    loaded.Send(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    CHECK(std::string(text).rfind("shown line\r\ncollapsed line\r\nhidden line", 0) == 0);
+    DeleteFileA(path.c_str());
 }
