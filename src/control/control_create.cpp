@@ -218,11 +218,12 @@ void RTC_Destroy(HWND window) {
     if (parent && s->clickRecord && StatePropPointer(parent, RTC_CLICK_PROP) == s->clickRecord)
         RemoveStatePropBlock(parent, RTC_CLICK_PROP);
     if (s->painterModule) FreeLibrary(s->painterModule);
+    if (s->systemModule) FreeLibrary(s->systemModule);
     // Callers further up may still read the record until they return: leave it
     // nothing to reach.
     s->menu = s->popup = nullptr;
     s->backBrush = nullptr;
-    s->painterModule = nullptr;
+    s->painterModule = s->systemModule = nullptr;
     s->painterObject = nullptr;
     for (FARPROC& entry : s->painterEntries) entry = nullptr;
     s->dataSource = nullptr;
