@@ -2,9 +2,13 @@
 // pane being edited, to this window and then both panes, or to this window alone, and
 // there to the standard or the engine message procedure. Every message runs in a scope
 // that keeps what it may hold alive until the outermost one returns.
+#include <new>
+
 #include "engine/engine_lifetime.h"
 #include "engine/engine_window.h"
 #include "engine/message_table.h"
+#include "engine/notify.h"
+#include "kvrtc/engine_notifications.h"
 #include "engine/std_msg_proc.h"
 #include "engine/window_lifecycle.h"
 
@@ -111,5 +115,12 @@ extern "C" LRESULT CALLBACK VellumixWndFn(HWND hwnd, UINT msg, WPARAM wParam, LP
     if (!window || !window->rec.PageStoreInUse) return WithoutRecord(hwnd, msg, wParam, lParam);
     MessageScope scope;
     Engine e = EngineFor(hwnd, window->rec);
-    return Dispatch(e, msg, wParam, lParam);
+    try {
+        return Dispatch(e, msg, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where no step of the message turned that into its own failure:
+        // the message fails instead of ending the program.
+        if (!WindowGone(e)) NotifyParent(hwnd, e.rec, VXN_FAILED);
+        return 0;
+    }
 }
