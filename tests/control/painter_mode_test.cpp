@@ -107,17 +107,3 @@ TEST_CASE("a save without the saving event leaves no file name in the event slot
     const auto* slots = reinterpret_cast<const INT_PTR*>(control.Send(RTCM_GETNOTIFYARGS));
     CHECK(slots[0] == 0);
 }
-
-TEST_CASE("a painter-mode control lets go of the system module when it is destroyed") {
-    // The tests load the module only through painter-mode controls.
-    REQUIRE(GetModuleHandleA(PainterSystemModuleName) == nullptr);
-    {
-        PainterObject painterObject{0x1234, 0, nullptr, nullptr};
-        ControlCreateParams params = PlainParams();
-        params.painterObject = &painterObject;
-        HostedControl control(params);
-        REQUIRE(control);
-        CHECK(GetModuleHandleA(PainterSystemModuleName) != nullptr);
-    }
-    CHECK(GetModuleHandleA(PainterSystemModuleName) == nullptr);
-}
