@@ -584,13 +584,8 @@ void CaretHome(Engine& e, CaretSnapshot& before) {
     if (!CommitEdits(e)) return;
     const bool shift = ShiftCounts(rec);
     if (shift) CaretAnchorSelection(e, before, CaretLineLength(e).length);
-    uint16_t column = 0;
-    if (rec.CaretRunType == RUN_TEXT2) {
-        const std::vector<uint8_t> text = CaretText(e, rec.CaretLineRef);
-        const auto open = std::find(text.begin(), text.end(), uint8_t{MARK_SPANOPEN});
-        column = open == text.end() ? rec.CaretColumn : static_cast<uint16_t>(open - text.begin() + 1);
-    }
-    rec.CaretColumn = PastZeroWidthField(e, column);
+    if (auto line = LockLine(e, rec.CaretLineRef))
+        rec.CaretColumn = LineStartColumn(e, *line, rec.CaretRunType, rec.CaretColumn);
     CaretUpdateX(e);
     CaretReadAttributes(e, true);
     CaretFinishMove(e, before, shift, ViewFollow{});

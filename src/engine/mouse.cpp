@@ -10,6 +10,7 @@
 #include "engine/notify.h"
 #include "engine/selection_commands.h"
 #include "engine/selection_highlight.h"
+#include "engine/view_cursor.h"
 #include "engine/view_refresh.h"
 #include "kvrtc/engine_notifications.h"
 #include "layout/caret_update.h"
@@ -76,6 +77,8 @@ void DragTo(Engine& e, POINT point) {
         CaretUpdateX(e);
     }
     CaretSnapshot before = TakeCaretSnapshot(rec);
+    // The loop dispatches nothing, so no WM_SETCURSOR chooses the cursor for the point.
+    ViewSetHitCursor(e, point.x);
     SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrA(e.hwnd, GCLP_HCURSOR)));
     ViewFollow followed;
     MousePosFromPoint(e, true, point.x, point.y, followed);

@@ -20,6 +20,7 @@
 #include "resource_ids.h"
 #include "state/engine_record.h"
 #include "state/state_hooks.h"
+#include "store/field_at_line_start.h"
 #include "store/caret_attributes.h"
 #include "store/line_access.h"
 #include "store/line_level.h"
@@ -441,8 +442,8 @@ void CaretToLineStart(Engine& e) {
     EngineRecord& rec = e.rec;
     auto line = LockLine(e, rec.CaretLineRef);
     if (!line) return;
-    rec.CaretColumn = 0;
-    rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, 0);
+    rec.CaretColumn = LineStartColumn(e, *line, rec.CaretRunType, 0);
+    rec.CaretX = LayoutColumnToX(e, rec.CaretLineRef, *line, rec.CaretColumn);
     RunGetCaretAttributes(e, *line, rec.CaretLineRef, true, false);
 }
 
@@ -484,6 +485,13 @@ void PgnGoToPage(Engine& e, uint16_t page) {
     EngineRecord& rec = e.rec;
     WaitCursor wait;
     ViewSetRedraw(e, false);
+    {
+        // The caret's page is known before the way to the wanted one is chosen.
+        std::optional<PgnProgress> progress;
+        if (ProgressNeeded(rec)) progress.emplace(e);
+        PaginateThrough(e, rec.CaretLine);
+    }
+    if (rec.WindowGone) return;
     // Back page by page: to the line before the first line of the caret's page, then to the
     // first line of that page.
     while (page < rec.CaretPage + 1 && rec.CaretLine > 0 && rec.CaretPage > 0) {

@@ -1,5 +1,6 @@
 #include "store/field_at_line_start.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/line_access.h"
@@ -20,6 +21,18 @@ bool FieldIsZeroWidth(Engine& e, const LineRecord& line) {
     FieldHead head{};
     std::memcpy(&head, record.Data(), sizeof head);
     return (head.flags & static_cast<uint16_t>(FieldFlag::ShowsData)) == 0 && head.head.width == 0;
+}
+
+uint16_t LineStartColumn(Engine& e, const LineRecord& line, uint16_t runType, uint16_t column) {
+    uint16_t start = 0;
+    if (runType == RUN_TEXT2) {
+        const TextLock text = LockLineText(e, line);
+        const uint8_t* begin = text ? text.data() : nullptr;
+        const uint8_t* end = text ? text.data() + text.size() : nullptr;
+        const uint8_t* open = std::find(begin, end, uint8_t{MARK_SPANOPEN});
+        start = open == end ? column : static_cast<uint16_t>(open - begin + 1);
+    }
+    return start == 0 && FieldIsZeroWidth(e, line) ? uint16_t{1} : start;
 }
 
 }  // namespace kvrtc

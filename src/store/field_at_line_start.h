@@ -11,4 +11,9 @@ namespace kvrtc {
 // field table's data) and has width 0.
 bool FieldIsZeroWidth(Engine& e, const LineRecord& line);
 
+// The caret's column at the start of a line, for a caret of run type `runType` now at
+// `column`: in a run of type 2 just past the line's first opening mark (staying at
+// `column` when there is none); after a field that takes no room; else 0.
+uint16_t LineStartColumn(Engine& e, const LineRecord& line, uint16_t runType, uint16_t column);
+
 }  // namespace kvrtc

@@ -17,6 +17,7 @@
 #include "engine/caret_movement.h"
 #include "engine/edit_text.h"
 #include "engine/selection_commands.h"
+#include "layout/line_height.h"
 #include "objects/field_editor.h"
 #include "state/engine_record.h"
 #include "store/line_access.h"
@@ -365,6 +366,14 @@ TEST_CASE(
     GiveFieldRecord(view, first, 0, 0, 0);
     view.Send(VXM_SETCARETPOS, 3, 1);
     CHECK(view.Send(VXM_CARETTODOCSTART) == 0);
+    CHECK(view.Rec().CaretLine == 0);
+    CHECK(view.Rec().CaretColumn == 1);
+    // Going to a page whose first line starts with such a field stands after it as well.
+    const int lineHeight = LayoutLineHeight(view.E(), *LockLine(view.E(), view.LineAt(1))).height;
+    view.Rec().TextHeightPx = static_cast<int16_t>(lineHeight);  // a line to a page
+    view.Send(VXM_PAGINATE);
+    view.Send(VXM_SETCARETPOS, 3, 1);
+    view.Send(VXM_GOTOPAGE, 1);
     CHECK(view.Rec().CaretLine == 0);
     CHECK(view.Rec().CaretColumn == 1);
 
