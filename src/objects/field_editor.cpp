@@ -330,11 +330,12 @@ bool FieldEditFinish(Engine& e, bool repaint) {
     FieldEditEnd(e, true);
     FieldEditPaintLine(e, true, relayout);
     if (repaint) {
+        // The panes show the fields of one table: all of them show the new text.
         const HWND owner = rec.OwnerWindow ? rec.OwnerWindow : e.hwnd;
-        if (owner != e.hwnd && SendMessageA(owner, VXM_ISSPLITACTIVE, 0, 0))
-            SendMessageA(owner, VXM_REPAINTPANES, 0, 0);
-        else
-            InvalidateRect(e.hwnd, nullptr, TRUE);
+        const bool panes = SendMessageA(owner, VXM_ISSPLITACTIVE, 0, 0) != 0;
+        if (panes) SendMessageA(owner, VXM_REPAINTPANES, 0, 0);
+        // A pane is repainted with the others; the window that owns them on its own.
+        if (!panes || owner == e.hwnd) InvalidateRect(e.hwnd, nullptr, TRUE);
     }
     return true;
 }

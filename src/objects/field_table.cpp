@@ -363,7 +363,10 @@ bool FieldInsert(Engine& e, const char* text, uint16_t id, uint8_t style, uint8_
     // No record takes a field back; the older ones would point at wrong text.
     UndoClear(e);
     if (notify) NotifyParent(e.hwnd, rec, VXN_IFINSERTED);
-    return ObjectFinishInsert(e, false);
+    // From here the field is in the document, so the insertion stands even when the
+    // re-break ran out of memory; the parent hears of that failure.
+    if (!ObjectFinishInsert(e, false) && !rec.WindowGone) NotifyParent(e.hwnd, rec, VXN_FAILED);
+    return true;
 }
 
 LRESULT FieldSetDataMessage(Engine& e, WPARAM id, LPARAM text) {

@@ -290,7 +290,8 @@ bool PictInsertMetafilePict(Engine& e, HGLOBAL metafilePict, bool moveCaret) {
     // Extents that are not both positive say only the ratio, or nothing; isotropic ones
     // are taken the same way.
     if (pict.mm == MM_ANISOTROPIC || pict.mm == MM_ISOTROPIC) {
-        if (x <= 0 && y <= 0) {
+        if (x <= 0 && y <= 0 && (x == 0 || y == 0)) {
+            // No size and no ratio to go by; two negative extents still give a ratio.
             width = height = DefaultMetafilePixels;
         } else if (x <= 0) {
             width = DefaultMetafilePixels;

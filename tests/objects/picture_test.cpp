@@ -212,7 +212,7 @@ TEST_CASE("with picture frames on only outlines are drawn") {
 
 TEST_CASE("metafiles play into their box, and METAFILEPICT extents set their size") {
     PaintedView view;
-    for (int i = 0; i < 4; ++i) view.Line("ab", {Text(2)});
+    for (int i = 0; i < 5; ++i) view.Line("ab", {Text(2)});
     struct Case {
         LONG mode, xExt, yExt;
         uint16_t width, height, sizeMode;
@@ -220,6 +220,8 @@ TEST_CASE("metafiles play into their box, and METAFILEPICT extents set their siz
     const Case cases[] = {
         {MM_ANISOTROPIC, 0, 0, 300, 300, PICT_RESIZABLE},
         {MM_ANISOTROPIC, -2000, 1000, 300, 150, PICT_RESIZABLE},
+        // Two negative extents still give the ratio.
+        {MM_ANISOTROPIC, -2000, -1000, 300, 150, PICT_RESIZABLE},
         {MM_ISOTROPIC, 0, -5, 300, 300, PICT_KEEPRATIO},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
