@@ -31,6 +31,7 @@
 #include "layout/view_progress.h"
 #include "objects/field_operations.h"
 #include "objects/field_table.h"
+#include "objects/dib_format.h"
 #include "objects/picture_object.h"
 #include "resource_ids.h"
 #include "store/caret_attributes.h"
@@ -516,17 +517,13 @@ bool InsertMetafile(Engine& e, const RtfConversion& c) {
     }
     GlobalFree(bits);
     if (!metafile) return true;  // a metafile that cannot be built is dropped
-    MetaPlaceable placeable{};
-    bool hasPlaceable = false;
-    for (uint8_t byte : picture->placeableHeader) hasPlaceable |= byte != 0;
-    if (hasPlaceable)
-        std::memcpy(&placeable, picture->placeableHeader,
-                    std::min(sizeof placeable, sizeof picture->placeableHeader));
+    // A metafile that began with a placeable header keeps its bounds and resolution.
+    const std::optional<MetaPlaceable> placeable = MetaReadPlaceable(picture->placeableHeader);
     const DisplaySize size = PictureDisplaySize(*picture);
     const auto natural = [](int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 0x7FFF)); };
     if (PictInsertMetafileObject(e, metafile, true, RtfPictureSizeMode, size.width, size.height,
                                  natural(picture->extentWidth), natural(picture->extentHeight),
-                                 hasPlaceable ? &placeable : nullptr))
+                                 placeable ? &*placeable : nullptr))
         return true;
     DeleteMetaFile(metafile);
     return false;
@@ -818,11 +815,13 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             return SpillResult(e, c) && Split(e, c, LineEnd::Paragraph);
         case IXN_LINE:
         case IXN_ROW:
-            return Split(e, c, LineEnd::LineBreak);
+            // A multi-line field's result already puts its runs on lines of their own.
+            if (c.fieldLevel > 0 && c.multiLineField) return true;
+            return SpillResult(e, c) && Split(e, c, LineEnd::LineBreak);
         case IXN_PAGEBB:
             return c.fieldLevel > 0 || Split(e, c, LineEnd::Paragraph);
         case IXN_PAGE:
-            return MarkPageBreak(e, c);
+            return SpillResult(e, c) && MarkPageBreak(e, c);
         case IXN_TAB:
             if (!SpillResult(e, c)) return false;
             if (c.inFieldInstruction) return true;
@@ -831,7 +830,7 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             RtfTextRun plain{};
             plain.font = 0;
             plain.size = FileTextHalfPoints;
-            return InsertPlain(e, c, plain, " ");
+            return SpillResult(e, c) && InsertPlain(e, c, plain, " ");
         }
         case IXN_IGNORABLEBEGIN:
             c.ignorable = true;
@@ -886,9 +885,9 @@ bool Handle(Engine& e, RtfConversion& c, WORD code) {
             return true;
         }
         case IXN_BITMAPPICT:
-            return InsertBitmap(e, c);
+            return SpillResult(e, c) && InsertBitmap(e, c);
         case IXN_METAFILEPICT:
-            return InsertMetafile(e, c);
+            return SpillResult(e, c) && InsertMetafile(e, c);
         case IXN_CHARFORMAT:
             CaretToDefaultFormat(e, c);
             return true;

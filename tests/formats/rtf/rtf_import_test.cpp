@@ -766,6 +766,31 @@ TEST_CASE("RTF from another word processor loads with every word of its own text
     CHECK(Pictures(bed).size() == 1);
 }
 
+TEST_CASE("a metafile that begins with a placeable header keeps the header's bounds") {
+    ImportBed bed;
+    const std::string path = RtfFixturePath("pictures.rtf");
+    REQUIRE(bed.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
+    Engine e = bed.E();
+    std::vector<std::vector<int32_t>> bounds;
+    for (const Line& line : bed.Lines()) {
+        for (const StyleRun& run : line.runs) {
+            if (run.type != RUN_PICTURE) continue;
+            PictureObject record{};
+            {
+                const PageLock lock = LockBlock(e.store, run.object);
+                REQUIRE(lock);
+                std::memcpy(&record, lock.Data(), sizeof record);
+            }
+            if (record.metafile != NullHandleToken)
+                bounds.emplace_back(std::begin(record.bounds), std::end(record.bounds));
+        }
+    }
+    REQUIRE(bounds.size() == 2);
+    CHECK(bounds[0] == std::vector<int32_t>{0, 0, 0, 0});
+    // The header gives 100 x 50 units at 96 to the inch.
+    CHECK(bounds[1] == std::vector<int32_t>{0, 0, 100, 50});
+}
+
 TEST_CASE(
     "bitmap and metafile pictures survive an RTF copy and paste and an RTF save and load with their sizes") {
     ImportBed source;
@@ -830,4 +855,40 @@ TEST_CASE("a saved file reads back as another word processor read it") {
     REQUIRE(!peer.empty());
     CHECK(Words(body) == Words(peer));
     DeleteFileA(saved.c_str());
+}
+
+TEST_CASE("a field result broken by a line break, a cell or a page break keeps its text in order") {
+    const struct {
+        const char* name;
+        const char* result;
+        const char* shown;
+    } cases[] = {
+        {"line break", "A\\line B", "A\nB\n"},
+        {"cell", "A\\cell B", "A B\n"},
+        {"page break", "A\\page B", "A\nB\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        ImportBed bed;
+        CHECK(bed.Paste(std::string(Header) + "{\\field{\\*\\fldinst NAME}{\\fldrslt " + c.result + "}}}") ==
+              1);
+        CHECK(ShownText(bed) == c.shown);
+    }
+    // In a multi-line field the line break is the line end its runs already carry.
+    ImportBed multi;
+    CHECK(multi.Paste(std::string(Header) + "{\\field\\fldmuli{\\*\\fldinst NOTE}{\\fldrslt A\\line B}}}") ==
+          1);
+    const auto lines = multi.Lines();
+    REQUIRE(lines.size() == 1);
+    bool field = false;
+    for (const StyleRun& run : lines[0].runs) {
+        if (run.type < RUN_FIELD) continue;
+        field = true;
+        Engine e = multi.E();
+        std::string data;
+        CHECK(FieldDataText(e, run.type, data));
+        CHECK(data == "A\r\nB");
+    }
+    CHECK(field);
 }
