@@ -225,7 +225,8 @@ void Reader::OnGroupOpen() {
     child.partEnd = NoEvent;
     child.ignorableHere = false;
     child.entry = Entry::None;
-    if (child.dest == Dest::FontTable && fontEntryDepth_ == NoDepth) {
+    // A group inside an entry written without braces belongs to that entry.
+    if (child.dest == Dest::FontTable && fontEntryDepth_ == NoDepth && fontNumber_ < 0) {
         child.entry = Entry::Font;
         fontEntryDepth_ = Depth() + 1;
         ResetFont();

@@ -44,6 +44,7 @@ TEST_CASE("font entries are named by their own text, whatever groups they hold")
         "{\\f3 Courier New;}"
         "{\\f4\\fmodern Mono}}"
         "{\\fonttbl\\f5\\fscript Brush;\\f6\\fdecor Deco;}"
+        "{\\fonttbl\\f7\\froman{\\*\\panose 02020603}Serif;\\f8 Plain;}"
         "Body}");
     CHECK(read.log.Only("FONTENTRY") == Lines{
                                             R"(FONTENTRY 0 3 "Times New Roman;")",
@@ -53,9 +54,11 @@ TEST_CASE("font entries are named by their own text, whatever groups they hold")
                                             R"(FONTENTRY 4 2 "Mono")",
                                             R"(FONTENTRY 5 4 "Brush;")",
                                             R"(FONTENTRY 6 5 "Deco;")",
+                                            R"(FONTENTRY 7 3 "Serif;")",
+                                            R"(FONTENTRY 8 7 "Plain;")",
                                         });
     CHECK(read.log.text == "Body");
-    CHECK(read.log.Only("FONTTBLBEGIN FONTTBLEND").size() == 4);
+    CHECK(read.log.Only("FONTTBLBEGIN FONTTBLEND").size() == 6);
 }
 
 TEST_CASE("every \";\" of the colour table counts, the leading one too") {
