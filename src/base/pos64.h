@@ -10,6 +10,7 @@ namespace kvrtc {
 struct Pos64 {
     std::int64_t value = 0;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): the check takes the comparison the default writes for a 0
     friend constexpr auto operator<=>(const Pos64&, const Pos64&) = default;
 };
 

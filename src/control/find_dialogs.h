@@ -24,12 +24,12 @@ struct SearchSpan {
 
 // One per control, made with it (ControlState::searchRecord).
 struct ControlSearchRecord {
-    HWND control;
-    char* searchText;
-    char* replaceText;
-    SearchDirection direction;
-    uint32_t matchCase;
-    uint32_t wholeWords;
+    HWND control = nullptr;
+    char* searchText = nullptr;
+    char* replaceText = nullptr;
+    SearchDirection direction = SearchDirection::None;
+    uint32_t matchCase = 0;
+    uint32_t wholeWords = 0;
     // What the last search of these commands selected, so that Replace takes that match
     // while it is still selected: a pattern with wildcards is not the text it matches.
     SearchSpan hit{};

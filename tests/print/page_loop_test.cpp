@@ -578,10 +578,11 @@ TEST_CASE("a page printed by itself ends where it ends in the whole document") {
         OutlineDoc doc(words);
         doc.SetBody(4);
         const std::vector<uint32_t> whole = doc.Print("print\\page-alone-whole" + std::to_string(++job));
-        for (uint16_t page = 1; page < whole.size(); ++page) {
+        for (size_t page = 1; page < whole.size(); ++page) {
             CAPTURE(page);
             PrintedJob alone("print\\page-alone" + std::to_string(job) + "-" + std::to_string(page));
-            CHECK(PrintRange(doc.view, page, page) == 1);
+            const auto number = static_cast<uint16_t>(page);
+            CHECK(PrintRange(doc.view, number, number) == 1);
             CHECK(alone.Collect("line " + std::to_string(whole[page - 1])) == 1);
             CHECK(StoppedAt(doc.view, doc.Lines()) == whole[page]);
         }

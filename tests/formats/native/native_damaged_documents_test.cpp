@@ -216,8 +216,11 @@ TEST_CASE("a native load that finds no memory for a picture's image keeps the pi
             .Record(NTAG_LINEEND, {})
             .Record(NTAG_END, {})
             .Bytes();
-    for (const auto& [name, image] :
+    for (const auto& [caseName, caseImage] :
          {std::pair{"current picture", current}, std::pair{"older picture", older}}) {
+        // Lambdas below take copies: bindings cannot be captured.
+        const std::string name = caseName;
+        const ByteString image = caseImage;
         CAPTURE(name);
         std::vector<LineImage> loaded;
         {

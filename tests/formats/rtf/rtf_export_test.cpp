@@ -177,10 +177,10 @@ TEST_CASE("a selection writes only its part of the lines and no closing paragrap
 
 TEST_CASE("a selection that ends at the start of a line keeps the paragraph mark of the line before") {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         TextPos from, to;
-        int marks;  // paragraph marks written
-        bool second;
+        int marks = 0;  // paragraph marks written
+        bool second = false;
     };
     const Case cases[] = {
         // Select all in a document that ends with a paragraph break ends on its empty last line.
