@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/gdi_objects.h"
 #include "base/try_alloc.h"
@@ -134,13 +136,94 @@ void MeasureMetrics(HDC dc, FontRecord& record, FontHalfKind kind) {
     }
 }
 
-void MeasureWidths(HDC dc, FontHalf& half) {
+// What decides the widths a device gives a font: the device's kind and resolution, the
+// font selected into it, and what the device made of it. Only a raster device that maps
+// its units one to one is kept: any other scale would change the widths.
+struct WidthsKey {
+    std::array<LONG, 25> numbers{};
+    std::array<char, LF_FACESIZE> requested{};
+    std::array<char, FontFaceSize> delivered{};
+    bool operator==(const WidthsKey&) const = default;
+};
+
+bool KeyOf(HDC dc, const FontHalf& half, WidthsKey& key) {
+    const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+    if ((technology != DT_RASDISPLAY && technology != DT_RASPRINTER) || GetMapMode(dc) != MM_TEXT ||
+        GetGraphicsMode(dc) != GM_COMPATIBLE)
+        return false;
+    LOGFONTA font{};
+    HGDIOBJ selected = GetCurrentObject(dc, OBJ_FONT);
+    if (!selected || GetObjectA(selected, sizeof font, &font) != sizeof font) return false;
+    const TEXTMETRICA& m = half.metrics;
+    key.numbers = {technology, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
+                   font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation, font.lfWeight,
+                   font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
+                   font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily, m.tmHeight, m.tmAscent,
+                   m.tmAveCharWidth, m.tmMaxCharWidth, m.tmWeight, m.tmOverhang, m.tmItalic,
+                   m.tmPitchAndFamily, m.tmCharSet};
+    std::memcpy(key.requested.data(), font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE - 1));
+    key.delivered = DeviceFaceName(dc);
+    return true;
+}
+
+// Measuring a font's 256 widths makes the device load every glyph of it, which costs far
+// more than anything else in taking a font into a table. Documents loaded one after another,
+// and other windows, take the same fonts again: the widths of the fonts measured last are
+// kept.
+class WidthsCache {
+public:
+    const std::array<uint16_t, FontWidthCount>* Find(const WidthsKey& key) {
+        for (const Entry& entry : entries_)
+            if (entry.key == key) return &entry.widths;
+        return nullptr;
+    }
+    void Add(const WidthsKey& key, const std::array<uint16_t, FontWidthCount>& widths) {
+        if (entries_.size() < Capacity) {
+            entries_.push_back({key, widths});
+        } else {
+            entries_[next_] = {key, widths};
+            next_ = (next_ + 1) % Capacity;
+        }
+    }
+
+private:
+    static constexpr size_t Capacity = 64;
+    struct Entry {
+        WidthsKey key;
+        std::array<uint16_t, FontWidthCount> widths;
+    };
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
+
+// Only the user-interface thread measures fonts.
+WidthsCache g_widths;
+
+void MeasureEachWidth(HDC dc, FontHalf& half) {
     for (size_t byte = 0; byte < FontWidthCount; ++byte) {
         const char text = static_cast<char>(byte);
         SIZE extent{};
         GetTextExtentPoint32A(dc, &text, 1, &extent);
         half.widths[byte] =
             static_cast<uint16_t>(std::clamp<LONG>(extent.cx - half.metrics.tmOverhang, 0, 0xFFFF));
+    }
+}
+
+void MeasureWidths(HDC dc, FontHalf& half) {
+    WidthsKey key;
+    if (!KeyOf(dc, half, key)) {
+        MeasureEachWidth(dc, half);
+        return;
+    }
+    if (const auto* known = g_widths.Find(key)) {
+        half.widths = *known;
+        return;
+    }
+    MeasureEachWidth(dc, half);
+    try {
+        g_widths.Add(key, half.widths);
+    } catch (const std::bad_alloc&) {
+        // unkept widths are measured again next time
     }
 }
 

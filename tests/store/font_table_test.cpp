@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "store/default_font.h"
 #include "store/font_devices.h"
 #include "store/font_table.h"
+#include "store/line_record.h"
 #include "support/doc_fixture.h"
 
 namespace kvrtc {
@@ -81,6 +83,20 @@ LONG ExtentOn(HDC dc, const LOGFONTA& font, const char* text) {
     SIZE size{};
     GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
     return size.cx;
+}
+
+// Every byte's advance on a device in the font of a half, one byte at a time.
+std::array<uint16_t, FontWidthCount> WidthsOn(HDC dc, const FontHalf& half) {
+    UniqueFont created{CreateFontIndirectA(&half.font)};
+    SelectedObject selected(dc, created.get());
+    std::array<uint16_t, FontWidthCount> widths{};
+    for (size_t byte = 0; byte < widths.size(); ++byte) {
+        const char text = static_cast<char>(byte);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, &text, 1, &size);
+        widths[byte] = static_cast<uint16_t>(std::max<LONG>(size.cx - half.metrics.tmOverhang, 0));
+    }
+    return widths;
 }
 
 LONG ExtentFromTable(const FontHalf& half, const char* text) {
@@ -277,6 +293,26 @@ TEST_CASE("after a printer change every realized entry is measured for the new p
     const FontRecord* record = FontTableGet(bed.e(), index);
     CHECK(std::abs(2 * record->printer.font.lfHeight - before) <= 3);
     CHECK(std::abs(2 * record->printer.widths['W'] - widthBefore) <= 3);
+}
+
+TEST_CASE("a font taken again, in another document or for another printer, has the widths its devices give") {
+    WindowDC screen(nullptr);
+    for (const char* device : {"KV PostScript 600", "KV PostScript 300", "KV PostScript 600"}) {
+        CAPTURE(device);
+        TestPrinter printer(device);
+        REQUIRE(printer.get());
+        FontBed bed(printer);
+        for (const bool bold : {false, true}) {
+            CAPTURE(bold);
+            FontRequest request = Request("Tms Rmn", 40);
+            if (bold) request.font.lfWeight = FW_BOLD;
+            const uint8_t style = bold ? static_cast<uint8_t>(CharStyle::Bold) : uint8_t{0};
+            const FontRecord* record = FontTableGet(bed.e(), Enter(bed, request, style));
+            REQUIRE(record);
+            CHECK(record->printer.widths == WidthsOn(printer.get(), record->printer));
+            CHECK(record->screen.widths == WidthsOn(screen.get(), record->screen));
+        }
+    }
 }
 
 TEST_CASE("without a printer a request of size 0 takes its size from the screen") {
