@@ -155,12 +155,31 @@ bool KeyOf(HDC dc, const FontHalf& half, WidthsKey& key) {
     HGDIOBJ selected = GetCurrentObject(dc, OBJ_FONT);
     if (!selected || GetObjectA(selected, sizeof font, &font) != sizeof font) return false;
     const TEXTMETRICA& m = half.metrics;
-    key.numbers = {technology, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
-                   font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation, font.lfWeight,
-                   font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
-                   font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily, m.tmHeight, m.tmAscent,
-                   m.tmAveCharWidth, m.tmMaxCharWidth, m.tmWeight, m.tmOverhang, m.tmItalic,
-                   m.tmPitchAndFamily, m.tmCharSet};
+    key.numbers = {technology,
+                   GetDeviceCaps(dc, LOGPIXELSX),
+                   GetDeviceCaps(dc, LOGPIXELSY),
+                   font.lfHeight,
+                   font.lfWidth,
+                   font.lfEscapement,
+                   font.lfOrientation,
+                   font.lfWeight,
+                   font.lfItalic,
+                   font.lfUnderline,
+                   font.lfStrikeOut,
+                   font.lfCharSet,
+                   font.lfOutPrecision,
+                   font.lfClipPrecision,
+                   font.lfQuality,
+                   font.lfPitchAndFamily,
+                   m.tmHeight,
+                   m.tmAscent,
+                   m.tmAveCharWidth,
+                   m.tmMaxCharWidth,
+                   m.tmWeight,
+                   m.tmOverhang,
+                   m.tmItalic,
+                   m.tmPitchAndFamily,
+                   m.tmCharSet};
     std::memcpy(key.requested.data(), font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE - 1));
     key.delivered = DeviceFaceName(dc);
     return true;
