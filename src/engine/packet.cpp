@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log_font.h"
 #include "base/global_block.h"
 #include "base/try_alloc.h"
 #include "engine/edit_text.h"
@@ -71,7 +72,7 @@ static_assert(payload::PictureRecordBytes == PictureRecordBytes);
 static_assert(payload::MaxFieldText == MaxFieldTextBytes);
 static_assert(payload::TabIndentLeft == TAB_INDENT_LEFT && payload::TabIndentFirst == TAB_INDENT_FIRST);
 static_assert(payload::MaxTabEntries == TAB_TABLE_MAX_ENTRIES);
-static_assert(payload::LogFontBytes == sizeof(LOGFONTA) && LF_FACESIZE == sizeof PayloadLogFont{}.face);
+static_assert(payload::LogFontBytes == sizeof(LOGFONTA));
 
 // Lines stay below this many bytes, with room for a pad and a marker.
 constexpr uint32_t LineInsertLimit = 16367;
@@ -391,25 +392,6 @@ bool WriteLine(Engine& e, const LineWalker& walk, const LineCopy& copy, const Pa
 
 // ---- inserting ----
 
-LOGFONTA LogFontOf(const PayloadLogFont& stored) {
-    LOGFONTA font{};
-    font.lfHeight = stored.height;
-    font.lfWidth = stored.width;
-    font.lfEscapement = stored.escapement;
-    font.lfOrientation = stored.orientation;
-    font.lfWeight = stored.weight;
-    font.lfItalic = stored.italic;
-    font.lfUnderline = stored.underline;
-    font.lfStrikeOut = stored.strikeOut;
-    font.lfCharSet = stored.charSet;
-    font.lfOutPrecision = stored.outPrecision;
-    font.lfClipPrecision = stored.clipPrecision;
-    font.lfQuality = stored.quality;
-    font.lfPitchAndFamily = stored.pitchAndFamily;
-    std::memcpy(font.lfFaceName, stored.face.data(), sizeof font.lfFaceName);
-    return font;
-}
-
 std::vector<uint16_t> MapFonts(Engine& e, const Payload& p) {
     std::vector<uint16_t> map;
     for (const PayloadFont& font : p.fonts) {
@@ -420,7 +402,7 @@ std::vector<uint16_t> MapFonts(Engine& e, const Payload& p) {
             // in printer pixels.
             FontRequest request;
             request.size = font.size;
-            request.font = LogFontOf(font.font);
+            request.font = ToLogFont(font.font);
             unsigned unit = VXCF_UNIT_PRINTER;
             if (!p.packet) {
                 request.font.lfHeight = font.size;

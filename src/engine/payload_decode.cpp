@@ -122,25 +122,9 @@ struct Decoder {
     }
 };
 
-void ReadLogFont(std::span<const uint8_t> bytes, PayloadLogFont& font) {
+void ReadLogFont(std::span<const uint8_t> bytes, LogFontRecord& font) {
     ByteReader in{bytes};
-    font.height = in.I32();
-    font.width = in.I32();
-    font.escapement = in.I32();
-    font.orientation = in.I32();
-    font.weight = in.I32();
-    font.italic = in.U8();
-    font.underline = in.U8();
-    font.strikeOut = in.U8();
-    font.charSet = in.U8();
-    font.outPrecision = in.U8();
-    font.clipPrecision = in.U8();
-    font.quality = in.U8();
-    font.pitchAndFamily = in.U8();
-    const auto face = in.Bytes(font.face.size());
-    if (!in) return;
-    std::memcpy(font.face.data(), face.data(), font.face.size());
-    font.face.back() = 0;
+    ReadLogFontRecord(in, font);
 }
 
 bool SlotSet(std::span<const uint8_t> record, size_t at) {

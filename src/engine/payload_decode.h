@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log_font_record.h"
 #include "engine/payload_layout.h"
 
 namespace kvrtc {
@@ -71,26 +72,9 @@ struct PayloadLine {
 };
 
 // A font's logical description, field for field as it is stored.
-struct PayloadLogFont {
-    int32_t height = 0;
-    int32_t width = 0;
-    int32_t escapement = 0;
-    int32_t orientation = 0;
-    int32_t weight = 0;
-    uint8_t italic = 0;
-    uint8_t underline = 0;
-    uint8_t strikeOut = 0;
-    uint8_t charSet = 0;
-    uint8_t outPrecision = 0;
-    uint8_t clipPrecision = 0;
-    uint8_t quality = 0;
-    uint8_t pitchAndFamily = 0;
-    std::array<char, 32> face{};  // terminated; no face: no font
-};
-
 struct PayloadFont {
-    uint16_t size = 0;  // quarter points; 0 in a packet, whose fonts give their height
-    PayloadLogFont font;
+    uint16_t size = 0;   // quarter points; 0 in a packet, whose fonts give their height
+    LogFontRecord font;  // no face: no font
     uint8_t style = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/log_font_record.h"
+
 namespace kvrtc {
 
 // Major version in the high word, minor in bits 8-15, revision in the low byte.
@@ -17,7 +19,7 @@ namespace payload {
 
 // Header fields sit in 4-byte slots.
 inline constexpr size_t SlotBytes = 4;
-inline constexpr size_t LogFontBytes = 60;
+inline constexpr size_t LogFontBytes = LogFontRecordBytes;
 
 inline constexpr uint8_t OutlineModeKeep = 1;
 inline constexpr uint8_t OutlineModeIgnore = 2;

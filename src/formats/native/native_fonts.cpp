@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log_font.h"
 #include "engine/notify.h"
 #include "formats/native/native_reader_state.h"
 #include "kvrtc/engine_notifications.h"
@@ -18,22 +19,7 @@ constexpr uint8_t MaxColors = 255;
 FontRequest RequestFrom(const StoredFont& font) {
     FontRequest request;
     request.size = font.size;
-    LOGFONTA& lf = request.font;
-    lf.lfHeight = font.height;
-    lf.lfWidth = font.width;
-    lf.lfEscapement = font.escapement;
-    lf.lfOrientation = font.orientation;
-    lf.lfWeight = font.weight;
-    lf.lfItalic = font.italic;
-    lf.lfUnderline = font.underline;
-    lf.lfStrikeOut = font.strikeOut;
-    lf.lfCharSet = font.charSet;
-    lf.lfOutPrecision = font.outPrecision;
-    lf.lfClipPrecision = font.clipPrecision;
-    lf.lfQuality = font.quality;
-    lf.lfPitchAndFamily = font.pitchAndFamily;
-    std::memcpy(lf.lfFaceName, font.face.data(), sizeof lf.lfFaceName);
-    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    request.font = ToLogFont(font);
     return request;
 }
 

@@ -117,7 +117,7 @@ bool NativeReader::LegacyFont() {
 bool NativeReader::LegacyFontSlot(uint16_t tag) {
     ByteReader in{payload_};
     StoredFont font;
-    if (!DecodeLegacyLogFont(in, font)) return false;
+    if (!ReadLogFontRecord(in, font)) return false;
     font.size = 0;
     ScaleFont(font);
     fontSlots_[tag - NTAG_OLDFONTSLOT1] = EnterFont(font, 0, false);

@@ -36,25 +36,6 @@ bool IsObjectRunType(uint16_t type) {
     return type == Segment || type >= FirstField;
 }
 
-void ReadFace(ByteReader& in, StoredFont& out) {
-    const Bytes face = in.Bytes(FaceBytes);
-    if (!in) return;
-    std::copy(face.begin(), face.end(), out.face.begin());
-    out.face.back() = 0;
-}
-
-void ReadLogFontTail(ByteReader& in, StoredFont& out) {
-    out.italic = in.U8();
-    out.underline = in.U8();
-    out.strikeOut = in.U8();
-    out.charSet = in.U8();
-    out.outPrecision = in.U8();
-    out.clipPrecision = in.U8();
-    out.quality = in.U8();
-    out.pitchAndFamily = in.U8();
-    ReadFace(in, out);
-}
-
 bool ReadShortFont(Bytes payload, StoredFont& out) {
     ByteReader in{payload};
     out.size = in.U16();
@@ -126,20 +107,10 @@ bool DecodeScreenFont(Bytes payload, StoredFont& out) {
     return ReadShortFont(payload, out);
 }
 
-bool DecodeLegacyLogFont(ByteReader& in, StoredFont& out) {
-    out.height = in.I32();
-    out.width = in.I32();
-    out.escapement = in.I32();
-    out.orientation = in.I32();
-    out.weight = in.I32();
-    ReadLogFontTail(in, out);
-    return static_cast<bool>(in);
-}
-
 bool DecodeLegacyFont(Bytes payload, StoredFont& out) {
     ByteReader in{payload};
     out.size = in.U16();
-    if (!DecodeLegacyLogFont(in, out)) return false;
+    if (!ReadLogFontRecord(in, out)) return false;
     out.style = in.U8();
     return static_cast<bool>(in);
 }

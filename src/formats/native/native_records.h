@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "base/log_font_record.h"
 
 namespace kvrtc {
 
@@ -66,12 +67,8 @@ void EncodePage(PayloadWriter& out, const PageRecord& page);
 
 // The font layouts: 53 bytes (52 for a screen font, without the style byte) with 16-bit
 // LOGFONT numbers, and the 63-byte legacy form with 32-bit ones.
-struct StoredFont {
+struct StoredFont : LogFontRecord {
     uint16_t size = 0;  // quarter points
-    int32_t height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
-    uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0;
-    uint8_t outPrecision = 0, clipPrecision = 0, quality = 0, pitchAndFamily = 0;
-    std::array<char, 32> face{};  // always NUL-terminated after decoding
     uint8_t style = 0;
 };
 inline constexpr uint16_t FontRecordBytes = 53;
@@ -80,8 +77,6 @@ inline constexpr uint16_t LegacyFontRecordBytes = 63;
 bool DecodeFont(Bytes payload, StoredFont& out);        // 53 bytes or more
 bool DecodeScreenFont(Bytes payload, StoredFont& out);  // 52 bytes or more
 bool DecodeLegacyFont(Bytes payload, StoredFont& out);  // 63 bytes or more
-// A 60-byte LOGFONT with 32-bit numbers, as the legacy font slots hold it.
-bool DecodeLegacyLogFont(ByteReader& in, StoredFont& out);
 void EncodeFont(PayloadWriter& out, const StoredFont& font, bool withStyle);
 
 // Refuses a count the payload does not hold.
