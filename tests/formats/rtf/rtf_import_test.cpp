@@ -122,6 +122,21 @@ public:
 
 using Texts = std::vector<std::string>;
 
+// The data texts of the fields on the document's first line, in order.
+std::vector<std::string> FirstLineFieldData(ImportBed& bed) {
+    const auto lines = bed.Lines();
+    REQUIRE_FALSE(lines.empty());
+    Engine e = bed.E();
+    std::vector<std::string> texts;
+    for (const StyleRun& run : lines[0].runs) {
+        if (run.type < RUN_FIELD) continue;
+        std::string data;
+        CHECK(FieldDataText(e, run.type, data));
+        texts.push_back(data);
+    }
+    return texts;
+}
+
 }  // namespace
 
 TEST_CASE("pasted RTF gives paragraphs, line breaks, tabs, runs, fonts and colours") {
@@ -403,22 +418,11 @@ TEST_CASE("every paragraph of an RTF paste is wrapped to the text width") {
 TEST_CASE("a named field keeps its result as data; one with a result in two runs is plain text") {
     ImportBed bed;
     CHECK(bed.Paste(std::string(Header) + "Dear {\\field{\\*\\fldinst NAME}{\\fldrslt Smith}}, hi}") == 1);
-    auto lines = bed.Lines();
-    REQUIRE_FALSE(lines.empty());
-    bool field = false;
-    for (const StyleRun& run : lines[0].runs) {
-        if (run.type < RUN_FIELD) continue;
-        field = true;
-        Engine e = bed.E();
-        std::string data;
-        CHECK(FieldDataText(e, run.type, data));
-        CHECK(data == "Smith");
-    }
-    CHECK(field);
+    CHECK(FirstLineFieldData(bed) == std::vector<std::string>{"Smith"});
 
     ImportBed other;
     CHECK(other.Paste(std::string(Header) + "{\\field{\\*\\fldinst NAME}{\\fldrslt Sm{\\b ith}}}}") == 1);
-    lines = other.Lines();
+    auto lines = other.Lines();
     REQUIRE_FALSE(lines.empty());
     CHECK(lines[0].text == "Smith");
     for (const StyleRun& run : lines[0].runs) CHECK(run.type < RUN_FIELD);
@@ -879,16 +883,6 @@ TEST_CASE("a field result broken by a line break, a cell or a page break keeps i
     ImportBed multi;
     CHECK(multi.Paste(std::string(Header) + "{\\field\\fldmuli{\\*\\fldinst NOTE}{\\fldrslt A\\line B}}}") ==
           1);
-    const auto lines = multi.Lines();
-    REQUIRE(lines.size() == 1);
-    bool field = false;
-    for (const StyleRun& run : lines[0].runs) {
-        if (run.type < RUN_FIELD) continue;
-        field = true;
-        Engine e = multi.E();
-        std::string data;
-        CHECK(FieldDataText(e, run.type, data));
-        CHECK(data == "A\r\nB");
-    }
-    CHECK(field);
+    REQUIRE(multi.Lines().size() == 1);
+    CHECK(FirstLineFieldData(multi) == std::vector<std::string>{"A\r\nB"});
 }
