@@ -54,7 +54,7 @@ bool PageStore::Open(std::uint16_t blockSize, StoreEvents* events, StoreServices
     // File errors must never raise system message boxes; the host's other flags stay as they are.
     SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS);
 
-    pages_.clear();
+    pages_.Clear();
     order_.Clear();
     behindCount_ = 0;
     sourceName_.clear();
@@ -81,7 +81,7 @@ bool PageStore::Open(std::uint16_t blockSize, StoreEvents* events, StoreServices
 
 bool PageStore::Close() {
     if (!open_) return true;
-    std::deque<PageDescriptor>().swap(pages_);
+    pages_.Clear();
     order_.Clear();
     behindCount_ = 0;
     resident_ = 0;
@@ -97,17 +97,6 @@ bool PageStore::Close() {
     swapName_.clear();
     open_ = false;
     return deleted;
-}
-
-PageStore::PageDescriptor* PageStore::Descriptor(PageHandle handle) {
-    const std::uint16_t id = PageIdOf(handle);
-    if (id == 0 || id > pages_.size()) return nullptr;
-    return &pages_[id - 1u];
-}
-
-bool PageStore::ValidOffset(PageHandle handle) const {
-    const std::uint16_t offset = DataOffsetOf(handle);
-    return offset >= BlockHeaderSize && offset < pageSize_;
 }
 
 void PageStore::Sync(const PageDescriptor& page) {
@@ -155,20 +144,20 @@ PageStore::PageDescriptor* PageStore::FindPage(std::uint16_t need) {
 }
 
 PageStore::PageDescriptor* PageStore::NewPage() {
-    if (pages_.size() >= MaxPages) return nullptr;
+    if (pages_.Size() >= MaxPages) return nullptr;
     // The table grows before memory is taken, so that a failure loses neither.
-    if (!TryAlloc([&] { pages_.emplace_back(); })) return nullptr;
+    if (!TryAlloc([&] { pages_.Grow(); })) return nullptr;
     PageMemoryBlock memory = GetMemory();
     if (!memory) {
-        pages_.pop_back();
+        pages_.Shrink();
         return nullptr;
     }
-    PageDescriptor& page = pages_.back();
-    page.id = static_cast<std::uint16_t>(pages_.size());
+    PageDescriptor& page = pages_.Back();
+    page.id = static_cast<std::uint16_t>(pages_.Size());
     page.memory = std::move(memory);
     Blocks(page).Format();
     if (!order_.AddAtHead(page.id - 1u, page.free.largestFree, true)) {
-        pages_.pop_back();
+        pages_.Shrink();
         return nullptr;
     }
     ++resident_;
@@ -223,23 +212,11 @@ bool PageStore::LockPage(PageDescriptor& page) {
     return true;
 }
 
-void PageStore::UnlockPage(PageDescriptor& page) {
-    if (page.state != PageState::Locked) return;
-    if (--page.lockCount == 0) {
-        page.state = PageState::Resident;
-        SyncLater(page);
-    }
-}
-
-std::byte* PageStore::Lock(PageHandle handle) {
+std::byte* PageStore::LockAny(PageHandle handle) {
     Operation operation(*this);
     PageDescriptor* page = Descriptor(handle);
     if (!page || !ValidOffset(handle) || !LockPage(*page)) return nullptr;
     return page->memory.get() + DataOffsetOf(handle);
-}
-
-void PageStore::Unlock(PageHandle handle) {
-    if (PageDescriptor* page = Descriptor(handle)) UnlockPage(*page);
 }
 
 PageHandle PageStore::Free(PageHandle handle) {
@@ -322,7 +299,7 @@ void PageStore::SetSource(HFILE file, const char* fileName) {
 }
 
 std::optional<PageInfo> PageStore::Page(std::uint16_t id) const {
-    if (id == 0 || id > pages_.size()) return std::nullopt;
+    if (id == 0 || id > pages_.Size()) return std::nullopt;
     const PageDescriptor& page = pages_[id - 1u];
     return PageInfo{page.id, page.state, page.lockCount, page.swapOffset, page.free, page.memory != nullptr};
 }
@@ -335,13 +312,13 @@ std::vector<std::uint16_t> PageStore::PageIdsInListOrder() const {
 
 std::uint32_t PageStore::OutstandingLocks() const {
     std::uint32_t locks = 0;
-    for (const PageDescriptor& page : pages_) locks += page.lockCount;
+    for (std::size_t i = 0; i < pages_.Size(); ++i) locks += pages_[i].lockCount;
     return locks;
 }
 
 bool PageStore::Audit() const {
     std::uint32_t withMemory = 0;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
+    for (std::size_t i = 0; i < pages_.Size(); ++i) {
         const PageDescriptor& page = pages_[i];
         const bool inMemory = page.state == PageState::Resident || page.state == PageState::Locked;
         if (page.id != i + 1 || inMemory != (page.memory != nullptr)) return false;
@@ -352,7 +329,7 @@ bool PageStore::Audit() const {
         FreeListFigures figures = page.free;
         if (!PageBlocks(page.memory.get(), pageSize_, figures).Consistent()) return false;
     }
-    return withMemory == resident_ && order_.Size() == pages_.size();
+    return withMemory == resident_ && order_.Size() == pages_.Size();
 }
 
 }  // namespace kvrtc

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,8 +91,20 @@ public:
     PageHandle Alloc(std::uint32_t size);                          // PageStoreAlloc
     PageHandle ReAlloc(PageHandle handle, std::uint32_t newSize);  // PageStoreReAlloc
     PageHandle Free(PageHandle handle);                            // PageStoreFree: 0, or the handle kept
-    std::byte* Lock(PageHandle handle);                            // PageStoreLock
-    void Unlock(PageHandle handle);                                // PageStoreUnlock
+    // PageStoreLock. Most locks are taken on a page that is locked already; those take the
+    // short way.
+    std::byte* Lock(PageHandle handle) {
+        PageDescriptor* page = Descriptor(handle);
+        if (page && page->state == PageState::Locked && page->lockCount < MaxLocks && ValidOffset(handle)) {
+            ++page->lockCount;
+            return page->memory.get() + DataOffsetOf(handle);
+        }
+        return LockAny(handle);
+    }
+    // PageStoreUnlock.
+    void Unlock(PageHandle handle) {
+        if (PageDescriptor* page = Descriptor(handle)) UnlockPage(*page);
+    }
     void SetSource(HFILE file, const char* fileName);              // PageStoreSetSource
     bool LoadSource();                                             // PageStoreLoadSource
 
@@ -102,7 +113,7 @@ public:
     const std::string& SwapFileName() const { return swapName_; }
     const std::string& SourceFileName() const { return sourceName_; }
     std::uint16_t PageSize() const { return pageSize_; }
-    std::uint16_t PageCount() const { return static_cast<std::uint16_t>(pages_.size()); }
+    std::uint16_t PageCount() const { return static_cast<std::uint16_t>(pages_.Size()); }
     std::uint16_t ResidentPages() const { return resident_; }
     bool LowMemory() const { return lowMemory_; }
     std::uint32_t NextSwapOffset() const { return nextSwapOffset_; }
@@ -124,6 +135,22 @@ private:
     };
     using PageMemoryBlock = std::unique_ptr<std::byte[]>;
 
+    // The page table, by page id - 1. The descriptors live apart from the table, so that
+    // they stay where they are as it grows, and each is found in one step.
+    class PageTable {
+    public:
+        std::size_t Size() const { return entries_.size(); }
+        PageDescriptor& operator[](std::size_t index) { return *entries_[index]; }
+        const PageDescriptor& operator[](std::size_t index) const { return *entries_[index]; }
+        PageDescriptor& Back() { return *entries_.back(); }
+        void Grow() { entries_.push_back(std::make_unique<PageDescriptor>()); }  // throws when out of memory
+        void Shrink() { entries_.pop_back(); }
+        void Clear() { std::vector<std::unique_ptr<PageDescriptor>>().swap(entries_); }
+
+    private:
+        std::vector<std::unique_ptr<PageDescriptor>> entries_;
+    };
+
     // Brackets each public operation; failures are delivered when the outermost one ends, so a
     // parent that calls back into the store finds it consistent.
     class Operation {
@@ -141,7 +168,12 @@ private:
     static constexpr std::size_t MaxPendingFailures = 8;
     static constexpr std::size_t MaxPagesBehind = 8;
 
-    PageDescriptor* Descriptor(PageHandle handle);  // PageStoreDescriptor
+    // PageStoreDescriptor.
+    PageDescriptor* Descriptor(PageHandle handle) {
+        const std::uint16_t id = PageIdOf(handle);
+        return id == 0 || id > pages_.Size() ? nullptr : &pages_[id - 1u];
+    }
+    std::byte* LockAny(PageHandle handle);
     PageDescriptor* FindPage(std::uint16_t need);   // PageStoreFindPage
     PageDescriptor* NewPage();                      // PageStoreNewPage
     void ReleasePage(PageDescriptor& page);         // PageStoreReleasePage
@@ -155,10 +187,19 @@ private:
     bool BringIn(PageDescriptor& page);
     bool Revive(PageDescriptor& page);
     bool LockPage(PageDescriptor& page);
-    void UnlockPage(PageDescriptor& page);
+    void UnlockPage(PageDescriptor& page) {
+        if (page.state != PageState::Locked) return;
+        if (--page.lockCount == 0) {
+            page.state = PageState::Resident;
+            SyncLater(page);
+        }
+    }
     PageHandle MoveBlock(PageDescriptor& page, PageHandle handle, std::uint32_t newSize);
     bool AssignSlot(PageDescriptor& page);
-    bool ValidOffset(PageHandle handle) const;
+    bool ValidOffset(PageHandle handle) const {
+        const std::uint16_t offset = DataOffsetOf(handle);
+        return offset >= BlockHeaderSize && offset < pageSize_;
+    }
     PageBlocks Blocks(PageDescriptor& page) { return PageBlocks(page.memory.get(), pageSize_, page.free); }
     void Sync(const PageDescriptor& page);
     void SyncLater(PageDescriptor& page);
@@ -167,8 +208,8 @@ private:
     void Raise(StoreFailure failure);
     void DeliverFailures();
 
-    std::deque<PageDescriptor> pages_;  // the page table, by page id - 1; entries never move
-    PageOrder order_;                   // the page list
+    PageTable pages_;
+    PageOrder order_;  // the page list
     std::string swapName_;
     std::string sourceName_;
     HFILE swapFile_ = NoFile;

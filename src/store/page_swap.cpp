@@ -127,8 +127,9 @@ int PageOffsetCompare(const SortedPage& a, const SortedPage& b) {
 bool PageStore::LoadSource() {
     Operation operation(*this);
     std::vector<SortedPage> sorted;  // PageStoreSortedPages
-    if (!TryAlloc([&] { sorted.reserve(pages_.size()); })) return false;
-    for (PageDescriptor& page : pages_) {
+    if (!TryAlloc([&] { sorted.reserve(pages_.Size()); })) return false;
+    for (std::size_t i = 0; i < pages_.Size(); ++i) {
+        PageDescriptor& page = pages_[i];
         AssignSlot(page);
         sorted.push_back(SortedPage{page.swapOffset, page.state, page.id});
     }
