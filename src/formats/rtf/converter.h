@@ -30,6 +30,9 @@ public:
     bool Busy() const { return busy_ > 0; }
 
     LRESULT Value() const { return value_; }
+    // A read's notifications go to `procedure`, the parent's own window procedure, by a
+    // call in place of SendMessage.
+    void DeliverTo(WNDPROC procedure) { deliverTo_ = procedure; }
     // Puts `value` in the slot, then sends WM_COMMAND(MAKELONG(own id, code), own window)
     // to the parent; the parent's answer, or 0 once the window is gone.
     LRESULT Notify(WORD code, LRESULT value);
@@ -56,6 +59,7 @@ private:
     HWND window_;
     HWND readParent_ = nullptr;  // the parent and id taken for the read in progress
     WORD readId_ = 0;
+    WNDPROC deliverTo_ = nullptr;
     bool destroyed_ = false;
     int busy_ = 0;
     LRESULT value_ = 0;

@@ -22,7 +22,10 @@ LRESULT Converter::Notify(WORD code) {
     const HWND parent = readParent_ ? readParent_ : GetParent(window_);
     if (!parent) return 0;
     const WORD id = readParent_ ? readId_ : static_cast<WORD>(GetDlgCtrlID(window_));
-    return SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(window_));
+    const WPARAM command = MAKEWPARAM(id, code);
+    const auto from = reinterpret_cast<LPARAM>(window_);
+    if (readParent_ && deliverTo_) return deliverTo_(parent, WM_COMMAND, command, from);
+    return SendMessageA(parent, WM_COMMAND, command, from);
 }
 
 namespace {
@@ -69,9 +72,15 @@ LRESULT Dispatch(Converter& converter, UINT message, WPARAM wParam, LPARAM lPara
 
 namespace kvrtc {
 
-LRESULT ConverterValue(HWND window) {
-    const auto* converter = reinterpret_cast<const rtf::Converter*>(GetWindowLongPtrA(window, 0));
-    return converter ? converter->Value() : 0;
+const rtf::Converter* ConverterOf(HWND window) {
+    return reinterpret_cast<const rtf::Converter*>(GetWindowLongPtrA(window, 0));
+}
+
+LRESULT ConverterValue(const rtf::Converter& converter) { return converter.Value(); }
+
+void ConverterDeliverTo(HWND window, WNDPROC procedure) {
+    if (auto* converter = reinterpret_cast<rtf::Converter*>(GetWindowLongPtrA(window, 0)))
+        converter->DeliverTo(procedure);
 }
 
 }  // namespace kvrtc

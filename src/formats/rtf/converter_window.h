@@ -5,12 +5,22 @@
 
 namespace kvrtc {
 
+namespace rtf {
+class Converter;
+}
+
 // Window extra bytes of the converter class: one slot for the state pointer.
 inline constexpr int ConverterWindowExtraBytes = sizeof(LONG_PTR);
 
-// What IXM_GETVALUE answers, without the message: for a window of the converter class
-// only. 0 once the window's state is gone.
-LRESULT ConverterValue(HWND window);
+// The state of a window of the converter class, null once it is gone. A read keeps it
+// alive until the read returns, even when the window goes meanwhile.
+const rtf::Converter* ConverterOf(HWND window);
+// What IXM_GETVALUE answers, without the message.
+LRESULT ConverterValue(const rtf::Converter& converter);
+// The notifications of the window's reads go straight into `procedure`, one call each
+// instead of a window message. For a parent in this module whose window procedure is
+// `procedure` itself, not a subclass of it.
+void ConverterDeliverTo(HWND window, WNDPROC procedure);
 
 }  // namespace kvrtc
 

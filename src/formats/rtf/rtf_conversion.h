@@ -17,6 +17,9 @@
 namespace kvrtc {
 
 class ViewProgress;
+namespace rtf {
+class Converter;
+}
 
 // An RTF font number's family and face.
 struct RtfFontMapEntry {
@@ -88,8 +91,8 @@ struct RtfConversion {
     // The caret goes to the document's start when the conversion is done, so the text
     // read need not keep its x up to date: a file load or insert.
     bool caretToStartAfter = false;
-    // The converter is one this window made, so its values are read without a message.
-    bool ownConverter = false;
+    // The converter when it is one this window made: its values are read without a message.
+    const rtf::Converter* ownConverter = nullptr;
     // The caret paragraph's table when this conversion made it, so no other line holds it.
     PageHandle ownTable = NullPageHandle;
     bool inFieldInstruction = false;

@@ -14,6 +14,7 @@
 #include "base/wait_cursor.h"
 #include "engine/child_ids.h"
 #include "engine/edit_text.h"
+#include "engine/engine_window.h"
 #include "engine/notify.h"
 #include "engine/selection_commands.h"
 #include "engine/undo_history.h"
@@ -234,7 +235,7 @@ bool AppliesPageFormat(WORD code) {
 
 // Each run of text asks for its record: a converter of our own is read without a message.
 LRESULT Value(const RtfConversion& c) {
-    return c.ownConverter ? ConverterValue(c.converter) : SendMessageA(c.converter, IXM_GETVALUE, 0, 0);
+    return c.ownConverter ? ConverterValue(*c.ownConverter) : SendMessageA(c.converter, IXM_GETVALUE, 0, 0);
 }
 template <class Record>
 const Record* ValueRecord(const RtfConversion& c) {
@@ -307,12 +308,14 @@ bool ApplyCharFormat(Engine& e, RtfConversion& c, const RtfTextRun& run) {
 }
 
 // Bytes below 32 other than TAB, CR and LF would read as object markers: they become blanks.
-std::string CleanText(const char* text, int32_t length) {
-    std::string clean(text ? text : "", text && length > 0 ? static_cast<size_t>(length) : 0);
-    for (char& ch : clean) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') ch = ' ';
-    }
+bool IsMarkerByte(char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n';
+}
+
+std::string CleanText(std::string_view text) {
+    std::string clean(text);
+    std::replace_if(clean.begin(), clean.end(), IsMarkerByte, ' ');
     return clean;
 }
 
@@ -320,9 +323,12 @@ bool InsertPlain(Engine& e, RtfConversion& c, const RtfTextRun& format, std::str
     if (format.flags & RTF_HIDDEN) return true;
     if (!ApplyCharFormat(e, c, format)) return false;
     if (text.empty()) return true;
-    const std::string clean = CleanText(text.data(), static_cast<int32_t>(text.size()));
     InsertOptions options;
     options.caretX = !c.caretToStartAfter;
+    // Most runs hold no such byte, and go in as they are.
+    if (std::none_of(text.begin(), text.end(), IsMarkerByte))
+        return EditInsertText(e, text.data(), static_cast<uint32_t>(text.size()), options);
+    const std::string clean = CleanText(text);
     return EditInsertText(e, clean.data(), static_cast<uint32_t>(clean.size()), options);
 }
 
@@ -431,7 +437,7 @@ bool InsertField(Engine& e, RtfConversion& c) {
     std::string previous;
     bool relayout = false;
     if (result.held) {
-        data = CleanText(result.text.data(), static_cast<int32_t>(result.text.size()));
+        data = CleanText(result.text);
         relayout = c.fieldNames.Has(e, id) && FieldDataText(e, id, previous) && previous != data;
         if (!FieldTableSet(e, name.text.c_str(), -1, id) ||
             !FieldTableStoreData(e, id, data.c_str(), data.size()))
@@ -902,6 +908,16 @@ HWND CreateConverter(Engine& e) {
                            nullptr);
 }
 
+// A read by a converter of our own: its values are read without a message, and, unless
+// the host has subclassed this window, its notifications come by a call each, for a
+// document reads as thousands of them.
+void ReadWithOwnConverter(Engine& e, HWND converter) {
+    if (!e.rec.Conversion) return;
+    e.rec.Conversion->ownConverter = ConverterOf(converter);
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(e.hwnd, GWLP_WNDPROC)) == VellumixWndFn)
+        ConverterDeliverTo(converter, VellumixWndFn);
+}
+
 // The caret attributes that a conversion changes, put back at its end.
 struct CaretLook {
     explicit CaretLook(const EngineRecord& rec)
@@ -1051,10 +1067,8 @@ uint16_t RtfLoadFile(Engine& e, const char* fileName, bool insert) {
     }
     BeginConversion(e, converter, insert);
     // The file commands put the caret at the start of the document afterwards.
-    if (e.rec.Conversion) {
-        e.rec.Conversion->caretToStartAfter = true;
-        e.rec.Conversion->ownConverter = true;
-    }
+    if (e.rec.Conversion) e.rec.Conversion->caretToStartAfter = true;
+    ReadWithOwnConverter(e, converter);
     std::optional<ViewProgress> progress;
     progress.emplace(e, IDS_PROGRESSLOAD);
     if (e.rec.Conversion) e.rec.Conversion->progress = &*progress;
@@ -1097,10 +1111,8 @@ LRESULT RtfInsertFromMemory(Engine& e, WPARAM, LPARAM lParam) {
     const bool wordWrap = e.rec.Options.Has(Option::WordWrap);
     e.rec.Panes.Clear(Pane::Owner);
     BeginConversion(e, converter, true);
-    if (e.rec.Conversion) {
-        e.rec.Conversion->wrapParagraphs = wordWrap;
-        e.rec.Conversion->ownConverter = true;
-    }
+    if (e.rec.Conversion) e.rec.Conversion->wrapParagraphs = wordWrap;
+    ReadWithOwnConverter(e, converter);
     const LRESULT answer = SendMessageA(converter, IXM_LOADTEXT, 0, reinterpret_cast<LPARAM>(rtf.c_str()));
     const bool failed = answer != 0 || (e.rec.Conversion && e.rec.Conversion->failed);
     DestroyWindow(converter);
