@@ -24,7 +24,7 @@ struct Counts {
     size_t parents = 0;        // GetParent
     size_t ids = 0;            // GetDlgCtrlID
     size_t valueAsks = 0;      // IXM_GETVALUE sent
-    size_t notifications = 0;  // WM_COMMAND sent by one
+    size_t notifications = 0;  // WM_COMMAND sent on behalf of one
     size_t faceLookups = 0;    // FindAtomA, for any window: how fonts are found
 };
 
@@ -97,6 +97,15 @@ std::string ManyRuns(int words) {
     return rtf + "}";
 }
 
+// A host's subclass of the window, counting the converter notifications that reach it.
+WNDPROC g_original = nullptr;
+size_t g_seen = 0;
+
+LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && IsConverter(reinterpret_cast<HWND>(lParam))) ++g_seen;
+    return CallWindowProcA(g_original, window, message, wParam, lParam);
+}
+
 // What reading a file with so many words cost, through a file message.
 Counts Read(const Editor& editor, UINT message, int words) {
     const std::string path = TempPath("rtf-load-work.rtf");
@@ -120,15 +129,31 @@ TEST_CASE("reading an RTF file finds its fonts and the converter's parent, id an
     for (UINT message : {VXM_LOADRTFFILE, VXM_INSERTRTFFILE}) {
         CAPTURE(message);
         const Counts few = Read(editor, message, 10);
+        const LRESULT before = editor.Send(WM_GETTEXTLENGTH);
         const Counts many = Read(editor, message, 400);
-        // The runs did reach the window, each with a notification of its own.
-        CHECK(many.notifications >= few.notifications + 390);
+        // The runs did reach the window, each by a call of its own rather than a message.
+        CHECK(editor.Send(WM_GETTEXTLENGTH) >= (message == VXM_INSERTRTFFILE ? before : 0) + 400 * 5);
+        CHECK(many.notifications == 0);
         CHECK(few.valueAsks == 0);
         CHECK(many.valueAsks == 0);
         CHECK(many.parents == few.parents);
         CHECK(many.ids == few.ids);
         CHECK(many.faceLookups == few.faceLookups);
     }
+}
+
+TEST_CASE("a host that subclasses the window sees the notifications of its RTF reads") {
+    Editor editor;
+    REQUIRE(editor.Alive());
+    g_seen = 0;
+    g_original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(editor.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watch)));
+    REQUIRE(static_cast<bool>(g_original));
+    const Counts counts = Read(editor, VXM_LOADRTFFILE, 400);
+    SetWindowLongPtrA(editor.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_original));
+    CHECK(counts.notifications >= 400);
+    CHECK(g_seen == counts.notifications);
+    CHECK(editor.Send(WM_GETTEXTLENGTH) >= 400 * 5);
 }
 
 TEST_CASE("after an RTF file came in, the caret stands at the start with the x of the start") {
