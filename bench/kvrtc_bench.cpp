@@ -1,7 +1,7 @@
 // Measures the engine window beside the platform's stock rich edit control, in one
 // process, on the same generated prose, in visible 800 x 600 windows with word wrap on.
-// Each piece of work runs several times; the medians and their ratio are printed, and
-// every run checks that the work was really done.
+// Each piece of work runs several times, the two controls taking turns; the medians and
+// their ratio are printed, and every run checks that the work was really done.
 //
 //     kvrtc_bench.exe [--quick] [--scaling] [FOLDER]
 #include <windows.h>
@@ -17,10 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
-#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/whole_file.h"
@@ -221,7 +222,7 @@ double Median(std::vector<double> values) {
 }
 
 // A piece of work: `prepare` runs untimed, `work` timed, `check` afterwards tells whether
-// the work was done. The median of the runs that passed their check.
+// the work was done.
 struct Work {
     std::function<bool()> prepare;
     std::function<void()> work;
@@ -233,27 +234,37 @@ struct Result {
     bool done = false;
 };
 
-Result Measure(int runs, const std::function<Work()>& make) {
-    std::vector<double> times;
-    bool done = true;
-    for (int i = 0; i < runs; ++i) {
-        Work w = make();
-        if (w.prepare && !w.prepare()) {
-            done = false;
-            continue;
-        }
-        const auto start = Clock::now();
-        w.work();
-        const double ms = Milliseconds(Clock::now() - start);
-        const bool ok = !w.check || w.check();
-        done = done && ok;
-        if (ok) times.push_back(ms);
-        Pump();
-    }
-    return {Median(times), done && !times.empty()};
+using WorkMaker = std::function<Work()>;
+
+// One run of a piece of work; its time joins `times` when its check passed. False when it
+// could not be prepared or its check failed.
+bool RunOnce(const WorkMaker& make, std::vector<double>& times) {
+    Work w = make();
+    if (w.prepare && !w.prepare()) return false;
+    const auto start = Clock::now();
+    w.work();
+    const double ms = Milliseconds(Clock::now() - start);
+    const bool ok = !w.check || w.check();
+    if (ok) times.push_back(ms);
+    Pump();
+    return ok;
 }
 
-void Report(const char* name, const Result& stock, const Result& ours, const char* goal) {
+// The stock control's runs and ours take turns, so that a change in the machine's speed
+// meanwhile falls on both alike: the medians of the runs that passed their check.
+std::pair<Result, Result> MeasureBoth(int runs, const WorkMaker& stock, const WorkMaker& ours) {
+    std::vector<double> stockTimes, ourTimes;
+    bool stockDone = true, oursDone = true;
+    for (int i = 0; i < runs; ++i) {
+        stockDone = RunOnce(stock, stockTimes) && stockDone;
+        oursDone = RunOnce(ours, ourTimes) && oursDone;
+    }
+    return {{Median(stockTimes), stockDone && !stockTimes.empty()},
+            {Median(ourTimes), oursDone && !ourTimes.empty()}};
+}
+
+void Report(const char* name, const std::pair<Result, Result>& results, const char* goal) {
+    const auto& [stock, ours] = results;
     const double ratio = ours.median > 0 ? stock.median / ours.median : 0;
     std::printf("| %-44s | %10.1f | %10.1f | %7.2f | %-10s |%s%s\n", name, stock.median, ours.median, ratio,
                 goal, stock.done ? "" : " stock: work not done", ours.done ? "" : " ours: work not done");
@@ -297,8 +308,8 @@ bool LoadedWrapped(const Editor& editor, bool engine, const std::string& text) {
     return static_cast<size_t>(LineCount(editor, engine)) > ParagraphCount(text) && HoldsText(editor, text);
 }
 
-Result LoadText(const Files& f, int runs, bool engine) {
-    return Measure(runs, [&f, engine] {
+WorkMaker LoadText(const Files& f, bool engine) {
+    return WorkMaker([&f, engine] {
         auto editor = std::make_shared<std::unique_ptr<Editor>>();
         return Work{[editor, engine] {
                         *editor = engine ? MakeEngine() : MakeStock();
@@ -316,8 +327,8 @@ Result LoadText(const Files& f, int runs, bool engine) {
     });
 }
 
-Result LoadRtf(const Files& f, int runs, bool engine) {
-    return Measure(runs, [&f, engine] {
+WorkMaker LoadRtf(const Files& f, bool engine) {
+    return WorkMaker([&f, engine] {
         auto editor = std::make_shared<std::unique_ptr<Editor>>();
         return Work{[editor, engine] {
                         *editor = engine ? MakeEngine() : MakeStock();
@@ -364,9 +375,9 @@ uint32_t CaretLine(const Editor& editor) {
     return position ? position[1] : 0;
 }
 
-Result Keystrokes(const Editor& editor, int runs, bool engine) {
+WorkMaker Keystrokes(const Editor& editor, bool engine) {
     constexpr int Keys = 500;
-    return Measure(runs, [&editor, engine] {
+    return WorkMaker([&editor, engine] {
         auto before = std::make_shared<LRESULT>(0);
         return Work{[&editor, engine, before] {
                         CaretToMiddle(editor, engine);
@@ -383,9 +394,9 @@ Result Keystrokes(const Editor& editor, int runs, bool engine) {
     });
 }
 
-Result PageDowns(const Editor& editor, int runs, bool engine) {
+WorkMaker PageDowns(const Editor& editor, bool engine) {
     constexpr int Pages = 100;
-    return Measure(runs, [&editor, engine] {
+    return WorkMaker([&editor, engine] {
         return Work{[&editor, engine] {
                         if (engine)
                             editor.Send(VXM_SETCARETPOS, 0, 0);
@@ -413,9 +424,9 @@ Result PageDowns(const Editor& editor, int runs, bool engine) {
     });
 }
 
-Result FindMiss(const Editor& editor, int runs, bool engine) {
+WorkMaker FindMiss(const Editor& editor, bool engine) {
     static const char Pattern[] = "zebrafinch";
-    return Measure(runs, [&editor, engine] {
+    return WorkMaker([&editor, engine] {
         auto found = std::make_shared<LRESULT>(1);
         return Work{
             [&editor, engine] {
@@ -447,8 +458,8 @@ Result FindMiss(const Editor& editor, int runs, bool engine) {
     });
 }
 
-Result SaveRtf(const Files& f, const Editor& editor, int runs, bool engine) {
-    return Measure(runs, [&f, &editor, engine] {
+WorkMaker SaveRtf(const Files& f, const Editor& editor, bool engine) {
+    return WorkMaker([&f, &editor, engine] {
         return Work{[&f] {
                         DeleteFileA(f.savePath.c_str());
                         return true;
@@ -558,20 +569,21 @@ int main(int argc, char** argv) {
     }
     const int runs = quick ? 3 : 7;
     std::printf("| work | stock ms | ours ms | ratio | goal |\n|---|---|---|---|---|\n");
-    Report("load, wrap and show 1 MB of text", LoadText(f, runs, false), LoadText(f, runs, true), "20x");
-    Report("load, wrap and show 1 MB of RTF", LoadRtf(f, runs, false), LoadRtf(f, runs, true), "15x");
+    Report("load, wrap and show 1 MB of text", MeasureBoth(runs, LoadText(f, false), LoadText(f, true)),
+           "20x");
+    Report("load, wrap and show 1 MB of RTF", MeasureBoth(runs, LoadRtf(f, false), LoadRtf(f, true)), "15x");
     {
         auto stockEditor = Loaded(f, false);
         auto ourEditor = Loaded(f, true);
         if (!stockEditor || !ourEditor) return 2;
-        Report("500 keystrokes in mid-document, each painted", Keystrokes(*stockEditor, runs, false),
-               Keystrokes(*ourEditor, runs, true), "3x");
-        Report("100 page-downs, each painted", PageDowns(*stockEditor, runs, false),
-               PageDowns(*ourEditor, runs, true), "1.5x");
-        Report("a find that misses, 1 MB", FindMiss(*stockEditor, runs, false),
-               FindMiss(*ourEditor, runs, true), "3x");
-        Report("save 1 MB as RTF", SaveRtf(f, *stockEditor, runs, false), SaveRtf(f, *ourEditor, runs, true),
-               "1x");
+        Report("500 keystrokes in mid-document, each painted",
+               MeasureBoth(runs, Keystrokes(*stockEditor, false), Keystrokes(*ourEditor, true)), "3x");
+        Report("100 page-downs, each painted",
+               MeasureBoth(runs, PageDowns(*stockEditor, false), PageDowns(*ourEditor, true)), "1.5x");
+        Report("a find that misses, 1 MB",
+               MeasureBoth(runs, FindMiss(*stockEditor, false), FindMiss(*ourEditor, true)), "3x");
+        Report("save 1 MB as RTF",
+               MeasureBoth(runs, SaveRtf(f, *stockEditor, false), SaveRtf(f, *ourEditor, true)), "1x");
     }
     if (scaling) Scaling(f, quick);
     DeleteFileA(f.textPath.c_str());
