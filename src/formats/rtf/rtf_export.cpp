@@ -17,6 +17,7 @@
 #include "base/units.h"
 #include "engine/child_ids.h"
 #include "engine/notify.h"
+#include "formats/rtf/converter_window.h"
 #include "formats/rtf/rtf_conversion.h"
 #include "layout/view_progress.h"
 #include "objects/dib.h"
@@ -91,12 +92,17 @@ private:
     Engine& e_;
 };
 
+ConverterLink LinkTo(HWND converter) {
+    const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(converter, GWLP_WNDPROC));
+    return {converter, procedure == RTFWndFn ? RTFWndFn : nullptr};
+}
+
 // Sends one writer message; false when the piece was not written.
-bool Write(HWND converter, WORD sink, UINT message, LPARAM lParam = 0) {
-    return SendMessageA(converter, message, sink, lParam) != 0;
+bool Write(const ConverterLink& converter, WORD sink, UINT message, LPARAM lParam = 0) {
+    return converter.Send(message, sink, lParam) != 0;
 }
 template <class Record>
-bool WriteRecord(HWND converter, WORD sink, UINT message, const Record& record) {
+bool WriteRecord(const ConverterLink& converter, WORD sink, UINT message, const Record& record) {
     static_assert(std::is_class_v<Record>, "numbers travel in lParam itself");
     return Write(converter, sink, message, reinterpret_cast<LPARAM>(&record));
 }
@@ -124,7 +130,7 @@ class FontList {
 public:
     // The number of a face, adding it (and writing its entry) when new; nullopt when the
     // entry could not be written.
-    std::optional<uint16_t> NumberOf(HWND converter, WORD sink, const char* face, BYTE pitchAndFamily) {
+    std::optional<uint16_t> NumberOf(const ConverterLink& converter, WORD sink, const char* face, BYTE pitchAndFamily) {
         for (size_t i = 0; i < faces_.size(); ++i)
             if (lstrcmpiA(faces_[i].data(), face) == 0) return static_cast<uint16_t>(i);
         std::array<char, FontFaceSize> name{};
@@ -251,7 +257,7 @@ bool WritePageFormat(Engine& e, const RtfWriteContext& context) {
     const int32_t height = UnitsToTwips(rec.TextHeight, upi);
     const int32_t right = rec.TextWidth == 0 ? 0 : paper.widthTwips - left - width;
     const int32_t bottom = paper.heightTwips - height - top;
-    const HWND c = context.converter;
+    const ConverterLink& c = context.converter;
     const WORD s = context.sink;
     return Write(c, s, IXM_PAPERW, paper.widthTwips) && Write(c, s, IXM_PAPERH, paper.heightTwips) &&
            Write(c, s, IXM_MARGL, left) && Write(c, s, IXM_MARGR, right) && Write(c, s, IXM_MARGT, top) &&
@@ -641,7 +647,7 @@ uint32_t WriteDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memory
 
     ConverterScope scope(e);
     RtfWriteContext context;
-    context.converter = scope.Converter();
+    context.converter = LinkTo(scope.Converter());
     if (!context.converter) return RtfSaveFailed;
     context.sink = sink;
     context.progressStep = options.progressStep;
@@ -652,7 +658,7 @@ uint32_t WriteDocument(Engine& e, const RtfSaveOptions& options, HGLOBAL* memory
         context.selectionEnd = e.sel.End();
     }
 
-    const HWND c = context.converter;
+    const ConverterLink& c = context.converter;
     ViewProgress progress(e, IDS_PROGRESSSAVE);
     context.progress = &progress;
     FontList fonts;

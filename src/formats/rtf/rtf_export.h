@@ -25,10 +25,23 @@ enum class RtfWriteFlag : uint8_t {
     SelectionOnly = 2,
 };
 
+// The converter window of an export. A converter of this module whose procedure nobody
+// has subclassed takes the writer's messages by a call each instead of SendMessage: a
+// document is written in tens of thousands of them.
+struct ConverterLink {
+    HWND window = nullptr;
+    WNDPROC direct = nullptr;
+
+    explicit operator bool() const { return window != nullptr; }
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+        return direct ? direct(window, message, wParam, lParam) : SendMessageA(window, message, wParam, lParam);
+    }
+};
+
 // What the body writer of a window (the document's, or a pane's through VXM_RTFWRITEBODY)
 // needs of the export in progress.
 struct RtfWriteContext {
-    HWND converter = nullptr;
+    ConverterLink converter;
     // The RTF font number of each document font index; a pane's fonts follow the main
     // document's, starting at fontOffset.
     std::vector<uint16_t> fontNumbers;
