@@ -105,8 +105,8 @@ public:
     void Unlock(PageHandle handle) {
         if (PageDescriptor* page = Descriptor(handle)) UnlockPage(*page);
     }
-    void SetSource(HFILE file, const char* fileName);              // PageStoreSetSource
-    bool LoadSource();                                             // PageStoreLoadSource
+    void SetSource(HFILE file, const char* fileName);  // PageStoreSetSource
+    bool LoadSource();                                 // PageStoreLoadSource
 
     bool IsOpen() const { return open_; }
     bool HasSwapFile() const { return swapFile_ >= 0; }
@@ -174,10 +174,10 @@ private:
         return id == 0 || id > pages_.Size() ? nullptr : &pages_[id - 1u];
     }
     std::byte* LockAny(PageHandle handle);
-    PageDescriptor* FindPage(std::uint16_t need);   // PageStoreFindPage
-    PageDescriptor* NewPage();                      // PageStoreNewPage
-    void ReleasePage(PageDescriptor& page);         // PageStoreReleasePage
-    PageMemoryBlock GetMemory();                    // PageStoreGetMemory
+    PageDescriptor* FindPage(std::uint16_t need);  // PageStoreFindPage
+    PageDescriptor* NewPage();                     // PageStoreNewPage
+    void ReleasePage(PageDescriptor& page);        // PageStoreReleasePage
+    PageMemoryBlock GetMemory();                   // PageStoreGetMemory
     PageMemoryBlock AllocatePage();
     PageDescriptor* FindVictim();                               // PageStoreFindVictim
     PageMemoryBlock SwapOut(PageDescriptor& page);              // PageStoreSwapOut

@@ -130,7 +130,8 @@ class FontList {
 public:
     // The number of a face, adding it (and writing its entry) when new; nullopt when the
     // entry could not be written.
-    std::optional<uint16_t> NumberOf(const ConverterLink& converter, WORD sink, const char* face, BYTE pitchAndFamily) {
+    std::optional<uint16_t> NumberOf(const ConverterLink& converter, WORD sink, const char* face,
+                                     BYTE pitchAndFamily) {
         for (size_t i = 0; i < faces_.size(); ++i)
             if (lstrcmpiA(faces_[i].data(), face) == 0) return static_cast<uint16_t>(i);
         std::array<char, FontFaceSize> name{};

@@ -34,7 +34,8 @@ struct ConverterLink {
 
     explicit operator bool() const { return window != nullptr; }
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
-        return direct ? direct(window, message, wParam, lParam) : SendMessageA(window, message, wParam, lParam);
+        return direct ? direct(window, message, wParam, lParam)
+                      : SendMessageA(window, message, wParam, lParam);
     }
 };
 
