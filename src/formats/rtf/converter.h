@@ -34,7 +34,8 @@ public:
     // call in place of SendMessage.
     void DeliverTo(WNDPROC procedure) { deliverTo_ = procedure; }
     // Puts `value` in the slot, then sends WM_COMMAND(MAKELONG(own id, code), own window)
-    // to the parent; the parent's answer, or 0 once the window is gone.
+    // to the parent, or during a read calls the procedure given to DeliverTo with it; the
+    // parent's answer, or 0 once the window is gone.
     LRESULT Notify(WORD code, LRESULT value);
     // A code without a value leaves the slot as it was.
     LRESULT Notify(WORD code);
