@@ -132,7 +132,8 @@ TEST_CASE("reading an RTF file finds its fonts and the converter's parent, id an
         const LRESULT before = editor.Send(WM_GETTEXTLENGTH);
         const Counts many = Read(editor, message, 400);
         // The runs did reach the window, each by a call of its own rather than a message.
-        CHECK(editor.Send(WM_GETTEXTLENGTH) >= (message == VXM_INSERTRTFFILE ? before : 0) + 400 * 5);
+        CHECK(editor.Send(WM_GETTEXTLENGTH) >=
+              (message == VXM_INSERTRTFFILE ? before : 0) + LRESULT{400} * 5);
         CHECK(many.notifications == 0);
         CHECK(few.valueAsks == 0);
         CHECK(many.valueAsks == 0);
@@ -153,7 +154,7 @@ TEST_CASE("a host that subclasses the window sees the notifications of its RTF r
     SetWindowLongPtrA(editor.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_original));
     CHECK(counts.notifications >= 400);
     CHECK(g_seen == counts.notifications);
-    CHECK(editor.Send(WM_GETTEXTLENGTH) >= 400 * 5);
+    CHECK(editor.Send(WM_GETTEXTLENGTH) >= LRESULT{400} * 5);
 }
 
 TEST_CASE("after an RTF file came in, the caret stands at the start with the x of the start") {
