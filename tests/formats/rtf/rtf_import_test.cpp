@@ -681,28 +681,35 @@ struct ShownPicture {
     int height = 0;
 };
 
-// The document's pictures in document order. The window's own module keeps the table that
-// turns a record's handle tokens into handles, so only whether a record names an image of
-// either kind is read here.
-std::vector<ShownPicture> Pictures(ImportBed& bed) {
+// The records of the document's pictures, in document order.
+std::vector<PictureObject> PictureRecords(ImportBed& bed) {
     Engine e = bed.E();
-    std::vector<ShownPicture> pictures;
+    std::vector<PictureObject> records;
     for (const Line& line : bed.Lines()) {
         for (const StyleRun& run : line.runs) {
             if (run.type != RUN_PICTURE) continue;
             PictureObject record{};
-            {
-                const PageLock lock = LockBlock(e.store, run.object);
-                REQUIRE(lock);
-                std::memcpy(&record, lock.Data(), sizeof record);
-            }
-            ShownPicture shown;
-            shown.dib = record.dib != NullHandleToken;
-            shown.metafile = record.metafile != NullHandleToken;
-            shown.width = record.head.width;
-            shown.height = int{record.ascent} + record.descent;
-            pictures.push_back(shown);
+            const PageLock lock = LockBlock(e.store, run.object);
+            REQUIRE(lock);
+            std::memcpy(&record, lock.Data(), sizeof record);
+            records.push_back(record);
         }
+    }
+    return records;
+}
+
+// The document's pictures in document order. The window's own module keeps the table that
+// turns a record's handle tokens into handles, so only whether a record names an image of
+// either kind is read here.
+std::vector<ShownPicture> Pictures(ImportBed& bed) {
+    std::vector<ShownPicture> pictures;
+    for (const PictureObject& record : PictureRecords(bed)) {
+        ShownPicture shown;
+        shown.dib = record.dib != NullHandleToken;
+        shown.metafile = record.metafile != NullHandleToken;
+        shown.width = record.head.width;
+        shown.height = int{record.ascent} + record.descent;
+        pictures.push_back(shown);
     }
     return pictures;
 }
@@ -774,21 +781,10 @@ TEST_CASE("a metafile that begins with a placeable header keeps the header's bou
     ImportBed bed;
     const std::string path = RtfFixturePath("pictures.rtf");
     REQUIRE(bed.window.Send(VXM_LOADRTFFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) == 1);
-    Engine e = bed.E();
     std::vector<std::vector<int32_t>> bounds;
-    for (const Line& line : bed.Lines()) {
-        for (const StyleRun& run : line.runs) {
-            if (run.type != RUN_PICTURE) continue;
-            PictureObject record{};
-            {
-                const PageLock lock = LockBlock(e.store, run.object);
-                REQUIRE(lock);
-                std::memcpy(&record, lock.Data(), sizeof record);
-            }
-            if (record.metafile != NullHandleToken)
-                bounds.emplace_back(std::begin(record.bounds), std::end(record.bounds));
-        }
-    }
+    for (const PictureObject& record : PictureRecords(bed))
+        if (record.metafile != NullHandleToken)
+            bounds.emplace_back(std::begin(record.bounds), std::end(record.bounds));
     REQUIRE(bounds.size() == 2);
     CHECK(bounds[0] == std::vector<int32_t>{0, 0, 0, 0});
     // The header gives 100 x 50 units at 96 to the inch.
