@@ -78,6 +78,10 @@ const rtf::Converter* ConverterOf(HWND window) {
 
 LRESULT ConverterValue(const rtf::Converter& converter) { return converter.Value(); }
 
+bool RunsOwnProcedure(HWND window, WNDPROC procedure) {
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == procedure;
+}
+
 void ConverterDeliverTo(HWND window, WNDPROC procedure) {
     if (auto* converter = reinterpret_cast<rtf::Converter*>(GetWindowLongPtrA(window, 0)))
         converter->DeliverTo(procedure);

@@ -17,9 +17,12 @@ inline constexpr int ConverterWindowExtraBytes = sizeof(LONG_PTR);
 const rtf::Converter* ConverterOf(HWND window);
 // What IXM_GETVALUE answers, without the message.
 LRESULT ConverterValue(const rtf::Converter& converter);
+// Whether `window`'s procedure is `procedure` itself, not a subclass of it: a call of it
+// may then stand for SendMessage.
+bool RunsOwnProcedure(HWND window, WNDPROC procedure);
 // The notifications of the window's reads go straight into `procedure`, one call each
-// instead of a window message. For a parent in this module whose window procedure is
-// `procedure` itself, not a subclass of it.
+// instead of a window message. For a parent in this module that runs `procedure` as its
+// own (RunsOwnProcedure).
 void ConverterDeliverTo(HWND window, WNDPROC procedure);
 
 }  // namespace kvrtc

@@ -93,8 +93,7 @@ private:
 };
 
 ConverterLink LinkTo(HWND converter) {
-    const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(converter, GWLP_WNDPROC));
-    return {converter, procedure == RTFWndFn ? RTFWndFn : nullptr};
+    return {converter, RunsOwnProcedure(converter, RTFWndFn) ? RTFWndFn : nullptr};
 }
 
 // Sends one writer message; false when the piece was not written.

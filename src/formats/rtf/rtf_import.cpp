@@ -914,8 +914,7 @@ HWND CreateConverter(Engine& e) {
 void ReadWithOwnConverter(Engine& e, HWND converter) {
     if (!e.rec.Conversion) return;
     e.rec.Conversion->ownConverter = ConverterOf(converter);
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(e.hwnd, GWLP_WNDPROC)) == VellumixWndFn)
-        ConverterDeliverTo(converter, VellumixWndFn);
+    if (RunsOwnProcedure(e.hwnd, VellumixWndFn)) ConverterDeliverTo(converter, VellumixWndFn);
 }
 
 // The caret attributes that a conversion changes, put back at its end.
